@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every Debian package the builds and tests need. Idempotent: packages
+# already present are skipped, and apt is only consulted when something is missing.
+# Usage: scripts/install-deps.sh [linux|windows|all]   (default: all)
+set -euo pipefail
+what="${1:-all}"
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+
+linux_pkgs=(build-essential cmake ninja-build googletest libgtest-dev libbenchmark-dev
+  clang clang-format python3 python3-dbfread libdbd-xbase-perl)
+windows_pkgs=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32:i386 xvfb xauth)
+
+want=()
+case "$what" in
+  linux) want=("${linux_pkgs[@]}") ;;
+  windows) want=("${windows_pkgs[@]}") ;;
+  all) want=("${linux_pkgs[@]}" "${windows_pkgs[@]}") ;;
+  *) echo "install-deps: unknown target '$what' (linux, windows or all)" >&2; exit 2 ;;
+esac
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+missing=()
+for p in "${want[@]}"; do installed "$p" || missing+=("$p"); done
+[ "${#missing[@]}" -eq 0 ] && exit 0
+
+# wine32 is a 32-bit package: the i386 architecture must be known to dpkg first.
+for p in "${missing[@]}"; do
+  if [[ "$p" == *:i386 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+  fi
+done
+
+echo "install-deps: installing ${missing[*]}" >&2
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,441 @@
+// Work areas, the error trap, opening, creating and closing tables, and the
+// header rewrite. Record access, editing and locks live in their own files.
+#include "storage/engine/engine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "storage/engine/engine_internal.h"
+
+namespace shelvix::storage {
+
+using platform::Access;
+using platform::File;
+using platform::ShareMode;
+
+Engine::Engine() : layers_(std::make_unique<StorageLayers>()) {
+  for (int i = 0; i < kWorkAreas; ++i) areas_[i].number = i + 1;
+}
+
+Engine::~Engine() {
+  trap_ = false;
+  for (auto& wa : areas_) {
+    if (!wa.open) continue;
+    try {
+      closeArea(wa);
+    } catch (const EngineFailure&) {
+      // Ending the program: errors of our own kind are ignored, as at any close-down.
+    }
+  }
+}
+
+void Engine::setLayers(std::unique_ptr<StorageLayers> layers) {
+  layers_ = layers ? std::move(layers) : std::make_unique<StorageLayers>();
+}
+
+// --- error plumbing
+
+void Engine::raise(int code, std::string context) {
+  throw EngineFailure{code, std::move(context)};
+}
+
+void Engine::report(const EngineFailure& f) {
+  lastError_.code = static_cast<std::uint16_t>(f.code);
+  lastError_.context = f.context;
+  if (trap_ && callbacks_.errorHandler) callbacks_.errorHandler(lastError_);
+}
+
+void Engine::fail(int code, std::string context) {
+  report(EngineFailure{code, std::move(context)});
+}
+
+WorkArea& Engine::requireOpen(const char* routine) {
+  WorkArea& wa = areas_[current_ - 1];
+  if (!wa.open) raise(215, std::string("No database in use [") + routine + "]  WorkArea = " + std::to_string(current_));
+  return wa;
+}
+
+bool Engine::errorTrapOff() {
+  bool was = trap_;
+  trap_ = false;
+  return was;
+}
+
+bool Engine::errorTrapOn() {
+  bool was = trap_;
+  trap_ = true;
+  return was;
+}
+
+bool Engine::isOpen() const {
+  return areas_[current_ - 1].open;
+}
+
+WorkArea* Engine::area() {
+  WorkArea& wa = areas_[current_ - 1];
+  return wa.open ? &wa : nullptr;
+}
+
+std::string Engine::fileName() {
+  return run("FileName", std::string(), [&] { return requireOpen("FileName").fileName; });
+}
+
+std::string Engine::alias() {
+  return run("Alias", std::string(), [&] { return requireOpen("Alias").alias; });
+}
+
+// --- work areas
+
+bool Engine::select(int workArea) {
+  return run("Select", false, [&] {
+    if (workArea < 0 || workArea > kWorkAreas)
+      raise(220, "Invalid workarea selected = [Select(" + std::to_string(workArea) + ")]");
+    if (workArea == 0) {
+      auto it = std::find_if(areas_.begin(), areas_.end(), [](const WorkArea& w) { return !w.open; });
+      if (it == areas_.end()) raise(220, "No free workarea available [Select(0)]");
+      workArea = it->number;
+    }
+    current_ = workArea;
+    return true;
+  });
+}
+
+namespace {
+
+std::string upper(std::string_view s) {
+  std::string u(s);
+  for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+std::string trim(std::string_view s) {
+  auto b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  auto e = s.find_last_not_of(' ');
+  return std::string(s.substr(b, e - b + 1));
+}
+
+// The base name of a path without folder and extension.
+std::string baseName(const std::string& path) {
+  auto slash = path.find_last_of("/\\:");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  auto dot = name.find_last_of('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+struct UseCommand {
+  std::string file;
+  bool exclusive = false;
+  std::string alias;
+};
+
+UseCommand parseUse(std::string_view command) {
+  UseCommand u;
+  std::string up = upper(command);
+  auto aliasAt = up.find(" ALIAS ");
+  auto exclAt = up.find(" EXCLUSIVE");
+  u.exclusive = exclAt != std::string::npos;
+  auto nameEnd = std::min(aliasAt, exclAt);
+  u.file = trim(command.substr(0, std::min(nameEnd, command.size())));
+  if (aliasAt != std::string::npos) {
+    std::string_view rest = command.substr(aliasAt + 7);
+    auto b = rest.find_first_not_of(' ');
+    if (b != std::string_view::npos) {
+      rest = rest.substr(b);
+      u.alias = std::string(rest.substr(0, rest.find(' ')));
+    }
+  }
+  return u;
+}
+
+bool sameText(std::string_view a, std::string_view b) {
+  return upper(a) == upper(b);
+}
+
+}  // namespace
+
+bool Engine::use(std::string_view command) {
+  return run("USE", false, [&] {
+    WorkArea& wa = areas_[current_ - 1];
+    if (wa.open) closeArea(wa);
+    if (trim(command).empty()) return true;
+
+    UseCommand cmd = parseUse(command);
+    std::string path = platform::findIgnoringCase(platform::withExtension(cmd.file, "DBF"));
+    std::string alias = cmd.alias.empty() ? upper(baseName(path)) : cmd.alias;
+    if (alias.size() > 64) alias.resize(64);
+    for (const auto& other : areas_) {
+      if (other.open && other.number != wa.number && sameText(other.alias, alias))
+        raise(220, "Alias name \"" + alias + "\" already in use. [USE]");
+    }
+
+    bool exclusive = cmd.exclusive || !settings_.multiUser;
+    Access access = settings_.readOnlyOverride ? Access::ReadOnly : Access::ReadWrite;
+    std::unique_ptr<File> file;
+    if (int code = File::open(path, access, exclusive ? ShareMode::Exclusive : ShareMode::DenyNone, file))
+      raise(code, "Failure to open " + path + " [USE/OpenDbf]");
+
+    std::array<std::uint8_t, 32> prolog{};
+    std::size_t got = 0;
+    if (int code = file->readAt(0, prolog.data(), prolog.size(), got))
+      raise(code, "Error reading " + path + " [Use/OpenDbf]");
+    if (got < 32)
+      raise(210, path + " is not a dBASE database." + " (" + "Prolog is less than 32 bytes" + ") [USE/OpenDBF]");
+    if (!isAcceptedVersion(prolog[0]))
+      raise(210, path + " is not a dBASE database." + "(" + "Invalid version byte" + ")+ [USE/OpenDBF]");
+
+    int fieldCount = 0;
+    TableHeader header = readProlog(prolog, fieldCount);
+    if (fieldCount < 1 || fieldCount > 255)
+      raise(210, path + " is not a dBASE database." + " (" + "Number of fields is out of range" + ") [Use/OpenDbf]");
+
+    std::vector<std::uint8_t> bytes(header.headerLength);
+    if (int code = file->readAt(0, bytes.data(), bytes.size(), got))
+      raise(code, "Error reading " + path + " [Use/OpenDbf]");
+    if (got < bytes.size()) raise(100, "Error reading " + path + " [Use/OpenDbf]");
+    std::string badName;
+    char badType = 0;
+    switch (readDescriptors(bytes, fieldCount, header, badName, badType)) {
+      case DescriptorResult::TerminatorFirst: raise(222, "Error reading " + path + " [Use/OpenDbf]");
+      case DescriptorResult::BadType:
+        raise(211,
+              "Field: " + badName + " [" + std::string(1, badType) + "] in " + path + " is not a valid field type");
+      case DescriptorResult::FieldsExceedRecord:
+        // A record shorter than its fields would make every field access run past
+        // the record buffer: refuse the file like any other broken header.
+        raise(210, path + " is not a dBASE database." + " (" + "Fields exceed the record length" + ") [Use/OpenDbf]");
+      case DescriptorResult::Ok: break;
+    }
+
+    std::uint64_t size = 0;
+    if (settings_.countFromFileSize && file->size(size) == 0)
+      header.recordCount = static_cast<std::uint32_t>(
+          size > header.headerLength ? (size - header.headerLength) / header.recordLength : 0);
+
+    wa.fileName = path;
+    wa.alias = alias;
+    wa.header = std::move(header);
+    wa.file = std::move(file);
+    wa.record.assign(wa.header.recordLength, ' ');
+    wa.scratch.assign(wa.header.recordLength, ' ');
+    wa.recCount = static_cast<std::int32_t>(std::min<std::uint32_t>(wa.header.recordCount, 0x7FFFFFFE));
+    wa.recNo = wa.recCount == 0 ? 0 : 1;
+    wa.eof = wa.bof = wa.recCount == 0;
+    wa.state = TableState::Open;
+    wa.exclusive = exclusive;
+    wa.readOnly = access == Access::ReadOnly;
+    wa.oem = settings_.oemConversion;
+    wa.hideDeleted = false;
+    wa.filter = nullptr;
+    wa.fileLock = wa.appendLock = false;
+    wa.recordLocks.clear();
+    wa.index = std::make_unique<IndexHooks>();
+    wa.memo = std::make_unique<MemoHooks>();
+    wa.open = true;
+
+    if (wa.header.hasMemo()) {
+      try {
+        wa.memo = layers_->openMemoFile(path);
+      } catch (const EngineFailure& f) {
+        wa.open = false;
+        wa.file.reset();
+        wa.state = TableState::Closed;
+        raise(f.code, "Problem opening memo file [USE(" + std::string(command) + ",<@Buffer>,0)]");
+      }
+    }
+    return true;
+  });
+}
+
+bool Engine::createDbf(const std::string& fileName, const std::vector<FieldDef>& defs) {
+  return run("CreateDBF", false, [&] {
+    std::uint8_t tableType = settings_.tableType;
+    bool memoTypesAllowed = tableType == 0x8B || tableType == 0x8C;
+    const std::string refused = "Invalid dBASE field definition [CreateDBF]";
+    if (defs.empty() || defs.size() > 255) raise(211, refused);
+
+    std::size_t headerLength = 32 * defs.size() + 33;
+    std::vector<std::uint8_t> header(headerLength, 0);
+    std::uint32_t recordLength = 1;
+    bool hasMemo = false;
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+      const FieldDef& d = defs[i];
+      char type = static_cast<char>(std::toupper(static_cast<unsigned char>(d.type)));
+      if (tableType == 0x83 && type == 'F') type = 'N';
+      std::string name = upper(trim(d.name).substr(0, 10));
+      if (name.empty()) raise(211, refused);
+      int length = d.length;
+      switch (type) {
+        case 'D': length = 8; break;
+        case 'L': length = 1; break;
+        case 'C':
+        case 'N':
+        case 'F':
+          if (length <= 0) raise(211, refused);
+          break;
+        default: length = 10; break;
+      }
+      // A byte holds the length: anything wider cannot be described by the file.
+      if (length > 255 || (type == 'C' && length > 254)) raise(211, refused);
+      bool valid = type == 'C' || type == 'D' || type == 'F' || type == 'L' || type == 'M' || type == 'N' ||
+                   (memoTypesAllowed && (type == 'B' || type == 'G' || type == 'P'));
+      if (!valid) raise(211, refused);
+      if (type == 'M' || type == 'B' || type == 'G' || type == 'P') hasMemo = true;
+      int decimals = (type == 'N' || type == 'F') ? std::clamp(d.decimals, 0, 255) : 0;
+      std::uint8_t* desc = &header[32 + 32 * i];
+      std::copy(name.begin(), name.end(), desc);
+      desc[11] = static_cast<std::uint8_t>(type);
+      desc[16] = static_cast<std::uint8_t>(length);
+      desc[17] = static_cast<std::uint8_t>(decimals);
+      recordLength += static_cast<std::uint32_t>(length);
+    }
+    if (recordLength > 0xFFFF) raise(211, refused);
+    header[headerLength - 1] = 0x0D;
+    header[8] = headerLength & 0xFF, header[9] = (headerLength >> 8) & 0xFF;
+    header[10] = recordLength & 0xFF, header[11] = (recordLength >> 8) & 0xFF;
+    header[0] = hasMemo ? tableType : 0x03;
+
+    std::string path = platform::withExtension(fileName, "DBF");
+    std::unique_ptr<File> file;
+    if (int code = File::create(path, file)) raise(code, "Error writing " + path + ". [CreateDbf]");
+    if (int code = file->writeAt(0, header.data(), header.size())) {
+      file.reset();
+      raise(code, "Error writing " + path + ". [CreateDbf]");
+    }
+    // Closing a freshly appended table writes the dated header and the end marker.
+    WorkArea scratch;
+    int count = 0;
+    std::array<std::uint8_t, 32> prolog{};
+    std::copy_n(header.begin(), 32, prolog.begin());
+    scratch.header = readProlog(prolog, count);
+    scratch.header.recordCount = 0;
+    scratch.file = std::move(file);
+    scratch.fileName = path;
+    scratch.exclusive = true;
+    scratch.state = TableState::Appended;
+    rewriteHeader(scratch);
+    scratch.file.reset();
+    if (hasMemo) layers_->createMemoFile(path);
+    return true;
+  });
+}
+
+bool Engine::closeDbf() {
+  return run("CloseDbf", false, [&] {
+    closeArea(requireOpen("CloseDbf"));
+    return true;
+  });
+}
+
+bool Engine::flushDbf() {
+  return run("FlushDbf", false, [&] {
+    WorkArea& wa = requireOpen("FlushDbf");
+    rewriteHeader(wa);
+    if (!wa.readOnly) {
+      if (int code = wa.file->flush()) raise(code, "File:  " + wa.fileName + " [FlushDbf]");
+    }
+    return true;
+  });
+}
+
+void Engine::closeArea(WorkArea& wa) {
+  // Whatever fails, the work area ends up free and the file closed.
+  struct Release {
+    WorkArea& wa;
+    ~Release() {
+      wa.index.reset();
+      wa.memo.reset();
+      wa.filter = nullptr;
+      wa.file.reset();
+      wa.open = false;
+      wa.state = TableState::Closed;
+      wa.fileLock = wa.appendLock = false;
+      wa.recordLocks.clear();
+      wa.recNo = wa.recCount = 0;
+    }
+  } release{wa};
+  if (wa.index) wa.index->close();
+  refreshCount(wa);
+  releaseLocks(wa);
+  if (wa.memo) wa.memo->close();
+  wa.filter = nullptr;
+  try {
+    rewriteHeader(wa);
+  } catch (const EngineFailure& f) {
+    raise(f.code, f.context.substr(0, f.context.rfind(" [")) + " [CloseDbf(" + wa.alias + ")]");
+  }
+}
+
+void Engine::rewriteHeader(WorkArea& wa) {
+  if (wa.state != TableState::Modified && wa.state != TableState::Appended) return;
+  if (wa.readOnly) {
+    wa.state = TableState::Open;
+    return;
+  }
+  const std::string context = "File:  " + wa.fileName + " [Replace/Append/PutDbfRecord]";
+  // Another program may append between our count refresh and the end marker: in a
+  // shared table the rewrite happens under the append lock, so the marker can only
+  // land after the last record. Without the lock (someone is appending right now)
+  // the marker is left to that appender's own close.
+  bool shared = wa.locksApply(settings_.multiUser);
+  bool tookLock = false;
+  if (shared && !wa.appendLock && !wa.fileLock) {
+    tookLock = wa.file->tryLock(settings_.lockRegionBase + 1, 1);
+  }
+  bool markerSafe = !shared || wa.appendLock || wa.fileLock || tookLock;
+  if (shared) refreshCount(wa);
+
+  // Bytes 16-27 belong to whoever else wrote them: take them fresh from the file.
+  if (wa.header.kind != HeaderKind::DBase2) {
+    std::uint8_t keep[12];
+    std::size_t got = 0;
+    if (wa.file->readAt(16, keep, sizeof keep, got) == 0 && got == sizeof keep)
+      std::copy_n(keep, sizeof keep, wa.header.prolog.begin() + 16);
+  }
+  platform::Date d = platform::today();
+  wa.header.stamp(d.year, d.month, d.day, static_cast<std::uint32_t>(wa.recCount));
+  int code = wa.file->writeAt(0, wa.header.prolog.data(), wa.header.prologSize());
+  if (code == 0 && wa.state == TableState::Appended && markerSafe) {
+    const std::uint8_t eofMark = 0x1A;
+    code = wa.file->writeAt(wa.recordOffset(wa.recCount + 1), &eofMark, 1);
+  }
+  if (tookLock) wa.file->unlock(settings_.lockRegionBase + 1, 1);
+  if (code) raise(code, context);
+  if (settings_.flushOnEveryWrite) wa.file->flush();
+  wa.state = TableState::Open;
+}
+
+void Engine::refreshCount(WorkArea& wa) {
+  if (wa.exclusive || !wa.file) return;
+  std::uint64_t size = 0;
+  if (wa.file->size(size) != 0 || wa.header.recordLength == 0) return;
+  std::uint64_t n = size > wa.header.headerLength ? (size - wa.header.headerLength) / wa.header.recordLength : 0;
+  wa.recCount = static_cast<std::int32_t>(std::min<std::uint64_t>(n, 0x7FFFFFFE));
+}
+
+// --- per work area options
+
+void Engine::setFilter(std::function<bool()> visible) {
+  if (WorkArea* wa = area()) wa->filter = std::move(visible);
+}
+
+void Engine::setOemConversion(bool on) {
+  if (WorkArea* wa = area()) wa->oem = on;
+}
+
+MemoHooks* Engine::memo() {
+  WorkArea* wa = area();
+  return wa ? wa->memo.get() : nullptr;
+}
+
+IndexHooks* Engine::index() {
+  WorkArea* wa = area();
+  return wa ? wa->index.get() : nullptr;
+}
+
+void Engine::setIndexHooks(std::unique_ptr<IndexHooks> hooks) {
+  if (WorkArea* wa = area()) wa->index = hooks ? std::move(hooks) : std::make_unique<IndexHooks>();
+}
+
+}  // namespace shelvix::storage

@@ -1,0 +1,189 @@
+// The table engine: 33 work areas, one of them current, and the dBase-style
+// routines that act on the current one (open, create, read, write, position,
+// delete, pack, lock). Every engine-wide setting lives here, so a program (or a
+// test) may hold several independent engines.
+//
+// Errors: each routine clears the last error when it starts. A failure records a
+// code and a context text (readable through dbfError()/lastError()); with the
+// error trap on, the installed error handler is then called. The engine itself
+// never ends the program: the handler decides. When the handler returns, the
+// routine returns its failure value (false, 0 or an empty text).
+//
+// Not thread-safe: one engine is used from one thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/engine/engine_error.h"
+#include "storage/engine/hooks.h"
+#include "storage/engine/work_area.h"
+#include "storage/platform/code_page.h"
+
+namespace shelvix::storage {
+
+// A field definition for createDbf. The name is cut to 10 characters and
+// upper-cased; D, L and M fields get their fixed lengths whatever is given.
+struct FieldDef {
+  std::string name;
+  char type = 'C';
+  int length = 0;
+  int decimals = 0;
+};
+
+struct EngineSettings {
+  std::uint8_t tableType = 0x8B;  // version byte of new tables with memo fields
+  bool multiUser = true;          // off: every open is exclusive and no lock is placed
+  bool readOnlyOverride = false;  // set by the table component for read-only tables
+  int lockRetryCount = 0;         // further attempts after a failed lock
+  double lockRetryDelay = 0;      // seconds between attempts
+  int recordLockLimit = 0;        // 0: no limit
+  std::uint64_t lockRegionBase = 0x40000000;
+  bool countFromFileSize = false;
+  bool confirmPack = false;
+  bool flushOnEveryWrite = false;
+  bool oemConversion = true;  // for tables opened from now on
+  platform::OemCodePage oemCodePage = platform::OemCodePage::Cp850;
+};
+
+// What the application lets the engine do while it waits or needs an answer.
+struct EngineCallbacks {
+  // Called with the error when a routine fails with the trap on.
+  std::function<void(const EngineError&)> errorHandler;
+  // Lock retries are used up; returning true starts them over. Gets the file name.
+  std::function<bool(const std::string&)> lockFailed;
+  // Confirm-pack question ("PACK " + file name): true for OK.
+  std::function<bool(const std::string&)> confirm;
+  // Lets window messages run while a lock retry waits.
+  std::function<void()> idle;
+  // True when the program is ending: lock retries stop early.
+  std::function<bool()> terminating;
+};
+
+class Engine {
+ public:
+  static constexpr int kWorkAreas = 33;
+
+  Engine();
+  ~Engine();  // closes every open work area, ignoring engine errors
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  EngineSettings& settings() { return settings_; }
+  EngineCallbacks& callbacks() { return callbacks_; }
+  // Replaces the memo and index layers (the default does nothing).
+  void setLayers(std::unique_ptr<StorageLayers> layers);
+
+  // --- work areas and files
+  bool select(int workArea);  // 0: the lowest free one
+  int currentWorkArea() const { return current_; }
+  bool use(std::string_view command);  // "name [EXCLUSIVE] [ALIAS alias]"; empty: close only
+  bool createDbf(const std::string& fileName, const std::vector<FieldDef>& fields);
+  bool closeDbf();
+  bool flushDbf();
+  bool isOpen() const;  // a table is open in the current work area
+  std::string fileName();
+  std::string alias();
+
+  // --- records
+  bool getDbfRecord(std::int32_t recNo);
+  bool putDbfRecord(std::int32_t recNo);
+  bool goTop();
+  bool goBottom();
+  bool skip(std::int32_t count = 1);
+  bool go(std::int32_t recNo);
+  bool eof();
+  bool bof();
+  std::int32_t recCount();
+  std::int32_t recNo();
+  int recSize();
+  void clearRecord();
+  bool append();
+  bool replace();
+  bool deleteRec();
+  bool recallRec();
+  bool deleted();
+  bool setIgnoreDel(bool hide);  // returns the previous setting
+  bool pack();
+
+  // --- fields (numbers from 1)
+  int fieldCount();
+  std::string field(int number);
+  int fieldNo(std::string_view name);
+  char fieldType(int number);
+  int fieldLen(int number);
+  int fieldDec(int number);
+  // The field's bytes in the record buffer (ANSI). Empty for an unknown field.
+  std::string_view fieldText(int number);
+  // Stores text left-justified and blank-padded, cut to the field length.
+  bool setFieldText(int number, std::string_view text);
+  // Stores a number right-justified with the field's decimals ("*" when too wide).
+  bool setFieldNumber(int number, double value);
+  // The raw record buffer (deletion flag first), ANSI text.
+  std::string_view recordBuffer() const;
+
+  // --- locks
+  bool aLock();
+  bool fLock();
+  bool rLock();
+  bool isLocked(std::int32_t recNo);
+  bool unlockRec(std::int32_t which);  // record number, -1 first taken, -2 last taken, -3 all
+  bool unlock();
+
+  // --- per work area options
+  void setFilter(std::function<bool()> visible);  // empty: no filter
+  void setOemConversion(bool on);
+  MemoHooks* memo();
+  IndexHooks* index();
+  void setIndexHooks(std::unique_ptr<IndexHooks> hooks);
+
+  // --- errors
+  bool errorTrapOff();  // returns the previous setting
+  bool errorTrapOn();
+  std::uint16_t dbfError() const { return lastError_.code; }
+  const EngineError& lastError() const { return lastError_; }
+
+  // The work area for the layers above (memo, index, component). Null when none is open.
+  WorkArea* area();
+  platform::CodePage codePage() const { return platform::CodePage(settings_.oemCodePage); }
+
+ private:
+  WorkArea& requireOpen(const char* routine);
+  void fail(int code, std::string context);
+  [[noreturn]] void raise(int code, std::string context);  // throws EngineFailure
+  void report(const EngineFailure& f);
+
+  template <class Result, class Body>
+  Result run(const char* routine, Result failValue, Body&& body);
+
+  void closeArea(WorkArea& wa);
+  void refreshCount(WorkArea& wa);
+  void readRecord(WorkArea& wa, std::int32_t r, const char* context);
+  void writeRecord(WorkArea& wa, std::int32_t r, const char* context);
+  void rewriteHeader(WorkArea& wa);
+  void blankPhantom(WorkArea& wa);
+  bool visible(WorkArea& wa);
+  std::int32_t step(WorkArea& wa, std::int32_t from, bool forward);
+  std::int32_t firstVisible(WorkArea& wa, std::int32_t start, bool forward);
+  bool acquire(WorkArea& wa, std::uint64_t offset, std::uint64_t length);
+  void releaseLocks(WorkArea& wa);
+  bool isHeld(const WorkArea& wa, std::int32_t recNo) const;
+  void setDeletionFlag(WorkArea& wa, char flag, const char* routine);
+  bool packRecords(WorkArea& wa);
+  bool reopen(WorkArea& wa, bool exclusive);
+
+  EngineSettings settings_;
+  EngineCallbacks callbacks_;
+  std::unique_ptr<StorageLayers> layers_;
+  std::array<WorkArea, kWorkAreas> areas_;
+  int current_ = 1;
+  bool trap_ = true;
+  EngineError lastError_;
+};
+
+}  // namespace shelvix::storage

@@ -1,0 +1,71 @@
+// The points at which the memo and index layers hang off the record layer. Each
+// open work area owns one object of each; the defaults do nothing, which is what
+// a table without memo fields or without an open index needs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace shelvix::storage {
+
+// Memo file of one open table. The record buffer it sees is the work area's.
+class MemoHooks {
+ public:
+  virtual ~MemoHooks() = default;
+  // The record buffer has just been written as record `recNo` (Append, Replace):
+  // store whatever memo contents are pending for it.
+  virtual void afterRecordWrite(std::int32_t recNo) { (void)recNo; }
+  // The records have just been packed: drop memos no record refers to.
+  virtual void pack() {}
+  virtual void close() {}
+};
+
+// Index files of one open table. When `ordered()` is true, positioning follows
+// the active tag instead of record numbers; navigation calls return a record
+// number, or 0 when there is none in that direction.
+class IndexHooks {
+ public:
+  virtual ~IndexHooks() = default;
+  // An index file is open for the table (its tags must follow every change).
+  virtual bool active() const { return false; }
+  virtual bool ordered() const { return false; }
+  virtual std::int32_t first() { return 0; }
+  virtual std::int32_t last() { return 0; }
+  virtual std::int32_t next(std::int32_t recNo) {
+    (void)recNo;
+    return 0;
+  }
+  virtual std::int32_t prior(std::int32_t recNo) {
+    (void)recNo;
+    return 0;
+  }
+  // Append: before the record is written, and after, with its number.
+  virtual void beforeAppend() {}
+  virtual void afterAppend(std::int32_t recNo) { (void)recNo; }
+  // Replace: `stored` is the record as it is in the file (its keys go), then the
+  // new record has been written (its keys come).
+  virtual void beforeReplace(std::int32_t recNo, const std::string& stored) { (void)recNo, (void)stored; }
+  virtual void afterReplace(std::int32_t recNo) { (void)recNo; }
+  // GO positioned the work area on `recNo` outside tag order.
+  virtual void sync(std::int32_t recNo) { (void)recNo; }
+  // Pack changed every record number.
+  virtual void rebuild() {}
+  virtual void close() {}
+};
+
+// Creates the per-table hook objects when a table is created or opened. The
+// engine owns one; later layers replace it.
+class StorageLayers {
+ public:
+  virtual ~StorageLayers() = default;
+  // A new table with memo fields needs its memo file. Throws EngineFailure on error.
+  virtual void createMemoFile(const std::string& tablePath) { (void)tablePath; }
+  // The table just opened has memo fields. Throws EngineFailure on error.
+  virtual std::unique_ptr<MemoHooks> openMemoFile(const std::string& tablePath) {
+    (void)tablePath;
+    return std::make_unique<MemoHooks>();
+  }
+};
+
+}  // namespace shelvix::storage

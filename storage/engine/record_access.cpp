@@ -1,0 +1,365 @@
+// Reading and writing records, visibility and positioning (GoTop, GoBottom, SKIP,
+// GO), and access to the fields in the record buffer. Records are read fresh from
+// the file on every move: nothing is cached, so another program's change shows on
+// the next read.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "storage/engine/engine.h"
+#include "storage/engine/engine_internal.h"
+#include "storage/engine/field_format.h"
+
+namespace shelvix::storage {
+
+// --- raw record I/O
+
+void Engine::readRecord(WorkArea& wa, std::int32_t r, const char* context) {
+  std::size_t got = 0;
+  const std::size_t len = wa.header.recordLength;
+  if (int code = wa.file->readAt(wa.recordOffset(r), wa.record.data(), len, got))
+    raise(code, "File:  " + wa.fileName + context);
+  if (got < len) raise(213, "File:  " + wa.fileName + context);
+  if (wa.oem) codePage().oemToAnsi(wa.record.data() + 1, len - 1);
+}
+
+void Engine::writeRecord(WorkArea& wa, std::int32_t r, const char* context) {
+  const std::size_t len = wa.header.recordLength;
+  const char* bytes = wa.record.data();
+  if (wa.oem) {
+    // Convert a copy: the caller's buffer keeps its ANSI text.
+    std::memcpy(wa.scratch.data(), wa.record.data(), len);
+    codePage().ansiToOem(wa.scratch.data() + 1, len - 1);
+    bytes = wa.scratch.data();
+  }
+  if (wa.readOnly) raise(5, "File:  " + wa.fileName + context);
+  if (int code = wa.file->writeAt(wa.recordOffset(r), bytes, len)) raise(code, "File:  " + wa.fileName + context);
+  if (r > wa.recCount) {
+    wa.recCount = r;
+    wa.state = TableState::Appended;
+  } else if (wa.state != TableState::Appended) {
+    wa.state = TableState::Modified;
+  }
+}
+
+bool Engine::getDbfRecord(std::int32_t r) {
+  return run("GetDbfRecord", false, [&] {
+    WorkArea& wa = requireOpen("GetDbfRecord");
+    if (r < 1 || r > wa.recCount) raise(212, "Invalid record number = " + std::to_string(r) + " [GetDbfRecord]");
+    readRecord(wa, r, "  [GetDbfRecord]");
+    return true;
+  });
+}
+
+bool Engine::putDbfRecord(std::int32_t r) {
+  return run("PutDbfRecord", false, [&] {
+    WorkArea& wa = requireOpen("PutDbfRecord");
+    // One past the end appends; anything further would leave a gap of garbage records.
+    if (r < 1 || r > wa.recCount + 1) raise(212, "Invalid record number = " + std::to_string(r) + " [PutDbfRecord]");
+    writeRecord(wa, r, " [Replace/Append/PutDbfRecord]");
+    return true;
+  });
+}
+
+// --- visibility and positioning
+
+bool Engine::visible(WorkArea& wa) {
+  if (wa.hideDeleted && wa.record[0] == '*') return false;
+  return !wa.filter || wa.filter();
+}
+
+void Engine::blankPhantom(WorkArea& wa) {
+  std::fill(wa.record.begin(), wa.record.end(), ' ');
+  wa.recNo = wa.recCount + 1;
+}
+
+// The record after (or before) `from` in the work area's order; 0 when none.
+std::int32_t Engine::step(WorkArea& wa, std::int32_t from, bool forward) {
+  if (wa.index->ordered()) return forward ? wa.index->next(from) : wa.index->prior(from);
+  if (forward) {
+    // Another program may have appended: look at the file only when we run out.
+    if (from >= wa.recCount) refreshCount(wa);
+    return from < wa.recCount ? from + 1 : 0;
+  }
+  if (from > wa.recCount + 1) from = wa.recCount + 1;
+  return from > 1 ? from - 1 : 0;
+}
+
+// Reads records from `start` on in the given direction until one is visible.
+// Returns its number (the record is in the buffer) or 0 when the records ran out.
+std::int32_t Engine::firstVisible(WorkArea& wa, std::int32_t start, bool forward) {
+  for (std::int32_t r = start; r != 0; r = step(wa, r, forward)) {
+    readRecord(wa, r, "  [GetDbfRecord]");
+    wa.recNo = r;
+    if (visible(wa)) return r;
+  }
+  return 0;
+}
+
+namespace {
+std::int32_t firstInOrder(WorkArea& wa, bool top) {
+  if (wa.index->ordered()) return top ? wa.index->first() : wa.index->last();
+  if (wa.recCount == 0) return 0;
+  return top ? 1 : wa.recCount;
+}
+}  // namespace
+
+bool Engine::goTop() {
+  return run("GoTop", false, [&] {
+    WorkArea& wa = requireOpen("GoTop");
+    if (wa.recCount == 0) return true;
+    if (firstVisible(wa, firstInOrder(wa, true), true) == 0) {
+      blankPhantom(wa);
+      wa.eof = wa.bof = true;
+    } else {
+      wa.eof = wa.bof = false;
+    }
+    return true;
+  });
+}
+
+bool Engine::goBottom() {
+  return run("GoBottom", false, [&] {
+    WorkArea& wa = requireOpen("GoBottom");
+    refreshCount(wa);
+    if (firstVisible(wa, firstInOrder(wa, false), false) == 0) {
+      blankPhantom(wa);
+      wa.eof = wa.bof = true;
+    } else {
+      wa.eof = wa.bof = false;
+    }
+    return true;
+  });
+}
+
+bool Engine::skip(std::int32_t count) {
+  return run("SKIP", false, [&] {
+    WorkArea& wa = requireOpen("SKIP");
+    const std::string who = "Database \"" + wa.alias + "\"";
+    if (count == 0) {
+      if (wa.recNo >= 1 && wa.recNo <= wa.recCount)
+        readRecord(wa, wa.recNo, "  [GetDbfRecord]");
+      else
+        std::fill(wa.record.begin(), wa.record.end(), ' ');
+      return true;
+    }
+    if (wa.recCount == 0) refreshCount(wa);
+    if (wa.recCount == 0) {
+      wa.eof = wa.bof = true;
+      blankPhantom(wa);
+      raise(212, who + " is empty." + " [SKIP]");
+    }
+    if (count > 0) {
+      if (wa.recNo > wa.recCount) refreshCount(wa);
+      if (wa.eof || wa.recNo > wa.recCount) raise(212, who + " is past EOF." + " [SKIP]");
+      wa.bof = false;
+      std::int32_t r = wa.recNo;
+      for (std::int32_t n = 0; n < count; ++n) {
+        std::int32_t next = step(wa, r, true);
+        r = next == 0 ? 0 : firstVisible(wa, next, true);
+        if (r == 0) {
+          blankPhantom(wa);
+          wa.eof = true;
+          return true;
+        }
+      }
+      return true;
+    }
+    wa.eof = false;
+    std::int32_t r = wa.recNo;
+    for (std::int32_t n = 0; n > count; --n) {
+      std::int32_t prev = step(wa, r, false);
+      std::int32_t found = prev == 0 ? 0 : firstVisible(wa, prev, false);
+      if (found == 0) {
+        // Ran off the front: stay on the first visible record, flagged.
+        if (firstVisible(wa, firstInOrder(wa, true), true) == 0) {
+          blankPhantom(wa);
+          wa.eof = true;
+        }
+        wa.bof = true;
+        return true;
+      }
+      r = found;
+    }
+    wa.bof = false;
+    return true;
+  });
+}
+
+bool Engine::go(std::int32_t r) {
+  return run("GO", false, [&] {
+    WorkArea& wa = requireOpen("GO");
+    if (r > wa.recCount) refreshCount(wa);
+    const std::string bad = "Invalid record number = " + std::to_string(r) + " Database \"" + wa.alias + "\" [GO]";
+    if (wa.recCount == 0) {
+      wa.eof = wa.bof = true;
+      blankPhantom(wa);
+      raise(212, bad);
+    }
+    if (r < 1 || r > wa.recCount) {
+      blankPhantom(wa);
+      wa.eof = true;
+      raise(212, bad);
+    }
+    readRecord(wa, r, "  [GetDbfRecord]");
+    wa.recNo = r;
+    wa.eof = wa.bof = false;
+    wa.index->sync(r);
+    return true;
+  });
+}
+
+bool Engine::eof() {
+  return run("dEOF", true, [&] {
+    WorkArea& wa = requireOpen("dEOF");
+    if (wa.recNo > wa.recCount) refreshCount(wa);
+    return wa.eof || wa.recNo > wa.recCount;
+  });
+}
+
+bool Engine::bof() {
+  return run("dBOF", true, [&] { return requireOpen("dBOF").bof; });
+}
+
+std::int32_t Engine::recCount() {
+  return run("RecCount", std::int32_t{0}, [&] {
+    WorkArea& wa = requireOpen("RecCount");
+    refreshCount(wa);
+    return wa.recCount;
+  });
+}
+
+std::int32_t Engine::recNo() {
+  return run("RecNo", std::int32_t{0}, [&] { return requireOpen("RecNo").recNo; });
+}
+
+int Engine::recSize() {
+  return run("RecSize", 0, [&] { return static_cast<int>(requireOpen("RecSize").header.recordLength); });
+}
+
+void Engine::clearRecord() {
+  run("ClearRecord", false, [&] {
+    WorkArea& wa = requireOpen("ClearRecord");
+    std::fill(wa.record.begin(), wa.record.end(), ' ');
+    return true;
+  });
+}
+
+bool Engine::deleted() {
+  return run("Deleted", false, [&] { return requireOpen("Deleted").record[0] == '*'; });
+}
+
+bool Engine::setIgnoreDel(bool hide) {
+  return run("SetIgnoreDel", false, [&] {
+    WorkArea& wa = requireOpen("SetIgnoreDel");
+    bool was = wa.hideDeleted;
+    wa.hideDeleted = hide;
+    if (wa.recNo >= 1 && wa.recNo <= wa.recCount) readRecord(wa, wa.recNo, "  [GetDbfRecord]");
+    return was;
+  });
+}
+
+// --- fields
+
+namespace {
+const FieldInfo* fieldAt(WorkArea& wa, int n) {
+  if (n < 1 || n > static_cast<int>(wa.header.fields.size())) return nullptr;
+  return &wa.header.fields[static_cast<std::size_t>(n - 1)];
+}
+
+[[noreturn]] void unknownField(int n, const char* routine) {
+  throw EngineFailure{220, "Invalid field number " + std::to_string(n) + " [" + routine + "]"};
+}
+}  // namespace
+
+int Engine::fieldCount() {
+  return run("FieldCount", 0, [&] { return static_cast<int>(requireOpen("FieldCount").header.fields.size()); });
+}
+
+std::string Engine::field(int n) {
+  return run("Field", std::string(), [&] {
+    const FieldInfo* f = fieldAt(requireOpen("Field"), n);
+    if (!f) unknownField(n, "Field");
+    return f->name;
+  });
+}
+
+int Engine::fieldNo(std::string_view name) {
+  return run("FieldNo", 0, [&] {
+    WorkArea& wa = requireOpen("FieldNo");
+    auto b = name.find_first_not_of(' ');
+    if (b == std::string_view::npos) return 0;
+    name = name.substr(b, name.find_last_not_of(' ') - b + 1);
+    std::string key(name.substr(0, 10));
+    for (auto& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (std::size_t i = 0; i < wa.header.fields.size(); ++i)
+      if (wa.header.fields[i].name == key) return static_cast<int>(i + 1);
+    return 0;
+  });
+}
+
+char Engine::fieldType(int n) {
+  return run("FieldType", '\0', [&] {
+    const FieldInfo* f = fieldAt(requireOpen("FieldType"), n);
+    if (!f) unknownField(n, "FieldType");
+    return f->type;
+  });
+}
+
+int Engine::fieldLen(int n) {
+  return run("FieldLen", 0, [&] {
+    const FieldInfo* f = fieldAt(requireOpen("FieldLen"), n);
+    if (!f) unknownField(n, "FieldLen");
+    return static_cast<int>(f->length);
+  });
+}
+
+int Engine::fieldDec(int n) {
+  return run("FieldDec", 0, [&] {
+    const FieldInfo* f = fieldAt(requireOpen("FieldDec"), n);
+    if (!f) unknownField(n, "FieldDec");
+    return static_cast<int>(f->decimals);
+  });
+}
+
+std::string_view Engine::fieldText(int n) {
+  WorkArea* wa = area();
+  if (!wa) return {};
+  const FieldInfo* f = fieldAt(*wa, n);
+  if (!f) return {};
+  return std::string_view(wa->record.data() + f->offset, f->length);
+}
+
+bool Engine::setFieldText(int n, std::string_view text) {
+  return run("SetFieldText", false, [&] {
+    WorkArea& wa = requireOpen("SetFieldText");
+    const FieldInfo* f = fieldAt(wa, n);
+    if (!f) unknownField(n, "SetFieldText");
+    char* dst = wa.record.data() + f->offset;
+    std::size_t k = std::min<std::size_t>(text.size(), f->length);
+    std::memcpy(dst, text.data(), k);
+    std::memset(dst + k, ' ', f->length - k);
+    return true;
+  });
+}
+
+bool Engine::setFieldNumber(int n, double value) {
+  return run("SetFieldNumber", false, [&] {
+    WorkArea& wa = requireOpen("SetFieldNumber");
+    const FieldInfo* f = fieldAt(wa, n);
+    if (!f) unknownField(n, "SetFieldNumber");
+    std::string text = formatNumber(value, f->length, f->decimals);
+    std::memcpy(wa.record.data() + f->offset, text.data(), f->length);
+    return true;
+  });
+}
+
+std::string_view Engine::recordBuffer() const {
+  const WorkArea& wa = areas_[current_ - 1];
+  if (!wa.open) return {};
+  return std::string_view(wa.record.data(), wa.record.size());
+}
+
+}  // namespace shelvix::storage

@@ -1,0 +1,83 @@
+// A table, memo or index file as the engine sees it: positioned reads and writes,
+// size, truncation, flushing and non-blocking byte-range locks. Every failure is
+// returned as a DOS-style error code (2 file not found, 5 access denied, 32
+// sharing violation, ...) so that the engine reports the same codes everywhere.
+//
+// Locks belong to the open file, not to the process: two File objects on the
+// same path exclude each other even inside one process, and closing one never
+// drops the other's locks (Windows LockFileEx; POSIX open-file-description locks).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace shelvix::storage::platform {
+
+enum class ShareMode {
+  DenyNone,   // others may open and write the file at the same time
+  Exclusive,  // nobody else may have the file open
+};
+
+enum class Access { ReadWrite, ReadOnly };
+
+class File {
+ public:
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens an existing file. Names are in the ANSI code page. Returns 0 and sets
+  // `out`, or returns the error code and leaves `out` empty. An exclusive open
+  // fails with 32 while anybody else has the file open, and vice versa.
+  static int open(const std::string& path, Access access, ShareMode share, std::unique_ptr<File>& out);
+
+  // Creates the file, or truncates an existing one, opened read/write and exclusive.
+  static int create(const std::string& path, std::unique_ptr<File>& out);
+
+  // Reads up to n bytes at `offset`; `got` tells how many arrived (short at end of file).
+  int readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t& got);
+  int writeAt(std::uint64_t offset, const void* buffer, std::size_t n);
+  int size(std::uint64_t& out);
+  int truncate(std::uint64_t length);
+  int flush();
+
+  // Non-blocking exclusive lock of [offset, offset + length): true when granted.
+  // Callers retry themselves.
+  bool tryLock(std::uint64_t offset, std::uint64_t length);
+  bool unlock(std::uint64_t offset, std::uint64_t length);
+
+  const std::string& path() const { return path_; }
+
+ private:
+  File(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+  std::intptr_t handle_;
+  std::string path_;
+};
+
+// Whether a file exists (names in the ANSI code page).
+bool fileExists(const std::string& path);
+
+// Adds ".<ext>" when the last path component has no extension. `ext` is given in
+// upper case; on systems with case-sensitive names a lower-case name gets a
+// lower-case extension, so "book" becomes "book.dbf" there and "BOOK.DBF" elsewhere.
+std::string withExtension(const std::string& path, const char* ext);
+
+// The name of an existing file that matches `path` apart from letter case (only
+// the last component is matched), or `path` itself when it exists as given or
+// nothing matches. On Windows names are never case-sensitive: returns `path`.
+std::string findIgnoringCase(const std::string& path);
+
+// Deletes a file; returns 0 or the error code.
+int removeFile(const std::string& path);
+
+// Today's local date.
+struct Date {
+  int year;
+  int month;
+  int day;
+};
+Date today();
+
+}  // namespace shelvix::storage::platform

@@ -1,0 +1,203 @@
+// POSIX file layer. Byte-range locks are open-file-description locks (F_OFD_SETLK),
+// which like Windows locks belong to the open file rather than the process.
+// Windows share modes have no POSIX counterpart, so every open also takes an
+// flock() on the whole file, shared for deny-none opens and exclusive for exclusive
+// ones: that is how an exclusive reopen (Pack) learns that another copy of the
+// program still has the table open. Other programs that do not use flock() are not
+// excluded, just as on any POSIX system.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "storage/platform/code_page.h"
+#include "storage/platform/file.h"
+
+namespace shelvix::storage::platform {
+
+namespace {
+
+int dosCode(int err) {
+  switch (err) {
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return 5;
+    case EBADF: return 6;
+    case ENOMEM: return 8;
+    case EROFS: return 19;
+    case EWOULDBLOCK: return 32;
+    case ENOSPC:
+    case EFBIG: return 101;
+    default: return 100;
+  }
+}
+
+int fd(std::intptr_t h) {
+  return static_cast<int>(h);
+}
+
+std::string nativeName(const std::string& ansi) {
+  return CodePage::ansiToUtf8(ansi);
+}
+
+}  // namespace
+
+File::~File() {
+  if (handle_ >= 0) ::close(fd(handle_));
+}
+
+int File::open(const std::string& path, Access access, ShareMode share, std::unique_ptr<File>& out) {
+  out.reset();
+  int flags = (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  int f = ::open(nativeName(path).c_str(), flags);
+  if (f < 0) return dosCode(errno);
+  struct stat st {};
+  if (::fstat(f, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(f);
+    return 5;
+  }
+  if (::flock(f, (share == ShareMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    int e = errno;
+    ::close(f);
+    return e == EWOULDBLOCK ? 32 : dosCode(e);
+  }
+  out.reset(new File(f, path));
+  return 0;
+}
+
+int File::create(const std::string& path, std::unique_ptr<File>& out) {
+  out.reset();
+  int f = ::open(nativeName(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (f < 0) return dosCode(errno);
+  if (::flock(f, LOCK_EX | LOCK_NB) != 0) {
+    ::close(f);
+    return 32;
+  }
+  if (::ftruncate(f, 0) != 0) {
+    int e = errno;
+    ::close(f);
+    return dosCode(e);
+  }
+  out.reset(new File(f, path));
+  return 0;
+}
+
+int File::readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t& got) {
+  got = 0;
+  auto* p = static_cast<char*>(buffer);
+  while (got < n) {
+    ssize_t r = ::pread(fd(handle_), p + got, n - got, static_cast<off_t>(offset + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return dosCode(errno) == 101 ? 100 : dosCode(errno);
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return 0;
+}
+
+int File::writeAt(std::uint64_t offset, const void* buffer, std::size_t n) {
+  const auto* p = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pwrite(fd(handle_), p + done, n - done, static_cast<off_t>(offset + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      int code = dosCode(errno);
+      return code == 100 ? 101 : code;
+    }
+    done += static_cast<std::size_t>(r);
+  }
+  return 0;
+}
+
+int File::size(std::uint64_t& out) {
+  struct stat st {};
+  if (::fstat(fd(handle_), &st) != 0) return dosCode(errno);
+  out = static_cast<std::uint64_t>(st.st_size);
+  return 0;
+}
+
+int File::truncate(std::uint64_t length) {
+  return ::ftruncate(fd(handle_), static_cast<off_t>(length)) == 0 ? 0 : dosCode(errno);
+}
+
+int File::flush() {
+  return ::fsync(fd(handle_)) == 0 ? 0 : dosCode(errno);
+}
+
+bool File::tryLock(std::uint64_t offset, std::uint64_t length) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(length);
+  return ::fcntl(fd(handle_), F_OFD_SETLK, &fl) == 0;
+}
+
+bool File::unlock(std::uint64_t offset, std::uint64_t length) {
+  struct flock fl {};
+  fl.l_type = F_UNLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(length);
+  return ::fcntl(fd(handle_), F_OFD_SETLK, &fl) == 0;
+}
+
+bool fileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(nativeName(path).c_str(), &st) == 0;
+}
+
+int removeFile(const std::string& path) {
+  return ::unlink(nativeName(path).c_str()) == 0 ? 0 : dosCode(errno);
+}
+
+std::string withExtension(const std::string& path, const char* ext) {
+  auto slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.find('.') != std::string::npos) return path;
+  bool hasUpper = false;
+  for (char c : name) hasUpper |= (c >= 'A' && c <= 'Z');
+  std::string e(ext);
+  if (!hasUpper)
+    for (auto& c : e) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return path + "." + e;
+}
+
+std::string findIgnoringCase(const std::string& path) {
+  if (fileExists(path)) return path;
+  auto slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  std::string name = CodePage::ansiToUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
+  DIR* d = ::opendir(nativeName(dir).c_str());
+  if (!d) return path;
+  std::string found;
+  while (dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+      found = CodePage::utf8ToAnsi(e->d_name);
+      break;
+    }
+  }
+  ::closedir(d);
+  if (found.empty()) return path;
+  return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
+}
+
+Date today() {
+  time_t now = ::time(nullptr);
+  struct tm t {};
+  ::localtime_r(&now, &t);
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
+}
+
+}  // namespace shelvix::storage::platform

@@ -1,0 +1,137 @@
+// Win32 file layer: share modes, LockFileEx/UnlockFileEx and the system's own
+// error codes, which already are the DOS codes the engine reports.
+#include <windows.h>
+
+#include "storage/platform/file.h"
+
+namespace shelvix::storage::platform {
+
+namespace {
+HANDLE h(std::intptr_t v) {
+  return reinterpret_cast<HANDLE>(v);
+}
+
+int lastCode() {
+  DWORD e = GetLastError();
+  if (e == ERROR_HANDLE_DISK_FULL || e == ERROR_DISK_FULL) return 101;
+  return e != 0 && e < 100 ? static_cast<int>(e) : 100;
+}
+
+OVERLAPPED at(std::uint64_t offset) {
+  OVERLAPPED o{};
+  o.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  o.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return o;
+}
+}  // namespace
+
+File::~File() {
+  if (handle_ != reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE)) CloseHandle(h(handle_));
+}
+
+int File::open(const std::string& path, Access access, ShareMode share, std::unique_ptr<File>& out) {
+  out.reset();
+  DWORD acc = access == Access::ReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+  DWORD sh = share == ShareMode::Exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
+  HANDLE f = CreateFileA(path.c_str(), acc, sh, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return lastCode();
+  out.reset(new File(reinterpret_cast<std::intptr_t>(f), path));
+  return 0;
+}
+
+int File::create(const std::string& path, std::unique_ptr<File>& out) {
+  out.reset();
+  HANDLE f = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (f == INVALID_HANDLE_VALUE) return lastCode();
+  out.reset(new File(reinterpret_cast<std::intptr_t>(f), path));
+  return 0;
+}
+
+int File::readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t& got) {
+  got = 0;
+  auto* p = static_cast<char*>(buffer);
+  while (got < n) {
+    OVERLAPPED o = at(offset + got);
+    DWORD r = 0;
+    if (!ReadFile(h(handle_), p + got, static_cast<DWORD>(n - got), &r, &o)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return lastCode();
+    }
+    if (r == 0) break;
+    got += r;
+  }
+  return 0;
+}
+
+int File::writeAt(std::uint64_t offset, const void* buffer, std::size_t n) {
+  const auto* p = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < n) {
+    OVERLAPPED o = at(offset + done);
+    DWORD w = 0;
+    if (!WriteFile(h(handle_), p + done, static_cast<DWORD>(n - done), &w, &o)) {
+      int code = lastCode();
+      return code == 100 ? 101 : code;
+    }
+    if (w == 0) return 101;
+    done += w;
+  }
+  return 0;
+}
+
+int File::size(std::uint64_t& out) {
+  LARGE_INTEGER s;
+  if (!GetFileSizeEx(h(handle_), &s)) return lastCode();
+  out = static_cast<std::uint64_t>(s.QuadPart);
+  return 0;
+}
+
+int File::truncate(std::uint64_t length) {
+  LARGE_INTEGER pos;
+  pos.QuadPart = static_cast<LONGLONG>(length);
+  if (!SetFilePointerEx(h(handle_), pos, nullptr, FILE_BEGIN) || !SetEndOfFile(h(handle_))) return lastCode();
+  return 0;
+}
+
+int File::flush() {
+  return FlushFileBuffers(h(handle_)) ? 0 : lastCode();
+}
+
+bool File::tryLock(std::uint64_t offset, std::uint64_t length) {
+  OVERLAPPED o = at(offset);
+  return LockFileEx(h(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                    static_cast<DWORD>(length & 0xFFFFFFFFu), static_cast<DWORD>(length >> 32), &o) != 0;
+}
+
+bool File::unlock(std::uint64_t offset, std::uint64_t length) {
+  OVERLAPPED o = at(offset);
+  return UnlockFileEx(h(handle_), 0, static_cast<DWORD>(length & 0xFFFFFFFFu), static_cast<DWORD>(length >> 32), &o) !=
+         0;
+}
+
+bool fileExists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+int removeFile(const std::string& path) {
+  return DeleteFileA(path.c_str()) ? 0 : lastCode();
+}
+
+std::string withExtension(const std::string& path, const char* ext) {
+  auto slash = path.find_last_of("\\/:");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return name.find('.') == std::string::npos ? path + "." + ext : path;
+}
+
+std::string findIgnoringCase(const std::string& path) {
+  return path;
+}
+
+Date today() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  return {t.wYear, t.wMonth, t.wDay};
+}
+
+}  // namespace shelvix::storage::platform

@@ -1,0 +1,207 @@
+// Reading and positioning: GoTop, GoBottom, SKIP, GO with the phantom record,
+// visibility under hide-deleted and a filter, and OEM conversion of text.
+#include <gtest/gtest.h>
+
+#include "storage/tests/support/temp_dir.h"
+
+namespace shelvix::storage::testing {
+namespace {
+
+// A table of `n` records named R1..Rn, open exclusively in work area 1.
+class Positioning : public ::testing::Test {
+ protected:
+  void SetUp() override { fill(5); }
+  void fill(int n) {
+    file = dir.path("pos.dbf");
+    ASSERT_TRUE(e->createDbf(file, sampleFields()));
+    ASSERT_TRUE(e->use(file + " EXCLUSIVE"));
+    for (int i = 1; i <= n; ++i) {
+      e->clearRecord();
+      e->setFieldText(1, "R" + std::to_string(i));
+      ASSERT_TRUE(e->append());
+    }
+  }
+  void markDeleted(std::initializer_list<int> recs) {
+    for (int r : recs) {
+      ASSERT_TRUE(e->go(r));
+      ASSERT_TRUE(e->deleteRec());
+    }
+  }
+  std::string name() { return std::string(e->fieldText(1).substr(0, e->fieldText(1).find(' '))); }
+
+  TempDir dir;
+  TestEngine e;
+  std::string file;
+};
+
+TEST_F(Positioning, WalksForwardAndBackInRecordOrder) {
+  ASSERT_TRUE(e->goTop());
+  std::vector<std::string> seen;
+  while (!e->eof()) {
+    seen.push_back(name());
+    ASSERT_TRUE(e->skip(1));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"R1", "R2", "R3", "R4", "R5"}));
+  EXPECT_EQ(e->recNo(), 6);
+  EXPECT_EQ(e->fieldText(1), std::string(20, ' ')) << "blank buffer at end of file";
+  ASSERT_TRUE(e->skip(-1));
+  EXPECT_EQ(name(), "R5");
+  ASSERT_TRUE(e->skip(-3));
+  EXPECT_EQ(name(), "R2");
+  ASSERT_TRUE(e->skip(-5));
+  EXPECT_TRUE(e->bof());
+  EXPECT_FALSE(e->eof());
+  EXPECT_EQ(e->recNo(), 1) << "backing past the first record stays on it";
+  ASSERT_TRUE(e->skip(2));
+  EXPECT_EQ(name(), "R3");
+  EXPECT_FALSE(e->bof());
+  ASSERT_TRUE(e->goBottom());
+  EXPECT_EQ(name(), "R5");
+}
+
+TEST_F(Positioning, SkipPastEndAndOnEmptyTableFail) {
+  ASSERT_TRUE(e->goBottom());
+  ASSERT_TRUE(e->skip(1));
+  EXPECT_TRUE(e->eof());
+  EXPECT_FALSE(e->skip(1));
+  EXPECT_EQ(e->dbfError(), 212);
+  EXPECT_EQ(e->lastError().context, "Database \"POS\" is past EOF. [SKIP]");
+
+  ASSERT_TRUE(e->createDbf(dir.path("empty.dbf"), sampleFields()));
+  ASSERT_TRUE(e->select(2));
+  ASSERT_TRUE(e->use(dir.path("empty.dbf")));
+  EXPECT_FALSE(e->skip(1));
+  EXPECT_EQ(e->lastError().context, "Database \"EMPTY\" is empty. [SKIP]");
+  EXPECT_TRUE(e->eof());
+  EXPECT_TRUE(e->bof());
+  EXPECT_TRUE(e->goTop()) << "nothing happens on an empty table";
+  EXPECT_FALSE(e->go(1));
+  EXPECT_EQ(e->lastError().context, "Invalid record number = 1 Database \"EMPTY\" [GO]");
+}
+
+TEST_F(Positioning, GoReadsAnyRecordAndPhantomBeyond) {
+  markDeleted({3});
+  ASSERT_TRUE(e->setIgnoreDel(true) == false);
+  ASSERT_TRUE(e->go(3));
+  EXPECT_TRUE(e->deleted()) << "GO ignores visibility";
+  EXPECT_EQ(name(), "R3");
+  EXPECT_FALSE(e->go(9));
+  EXPECT_EQ(e->dbfError(), 212);
+  EXPECT_EQ(e->lastError().context, "Invalid record number = 9 Database \"POS\" [GO]");
+  EXPECT_EQ(e->recNo(), 6);
+  EXPECT_TRUE(e->eof());
+  EXPECT_FALSE(e->go(0));
+}
+
+TEST_F(Positioning, HideDeletedSkipsMarkedRecords) {
+  markDeleted({1, 2, 4});
+  EXPECT_FALSE(e->setIgnoreDel(true));
+  ASSERT_TRUE(e->goTop());
+  EXPECT_EQ(name(), "R3");
+  ASSERT_TRUE(e->skip(1));
+  EXPECT_EQ(name(), "R5");
+  ASSERT_TRUE(e->skip(-1));
+  EXPECT_EQ(name(), "R3");
+  ASSERT_TRUE(e->skip(-1));
+  EXPECT_TRUE(e->bof());
+  EXPECT_EQ(name(), "R3");
+  EXPECT_TRUE(e->setIgnoreDel(false));
+  ASSERT_TRUE(e->goTop());
+  EXPECT_EQ(name(), "R1");
+}
+
+TEST_F(Positioning, AllHiddenLeavesThePhantomWithBothFlags) {
+  markDeleted({1, 2, 3, 4, 5});
+  e->setIgnoreDel(true);
+  for (auto move : {&Engine::goTop, &Engine::goBottom}) {
+    ASSERT_TRUE((e.engine.*move)());
+    EXPECT_TRUE(e->eof());
+    EXPECT_TRUE(e->bof());
+    EXPECT_EQ(e->recNo(), 6);
+    EXPECT_EQ(e->fieldText(1), std::string(20, ' '));
+  }
+}
+
+TEST_F(Positioning, FilterDecidesVisibility) {
+  e->setFilter([this] { return name() == "R2" || name() == "R4"; });
+  ASSERT_TRUE(e->goTop());
+  EXPECT_EQ(name(), "R2");
+  ASSERT_TRUE(e->skip(1));
+  EXPECT_EQ(name(), "R4");
+  ASSERT_TRUE(e->skip(1));
+  EXPECT_TRUE(e->eof());
+  ASSERT_TRUE(e->goBottom());
+  EXPECT_EQ(name(), "R4");
+  e->setFilter(nullptr);
+  ASSERT_TRUE(e->goBottom());
+  EXPECT_EQ(name(), "R5");
+}
+
+TEST_F(Positioning, GetAndPutDbfRecordCheckTheirRange) {
+  EXPECT_FALSE(e->getDbfRecord(0));
+  EXPECT_EQ(e->dbfError(), 212);
+  EXPECT_FALSE(e->getDbfRecord(6));
+  EXPECT_EQ(e->dbfError(), 212);
+  e->clearRecord();
+  e->setFieldText(1, "R6");
+  EXPECT_FALSE(e->putDbfRecord(8)) << "no gap of garbage records";
+  ASSERT_TRUE(e->putDbfRecord(6));
+  EXPECT_EQ(e->recCount(), 6);
+  ASSERT_TRUE(e->getDbfRecord(6));
+  EXPECT_EQ(name(), "R6");
+}
+
+TEST_F(Positioning, TruncatedRecordGivesEndOfFileError) {
+  ASSERT_TRUE(e->closeDbf());
+  auto b = readFile(file);
+  b.resize(b.size() - 20);  // cut into the last record, header still says 5
+  writeFile(file, b);
+  ASSERT_TRUE(e->use(file + " EXCLUSIVE"));
+  EXPECT_FALSE(e->go(5));
+  EXPECT_EQ(e->dbfError(), 213);
+  EXPECT_TRUE(e->go(4));
+}
+
+TEST(Fields, NumbersAreRightJustifiedOrStars) {
+  TempDir dir;
+  TestEngine e;
+  ASSERT_TRUE(e->createDbf(dir.path("n.dbf"), sampleFields()));
+  ASSERT_TRUE(e->use(dir.path("n.dbf")));
+  struct Case {
+    double value;
+    std::string stored;
+  };
+  for (const auto& c : {Case{3.14159, "    3.14"}, Case{-2, "   -2.00"}, Case{12345.678, "12345.68"},
+                        Case{123456.7, "********"}, Case{1e308 * 10, "********"}}) {
+    ASSERT_TRUE(e->setFieldNumber(2, c.value));
+    EXPECT_EQ(e->fieldText(2), c.stored) << c.value;
+  }
+  EXPECT_FALSE(e->setFieldText(9, "x"));
+  EXPECT_EQ(e->dbfError(), 220);
+  EXPECT_TRUE(e->fieldText(9).empty());
+}
+
+TEST(OemText, StoredAsOemReadBackAsAnsi) {
+  TempDir dir;
+  TestEngine e;
+  std::string file = dir.path("oem.dbf");
+  ASSERT_TRUE(e->createDbf(file, sampleFields()));
+  ASSERT_TRUE(e->use(file));
+  ASSERT_TRUE(e->aLock());
+  e->clearRecord();
+  const std::string ansi = "Caf\xE9 \xC4rger";  // "Café Ärger" in Windows-1252
+  e->setFieldText(1, ansi);
+  ASSERT_TRUE(e->append());
+  EXPECT_EQ(e->fieldText(1).substr(0, ansi.size()), ansi) << "the caller's buffer keeps ANSI";
+  ASSERT_TRUE(e->closeDbf());
+  auto b = readFile(file);
+  const std::size_t at = 32 * 4 + 33 + 1;
+  EXPECT_EQ(b[at + 3], 0x82) << "é in code page 850";
+  EXPECT_EQ(b[at + 5], 0x8E) << "Ä in code page 850";
+  ASSERT_TRUE(e->use(file));
+  ASSERT_TRUE(e->goTop());
+  EXPECT_EQ(e->fieldText(1).substr(0, ansi.size()), ansi);
+}
+
+}  // namespace
+}  // namespace shelvix::storage::testing
