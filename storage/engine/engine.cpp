@@ -255,10 +255,20 @@ bool Engine::createDbf(const std::string& fileName, const std::vector<FieldDef>&
     const std::string refused = "Invalid dBASE field definition [CreateDBF]";
     if (defs.empty() || defs.size() > 255) raise(211, refused);
 
-    std::size_t headerLength = 32 * defs.size() + 33;
+    // The version byte decides the layout: dBase level 7 (0x8C) has a language
+    // driver block after the prolog and 48-byte descriptors.
+    bool hasMemo = std::any_of(defs.begin(), defs.end(), [](const FieldDef& d) {
+      char t = static_cast<char>(std::toupper(static_cast<unsigned char>(d.type)));
+      return t == 'M' || t == 'B' || t == 'G' || t == 'P';
+    });
+    const std::uint8_t version = hasMemo ? tableType : 0x03;
+    const bool level7 = version == 0x8C || version == 0x04;
+    const std::size_t first = level7 ? 68 : 32, size = level7 ? 48 : 32;
+    const std::size_t typeAt = level7 ? 32 : 11, lengthAt = level7 ? 33 : 16, decimalsAt = level7 ? 34 : 17;
+    std::size_t headerLength = first + size * defs.size() + 1;
     std::vector<std::uint8_t> header(headerLength, 0);
+    if (level7) std::copy_n("DBWINWE0", 8, header.begin() + 32);
     std::uint32_t recordLength = 1;
-    bool hasMemo = false;
     for (std::size_t i = 0; i < defs.size(); ++i) {
       const FieldDef& d = defs[i];
       char type = static_cast<char>(std::toupper(static_cast<unsigned char>(d.type)));
@@ -281,20 +291,19 @@ bool Engine::createDbf(const std::string& fileName, const std::vector<FieldDef>&
       bool valid = type == 'C' || type == 'D' || type == 'F' || type == 'L' || type == 'M' || type == 'N' ||
                    (memoTypesAllowed && (type == 'B' || type == 'G' || type == 'P'));
       if (!valid) raise(211, refused);
-      if (type == 'M' || type == 'B' || type == 'G' || type == 'P') hasMemo = true;
       int decimals = (type == 'N' || type == 'F') ? std::clamp(d.decimals, 0, 255) : 0;
-      std::uint8_t* desc = &header[32 + 32 * i];
+      std::uint8_t* desc = &header[first + size * i];
       std::copy(name.begin(), name.end(), desc);
-      desc[11] = static_cast<std::uint8_t>(type);
-      desc[16] = static_cast<std::uint8_t>(length);
-      desc[17] = static_cast<std::uint8_t>(decimals);
+      desc[typeAt] = static_cast<std::uint8_t>(type);
+      desc[lengthAt] = static_cast<std::uint8_t>(length);
+      desc[decimalsAt] = static_cast<std::uint8_t>(decimals);
       recordLength += static_cast<std::uint32_t>(length);
     }
-    if (recordLength > 0xFFFF) raise(211, refused);
+    if (recordLength > 0xFFFF || headerLength > 0xFFFF) raise(211, refused);
     header[headerLength - 1] = 0x0D;
     header[8] = headerLength & 0xFF, header[9] = (headerLength >> 8) & 0xFF;
     header[10] = recordLength & 0xFF, header[11] = (recordLength >> 8) & 0xFF;
-    header[0] = hasMemo ? tableType : 0x03;
+    header[0] = version;
 
     std::string path = platform::withExtension(fileName, "DBF");
     std::unique_ptr<File> file;
@@ -309,7 +318,6 @@ bool Engine::createDbf(const std::string& fileName, const std::vector<FieldDef>&
     std::array<std::uint8_t, 32> prolog{};
     std::copy_n(header.begin(), 32, prolog.begin());
     scratch.header = readProlog(prolog, count);
-    scratch.header.recordCount = 0;
     scratch.file = std::move(file);
     scratch.fileName = path;
     scratch.exclusive = true;

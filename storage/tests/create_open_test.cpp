@@ -79,6 +79,30 @@ TEST(CreateDbf, RefusesBadDefinitionsWithoutWritingAFile) {
   EXPECT_EQ(e.trapped.size(), bad.size()) << "the trap sees every failure";
 }
 
+TEST(CreateDbf, Level7TableTypeWritesItsOwnLayout) {
+  TempDir dir;
+  TestEngine e;
+  e->settings().tableType = 0x8C;
+  std::string file = dir.path("l7.dbf");
+  ASSERT_TRUE(e->createDbf(file, {{"TITLE", 'C', 30, 0}, {"PIC", 'M', 10, 0}}));
+  auto b = readFile(file);
+  EXPECT_EQ(b[0], 0x8C);
+  EXPECT_EQ(le16(b, 8), 48 * 2 + 69);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(&b[32]), 8), "DBWINWE0");
+  EXPECT_EQ(b[68 + 32], 'C');
+  EXPECT_EQ(b[68 + 48 + 32], 'M');
+  ASSERT_TRUE(e->use(file + " EXCLUSIVE"));
+  EXPECT_EQ(e->field(2), "PIC");
+  EXPECT_EQ(e->recSize(), 41);
+  e->clearRecord();
+  e->setFieldText(1, "level seven");
+  ASSERT_TRUE(e->append());
+  ASSERT_TRUE(e->closeDbf());
+  ASSERT_TRUE(e->use(file));
+  ASSERT_TRUE(e->goTop());
+  EXPECT_EQ(e->fieldText(1).substr(0, 11), "level seven");
+}
+
 TEST(CreateDbf, AddsExtensionWhenMissing) {
   TempDir dir;
   TestEngine e;

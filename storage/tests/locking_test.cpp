@@ -177,7 +177,9 @@ TEST(SharedAppend, ConcurrentProcessesLoseAndCorruptNothing) {
     std::string worker = name.substr(0, name.find('-'));
     int i = std::stoi(name.substr(name.find('-') + 1));
     auto it = lastOfWorker.find(worker);
-    if (it != lastOfWorker.end()) EXPECT_GT(i, it->second);
+    if (it != lastOfWorker.end()) {
+      EXPECT_GT(i, it->second);
+    }
     lastOfWorker[worker] = i;
     ASSERT_TRUE(e->skip(1));
   }

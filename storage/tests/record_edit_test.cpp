@@ -138,8 +138,11 @@ TEST_F(Editing, PackKeepsOrderAndTruncates) {
     EXPECT_EQ(e->recCount(), static_cast<int>(c.left.size()));
     EXPECT_EQ(e->recNo(), c.left.empty() ? 0 : 1);
     EXPECT_EQ(e->eof(), c.left.empty());
-    // Pack returns the table to shared use: locks work again.
-    if (!c.left.empty()) EXPECT_TRUE(e->rLock());
+    // Pack returns the table to shared use: another work area can open it.
+    ASSERT_TRUE(e->select(2));
+    EXPECT_TRUE(e->use(file + " ALIAS OTHER"));
+    ASSERT_TRUE(e->closeDbf());
+    ASSERT_TRUE(e->select(1));
     ASSERT_TRUE(e->closeDbf());
     EXPECT_EQ(namesOnDisk(), c.left);
     EXPECT_EQ(readFile(file).size(), 161 + 38 * c.left.size() + 1);
