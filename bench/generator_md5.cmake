@@ -1,0 +1,21 @@
+# cmake -DBENCH=<shelvix-bench> -DN=<n> -DEXPECTED=<md5> -DOUT=<file> -P generator_md5.cmake
+# Writes the generated record images and compares their MD5; ends with the
+# "N passed, N failed" line that the test's pass expression looks for.
+execute_process(COMMAND "${BENCH}" "${N}" --images "${OUT}" RESULT_VARIABLE rc)
+set(ok FALSE)
+if(rc EQUAL 0 AND EXISTS "${OUT}")
+  file(MD5 "${OUT}" got)
+  file(SIZE "${OUT}" size)
+  message("record images: ${size} bytes, md5 ${got}, expected ${EXPECTED}")
+  if(got STREQUAL EXPECTED)
+    set(ok TRUE)
+  endif()
+  file(REMOVE "${OUT}")
+else()
+  message("shelvix-bench --images failed (exit ${rc})")
+endif()
+if(ok)
+  message("1 passed, 0 failed")
+else()
+  message("0 passed, 1 failed")
+endif()

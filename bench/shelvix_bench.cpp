@@ -1,0 +1,140 @@
+// shelvix-bench [N [WORKDIR]] [--images FILE]
+//
+// The book-table benchmark (same data, operations and figure names as the TDbf
+// peer benchmark). Prints "name<TAB>value<TAB>unit" lines; "#" lines are notes.
+// With --images FILE it only writes the M generated record images to FILE (306
+// bytes each, PIC blanked) so the generator can be checked by MD5.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "bench/book_generator.h"
+#include "bench/stopwatch.h"
+#include "bench/workloads.h"
+
+namespace fs = std::filesystem;
+using namespace shelvix::bench;
+
+namespace {
+
+struct Options {
+  std::uint32_t n = 100000;
+  std::string workDir;     // empty: a fresh temporary folder
+  std::string imagesFile;  // non-empty: images mode
+};
+
+[[noreturn]] void usage(const char* why) {
+  std::fprintf(stderr, "shelvix-bench: %s\nusage: shelvix-bench [N [WORKDIR]] [--images FILE]\n", why);
+  std::exit(2);
+}
+
+Options parseArgs(int argc, char** argv) {
+  Options o;
+  std::vector<std::string> positional;
+  for (int a = 1; a < argc; ++a) {
+    std::string arg = argv[a];
+    if (arg == "--images") {
+      if (a + 1 >= argc) usage("--images needs a file name");
+      o.imagesFile = argv[++a];
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() > 2) usage("too many arguments");
+  if (!positional.empty()) {
+    const std::string& s = positional[0];
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 9)
+      usage("N must be a positive integer");
+    o.n = static_cast<std::uint32_t>(std::stoul(s));
+  }
+  if (o.n < 10) usage("N must be at least 10");
+  if (positional.size() == 2) o.workDir = positional[1];
+  return o;
+}
+
+fs::path makeTempFolder() {
+  std::random_device rd;
+  std::mt19937_64 rng((std::uint64_t{rd()} << 32) ^ rd());
+  const fs::path base = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[40];
+    std::snprintf(name, sizeof name, "shelvix-bench.%016llx", static_cast<unsigned long long>(rng()));
+    std::error_code ec;
+    if (fs::create_directory(base / name, ec)) return base / name;
+  }
+  usage("cannot create a temporary work folder");
+}
+
+int writeImages(const std::vector<Book>& books, const std::string& file) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    std::fprintf(stderr, "shelvix-bench: cannot write %s\n", file.c_str());
+    return 1;
+  }
+  for (const Book& b : books) {
+    const std::string image = recordImage(b);
+    out.write(image.data(), static_cast<std::streamsize>(image.size()));
+  }
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "shelvix-bench: error writing %s\n", file.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options opt = parseArgs(argc, argv);
+
+  BenchContext ctx;
+  ctx.n = opt.n;
+  ctx.m = opt.n + opt.n / 10;
+  ctx.books = makeBooks(ctx.m);  // never timed
+
+  if (!opt.imagesFile.empty()) return writeImages(ctx.books, opt.imagesFile);
+
+  const bool ownFolder = opt.workDir.empty();
+  const fs::path work = ownFolder ? makeTempFolder() : fs::path(opt.workDir);
+  if (!ownFolder) {
+    std::error_code ec;
+    fs::create_directories(work, ec);
+  }
+  ctx.dbfPath = (work / "book.dbf").string();
+
+  // Step 0
+  emit("records_initial", ctx.n, "records", 0);
+  emit("records_total", ctx.m, "records", 0);
+
+  // W1a
+  createBookTable(ctx);
+  const double tAppend = appendExclusive(ctx);
+  note("memo content (PIC, every 10th record) arrives with the memo layer: PIC stays blank");
+  emit("append_exclusive", ctx.n / tAppend, "rec/s");
+  emit("append_exclusive_time", tAppend * 1000, "ms");
+
+  // Records n+1..m, untimed until the index layer exists.
+  appendSharedRest(ctx);
+  note("append_shared_mdx waits for the index layer: records N+1..M appended untimed (shared, append lock)");
+
+  // W4b
+  std::uint32_t count = 0;
+  const double tScan = scanRecordOrder(ctx, count);
+  emit("scan_record_order", tScan * 1000, "ms");
+  emit("scan_record_order_count", count, "records", 0);
+  if (count != ctx.m) note("CHECK FAILED: scan_record_order_count should be " + std::to_string(ctx.m));
+
+  std::error_code ec;
+  const auto size = fs::file_size(ctx.dbfPath, ec);
+  emit("size_dbf", ec ? -1.0 : static_cast<double>(size), "bytes", 0);
+
+  if (ownFolder) fs::remove_all(work, ec);
+  return count == ctx.m ? 0 : 1;
+}

@@ -1,0 +1,33 @@
+// The timed workloads of the book-table benchmark, each on its own engine so a
+// step never inherits another step's open work areas.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench/book_generator.h"
+
+namespace shelvix::bench {
+
+struct BenchContext {
+  std::string dbfPath;      // <workdir>/book.dbf
+  std::uint32_t n = 0;      // initial records
+  std::uint32_t m = 0;      // total records (n + n div 10)
+  std::vector<Book> books;  // records 1..m, generated before any timing
+};
+
+// Untimed: creates the empty book.dbf with its 13 fields.
+void createBookTable(const BenchContext& ctx);
+
+// W1a, timed: exclusive open, append records 1..n, close. Returns seconds.
+double appendExclusive(const BenchContext& ctx);
+
+// Untimed: shared open, append records n+1..m under the append lock, close.
+void appendSharedRest(const BenchContext& ctx);
+
+// W4b, timed: goTop, read ISBN and skip to end of file on a shared open.
+// Returns seconds; count receives the number of records visited.
+double scanRecordOrder(const BenchContext& ctx, std::uint32_t& count);
+
+}  // namespace shelvix::bench
