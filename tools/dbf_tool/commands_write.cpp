@@ -76,7 +76,8 @@ void markRecord(storage::Engine& engine, std::int32_t recNo, bool deleted) {
 
 namespace {
 int markCommand(storage::Engine& engine, const Args& args, bool deleted) {
-  if (args.size() != 2) throw UsageError(std::string(deleted ? "delete" : "recall") + " needs a file and a record number");
+  if (args.size() != 2)
+    throw UsageError(std::string(deleted ? "delete" : "recall") + " needs a file and a record number");
   std::int32_t recNo = parseRecordNumber(args[1]);
   openTable(engine, args[0], false);
   markRecord(engine, recNo, deleted);

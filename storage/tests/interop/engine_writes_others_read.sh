@@ -5,6 +5,7 @@
 # Usage: engine_writes_others_read.sh SHELVIX_DBF WORK_DIR
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=lib.sh
 . "$here/lib.sh"
 tool="$1"
 work="$2"

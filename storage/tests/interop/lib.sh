@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the interop scripts: pass/fail counting and line-by-line comparison.
 # Every script ends with finish, whose last line is "N passed, N failed".
 

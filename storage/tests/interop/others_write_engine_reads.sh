@@ -4,6 +4,7 @@
 # Usage: others_write_engine_reads.sh SHELVIX_DBF WORK_DIR
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=lib.sh
 . "$here/lib.sh"
 tool="$1"
 work="$2"
