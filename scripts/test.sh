@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Runs every test of every build: installs the Debian packages the builds need,
+# then configures, builds and tests the presets linux, sanitize (ASan + UBSan)
+# and windows (MinGW-w64 i686, tests under Wine). It goes on through all builds
+# when one fails and ends with exactly one line "N passed, N failed": the CTest
+# tests of all builds together, where a build that does not configure or compile
+# counts as one failure more. Exits non-zero when anything failed.
+#
+#   scripts/test.sh [preset...]        (default: linux sanitize windows)
+#
+# Environment: SHELVIX_JOBS (default 2) for builds and ctest,
+# SHELVIX_SKIP_DEPS=1 to skip the package check.
+set -uo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root" || exit 2
+
+jobs="${SHELVIX_JOBS:-2}"
+presets=("$@")
+[ "${#presets[@]}" -eq 0 ] && presets=(linux sanitize windows)
+
+total_pass=0
+total_fail=0
+summary=()
+
+now() { date +%s%N; }
+secs() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f s", (b - a) / 1e9 }'; }
+note() { summary+=("$1"); }
+banner() { printf '\n==== %s ====\n' "$*"; }
+
+# Timed step: label, then the command. Returns the command's status.
+timed() {
+  local label="$1"; shift
+  local t0 t1 rc
+  t0=$(now)
+  "$@"
+  rc=$?
+  t1=$(now)
+  note "$(printf '%-28s %10s  %s' "$label" "$(secs "$t0" "$t1")" "$([ $rc -eq 0 ] && echo ok || echo "FAILED ($rc)")")"
+  return $rc
+}
+
+t_start=$(now)
+
+# --- packages -------------------------------------------------------------------
+if [ "${SHELVIX_SKIP_DEPS:-0}" != 1 ]; then
+  banner "install-deps all"
+  if ! timed "install-deps" bash scripts/install-deps.sh all </dev/null; then
+    echo "test.sh: installing the packages failed; trying the builds anyway" >&2
+    total_fail=$((total_fail + 1))
+  fi
+fi
+
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+
+# Reads "N tests failed out of M" from a ctest log: prints "passed failed", or
+# nothing when the line is missing.
+ctest_counts() {
+  sed -n 's/.*tests passed, \([0-9][0-9]*\) tests\{0,1\} failed out of \([0-9][0-9]*\).*/\1 \2/p' "$1" |
+    tail -n 1 | awk '{ print $2 - $1, $1 }'
+}
+
+run_preset() {
+  local preset="$1"
+  local bdir="build/$preset"
+  local gen=()
+  # An existing build folder keeps its generator; a new one gets Ninja when there is one.
+  if [ ! -f "$bdir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then gen=(-G Ninja); fi
+
+  banner "$preset: configure"
+  if ! timed "$preset configure" cmake --preset "$preset" "${gen[@]}"; then
+    echo "test.sh: $preset: configuring failed" >&2
+    total_fail=$((total_fail + 1))
+    return
+  fi
+
+  banner "$preset: build"
+  local keep_going=(-k)
+  grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja' "$bdir/CMakeCache.txt" && keep_going=(-k 0)
+  if ! timed "$preset build" cmake --build "$bdir" -j "$jobs" -- "${keep_going[@]}"; then
+    # Keep going: the tests whose programs were built still run.
+    echo "test.sh: $preset: the build failed" >&2
+    total_fail=$((total_fail + 1))
+  fi
+
+  local wine_prefix=""
+  if [ "$preset" = windows ]; then
+    wine_prefix="$root/$bdir/wineprefix"
+    banner "$preset: Wine prefix"
+    if ! timed "$preset wine prefix" env SHELVIX_WINE_BUILD_DIR="$root/$bdir" scripts/wine-run.sh --init; then
+      echo "test.sh: $preset: creating the Wine prefix failed" >&2
+      total_fail=$((total_fail + 1))
+    fi
+  fi
+
+  banner "$preset: ctest"
+  local log="$bdir/test-sh-ctest.log"
+  timed "$preset ctest" bash -c 'ctest --test-dir "$1" --output-on-failure -j "$2" --timeout 900 </dev/null 2>&1 | tee "$3"; exit "${PIPESTATUS[0]}"' \
+    _ "$bdir" "$jobs" "$log"
+  local rc=$?
+  if [ -n "$wine_prefix" ] && [ -d "$wine_prefix" ]; then
+    # End the wineserver of this prefix (and anything a killed test left in it).
+    WINEPREFIX="$wine_prefix" wineserver -k >/dev/null 2>&1 || true
+  fi
+
+  local counts passed failed
+  counts="$(ctest_counts "$log")"
+  if [ -z "$counts" ]; then
+    echo "test.sh: $preset: ctest ran no tests (status $rc)" >&2
+    total_fail=$((total_fail + 1))
+    note "$(printf '%-28s %s' "$preset tests" "none found")"
+    return
+  fi
+  read -r passed failed <<<"$counts"
+  total_pass=$((total_pass + passed))
+  total_fail=$((total_fail + failed))
+  note "$(printf '%-28s %s' "$preset tests" "$passed passed, $failed failed")"
+  if [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then
+    echo "test.sh: $preset: ctest ended with status $rc" >&2
+    total_fail=$((total_fail + 1))
+  fi
+}
+
+for p in "${presets[@]}"; do run_preset "$p"; done
+t_end=$(now)
+
+banner "summary"
+for line in "${summary[@]}"; do echo "$line"; done
+printf '%-28s %10s\n' "total" "$(secs "$t_start" "$t_end")"
+echo "$total_pass passed, $total_fail failed"
+[ "$total_fail" -eq 0 ]
