@@ -137,7 +137,8 @@ bool Engine::goBottom() {
 bool Engine::skip(std::int32_t count) {
   return run("SKIP", false, [&] {
     WorkArea& wa = requireOpen("SKIP");
-    const std::string who = "Database \"" + wa.alias + "\"";
+    // Built only on the error paths: SKIP is the hot loop of every scan.
+    auto who = [&wa] { return "Database \"" + wa.alias + "\""; };
     if (count == 0) {
       if (wa.recNo >= 1 && wa.recNo <= wa.recCount)
         readRecord(wa, wa.recNo, "  [GetDbfRecord]");
@@ -149,11 +150,11 @@ bool Engine::skip(std::int32_t count) {
     if (wa.recCount == 0) {
       wa.eof = wa.bof = true;
       blankPhantom(wa);
-      raise(212, who + " is empty." + " [SKIP]");
+      raise(212, who() + " is empty." + " [SKIP]");
     }
     if (count > 0) {
       if (wa.recNo > wa.recCount) refreshCount(wa);
-      if (wa.eof || wa.recNo > wa.recCount) raise(212, who + " is past EOF." + " [SKIP]");
+      if (wa.eof || wa.recNo > wa.recCount) raise(212, who() + " is past EOF." + " [SKIP]");
       wa.bof = false;
       std::int32_t r = wa.recNo;
       for (std::int32_t n = 0; n < count; ++n) {
@@ -192,16 +193,16 @@ bool Engine::go(std::int32_t r) {
   return run("GO", false, [&] {
     WorkArea& wa = requireOpen("GO");
     if (r > wa.recCount) refreshCount(wa);
-    const std::string bad = "Invalid record number = " + std::to_string(r) + " Database \"" + wa.alias + "\" [GO]";
+    auto bad = [&] { return "Invalid record number = " + std::to_string(r) + " Database \"" + wa.alias + "\" [GO]"; };
     if (wa.recCount == 0) {
       wa.eof = wa.bof = true;
       blankPhantom(wa);
-      raise(212, bad);
+      raise(212, bad());
     }
     if (r < 1 || r > wa.recCount) {
       blankPhantom(wa);
       wa.eof = true;
-      raise(212, bad);
+      raise(212, bad());
     }
     readRecord(wa, r, "  [GetDbfRecord]");
     wa.recNo = r;

@@ -1,4 +1,7 @@
 // Table-driven OEM/ANSI conversion for systems without the Windows functions.
+#include <cstdint>
+#include <cstring>
+
 #include "storage/platform/code_page.h"
 
 #include "storage/platform/code_page_tables.h"
