@@ -106,16 +106,21 @@ std::int32_t firstInOrder(WorkArea& wa, bool top) {
 }
 }  // namespace
 
+// GoTop and GoBottom: the first visible record from one end, or the phantom
+// record with both flags set when none is visible.
+void Engine::settleAtEnd(WorkArea& wa, bool top) {
+  if (firstVisible(wa, firstInOrder(wa, top), top) == 0) {
+    blankPhantom(wa);
+    wa.eof = wa.bof = true;
+  } else {
+    wa.eof = wa.bof = false;
+  }
+}
+
 bool Engine::goTop() {
   return run("GoTop", false, [&] {
     WorkArea& wa = requireOpen("GoTop");
-    if (wa.recCount == 0) return true;
-    if (firstVisible(wa, firstInOrder(wa, true), true) == 0) {
-      blankPhantom(wa);
-      wa.eof = wa.bof = true;
-    } else {
-      wa.eof = wa.bof = false;
-    }
+    if (wa.recCount > 0) settleAtEnd(wa, true);
     return true;
   });
 }
@@ -124,12 +129,7 @@ bool Engine::goBottom() {
   return run("GoBottom", false, [&] {
     WorkArea& wa = requireOpen("GoBottom");
     refreshCount(wa);
-    if (firstVisible(wa, firstInOrder(wa, false), false) == 0) {
-      blankPhantom(wa);
-      wa.eof = wa.bof = true;
-    } else {
-      wa.eof = wa.bof = false;
-    }
+    settleAtEnd(wa, false);
     return true;
   });
 }

@@ -135,22 +135,23 @@ int File::flush() {
   return ::fsync(fd(handle_)) == 0 ? 0 : dosCode(errno);
 }
 
-bool File::tryLock(std::uint64_t offset, std::uint64_t length) {
+namespace {
+bool setLock(int f, short type, std::uint64_t offset, std::uint64_t length) {
   struct flock fl {};
-  fl.l_type = F_WRLCK;
+  fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = static_cast<off_t>(offset);
   fl.l_len = static_cast<off_t>(length);
-  return ::fcntl(fd(handle_), F_OFD_SETLK, &fl) == 0;
+  return ::fcntl(f, F_OFD_SETLK, &fl) == 0;
+}
+}  // namespace
+
+bool File::tryLock(std::uint64_t offset, std::uint64_t length) {
+  return setLock(fd(handle_), F_WRLCK, offset, length);
 }
 
 bool File::unlock(std::uint64_t offset, std::uint64_t length) {
-  struct flock fl {};
-  fl.l_type = F_UNLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(offset);
-  fl.l_len = static_cast<off_t>(length);
-  return ::fcntl(fd(handle_), F_OFD_SETLK, &fl) == 0;
+  return setLock(fd(handle_), F_UNLCK, offset, length);
 }
 
 bool fileExists(const std::string& path) {
