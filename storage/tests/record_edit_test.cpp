@@ -207,9 +207,12 @@ TEST_F(Editing, HeaderRewriteKeepsBytesOfOtherPrograms) {
 
 TEST_F(Editing, FlushOnEveryWriteKeepsTheHeaderCurrent) {
   e->settings().flushOnEveryWrite = true;
-  ASSERT_TRUE(e->use(file + " EXCLUSIVE"));
+  ASSERT_TRUE(e->use(file));  // shared, so that the file can be read beside us
+  ASSERT_TRUE(e->aLock());
   appendNames({"A", "B"});
-  EXPECT_EQ(readFile(file)[4], 2);
+  auto b = readFile(file);
+  ASSERT_GE(b.size(), 5u);
+  EXPECT_EQ(b[4], 2);
 }
 
 }  // namespace
