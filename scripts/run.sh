@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds a preset and starts one of its programs (Windows programs under Wine).
+# Installs what the build needs, builds a preset and starts one of its programs
+# (Windows programs under Wine).
 #
 #   scripts/run.sh [linux|windows] [program] [arguments...]
 #
-# The default program is the catalog "shelvix" once it exists, else "shelvix-dbf".
+# Without a program it runs the main job: the catalog "shelvix" once it exists;
+# until then the table tool's demo, which writes and lists a demo table in ./demo.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -14,6 +16,8 @@ case "$preset" in
   *) echo "usage: scripts/run.sh [linux|windows|sanitize] [program] [arguments...]" >&2; exit 2 ;;
 esac
 bdir="build/$preset"
+deps=linux; [ "$preset" = windows ] && deps=all
+bash scripts/install-deps.sh "$deps"
 if [ ! -f "$bdir/CMakeCache.txt" ]; then
   gen=(); command -v ninja >/dev/null 2>&1 && gen=(-G Ninja)
   cmake --preset "$preset" "${gen[@]}"
@@ -23,8 +27,12 @@ cmake --build "$bdir" -j "${SHELVIX_JOBS:-2}"
 ext=""; [ "$preset" = windows ] && ext=".exe"
 program="${1:-}"; [ $# -gt 0 ] && shift
 if [ -z "$program" ]; then
-  program=shelvix-dbf
-  [ -n "$(find "$bdir" -name "shelvix$ext" -type f -print -quit)" ] && program=shelvix
+  if [ -n "$(find "$bdir" -name "shelvix$ext" -type f -print -quit)" ]; then
+    program=shelvix
+  else
+    program=shelvix-dbf
+    set -- demo demo
+  fi
 fi
 exe="$(find "$bdir" -name "$program$ext" -type f -not -path '*/CMakeFiles/*' -print -quit)"
 if [ -z "$exe" ]; then
