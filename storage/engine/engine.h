@@ -48,6 +48,10 @@ struct EngineSettings {
   bool confirmPack = false;
   bool flushOnEveryWrite = false;
   bool oemConversion = true;  // for tables opened from now on
+  // How dates are shown as text: DD, MM, YY and YYYY stand for the parts, every
+  // other character is kept. Windows programs take it from the system's short
+  // date format; elsewhere there is no such setting, so it is chosen here.
+  std::string shortDateFormat = "MM/DD/YYYY";
   platform::OemCodePage oemCodePage = platform::OemCodePage::Cp850;
 };
 
@@ -126,6 +130,10 @@ class Engine {
   bool setFieldNumber(int number, double value);
   // The raw record buffer (deletion flag first), ANSI text.
   std::string_view recordBuffer() const;
+  // Replaces the record buffer; `record` must be exactly the record length.
+  bool setRecordBuffer(std::string_view record);
+  // Whether the record in the buffer is visible (hide-deleted and filter).
+  bool isVisible();
 
   // --- locks
   bool aLock();
@@ -147,6 +155,9 @@ class Engine {
   bool errorTrapOn();
   std::uint16_t dbfError() const { return lastError_.code; }
   const EngineError& lastError() const { return lastError_; }
+  // Records an error raised by a layer above the engine (table component,
+  // expressions) and hands it to the trap exactly like the engine's own.
+  void reportError(int code, std::string context);
 
   // The work area for the layers above (memo, index, component). Null when none is open.
   WorkArea* area();

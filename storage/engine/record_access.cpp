@@ -357,6 +357,20 @@ bool Engine::setFieldNumber(int n, double value) {
   });
 }
 
+bool Engine::setRecordBuffer(std::string_view record) {
+  return run("SetRecordBuffer", false, [&] {
+    WorkArea& wa = requireOpen("SetRecordBuffer");
+    if (record.size() != wa.record.size())
+      raise(266, "Record of " + std::to_string(record.size()) + " bytes for " + wa.alias + " [SetRecordBuffer]");
+    std::copy(record.begin(), record.end(), wa.record.begin());
+    return true;
+  });
+}
+
+bool Engine::isVisible() {
+  return run("IsVisible", false, [&] { return visible(requireOpen("IsVisible")); });
+}
+
 std::string_view Engine::recordBuffer() const {
   const WorkArea& wa = areas_[current_ - 1];
   if (!wa.open) return {};
