@@ -50,6 +50,14 @@ void Engine::fail(int code, std::string context) {
   report(EngineFailure{code, std::move(context)});
 }
 
+void Engine::reportError(int code, std::string context) {
+  if (code == 0) {
+    lastError_ = {};
+    return;
+  }
+  fail(code, std::move(context));
+}
+
 WorkArea& Engine::requireOpen(const char* routine) {
   WorkArea& wa = areas_[current_ - 1];
   if (!wa.open) raise(215, std::string("No database in use [") + routine + "]  WorkArea = " + std::to_string(current_));
@@ -74,6 +82,12 @@ bool Engine::isOpen() const {
 
 WorkArea* Engine::area() {
   WorkArea& wa = areas_[current_ - 1];
+  return wa.open ? &wa : nullptr;
+}
+
+WorkArea* Engine::area(int workArea) {
+  if (workArea < 1 || workArea > kWorkAreas) return nullptr;
+  WorkArea& wa = areas_[workArea - 1];
   return wa.open ? &wa : nullptr;
 }
 

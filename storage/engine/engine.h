@@ -155,12 +155,18 @@ class Engine {
   bool errorTrapOn();
   std::uint16_t dbfError() const { return lastError_.code; }
   const EngineError& lastError() const { return lastError_; }
-  // Records an error raised by a layer above the engine (table component,
-  // expressions) and hands it to the trap exactly like the engine's own.
+  // Records an error raised by a layer above the engine (the expression
+  // language) exactly as a failing routine does: the code and context become the
+  // last error and, with the trap on, the error handler is called. Code 0 only
+  // clears the last error.
   void reportError(int code, std::string context);
 
   // The work area for the layers above (memo, index, component). Null when none is open.
   WorkArea* area();
+  // The work area with that number (1..33) without selecting it, for the layers
+  // that read several work areas (expression aliases). Null when the number is out
+  // of range or no table is open there. The slot itself lives as long as the engine.
+  WorkArea* area(int workArea);
   platform::CodePage codePage() const { return platform::CodePage(settings_.oemCodePage); }
 
  private:

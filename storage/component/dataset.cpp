@@ -1,0 +1,342 @@
+// The dataset protocol over an abstract record source.
+#include "storage/component/dataset.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace shelvix::storage {
+
+namespace {
+std::string upper(std::string_view s) {
+  std::string u(s);
+  for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+std::string trimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+}  // namespace
+
+Dataset::~Dataset() = default;
+
+void Dataset::requireActive(const char* what) const {
+  if (!active()) throw DatasetError(name_ + ": Cannot perform this operation on a closed dataset (" + what + ")");
+}
+
+void Dataset::setState(DatasetState s) {
+  if (state_ == s) return;
+  state_ = s;
+  notify(DatasetChange::State);
+}
+
+void Dataset::notify(DatasetChange change, const Field* field) {
+  // Copy: an observer may unsubscribe while being told.
+  auto observers = observers_;
+  for (auto& [id, o] : observers) o(change, field);
+}
+
+int Dataset::subscribe(Observer observer) {
+  observers_[nextObserver_] = std::move(observer);
+  return nextObserver_++;
+}
+
+void Dataset::unsubscribe(int handle) {
+  observers_.erase(handle);
+}
+
+void Dataset::addField(std::unique_ptr<Field> field) {
+  fields_.push_back(std::move(field));
+}
+
+void Dataset::setActive(bool on) {
+  if (on == active()) return;
+  if (on) {
+    fire(events_.beforeOpen);
+    fields_.clear();
+    sourceOpen();  // throws on failure; the dataset stays inactive
+    buffer_ = blankRecord();
+    state_ = DatasetState::Browse;
+    bool found = cursorFirst();
+    resync(true, !found);
+    notify(DatasetChange::Layout);
+    notify(DatasetChange::State);
+    fire(events_.afterOpen);
+  } else {
+    fire(events_.beforeClose);
+    if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) cancel();
+    sourceClose();
+    fields_.clear();
+    buffer_.clear();
+    bof_ = eof_ = true;
+    modified_ = false;
+    setState(DatasetState::Inactive);
+    notify(DatasetChange::Layout);
+    fire(events_.afterClose);
+  }
+}
+
+void Dataset::resync(bool bof, bool eof) {
+  bof_ = bof;
+  eof_ = eof;
+  if (!cursorOnRecord())
+    buffer_ = blankRecord();
+  else
+    cursorRead(buffer_);
+  modified_ = false;
+  notify(DatasetChange::Record);
+}
+
+void Dataset::checkBrowseMode() {
+  requireActive("browse");
+  if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) {
+    if (modified_)
+      post();
+    else
+      cancel();
+  }
+}
+
+void Dataset::first() {
+  checkBrowseMode();
+  fire(events_.beforeScroll);
+  bool found = cursorFirst();
+  resync(true, !found);
+  fire(events_.afterScroll);
+}
+
+void Dataset::last() {
+  checkBrowseMode();
+  fire(events_.beforeScroll);
+  bool found = cursorLast();
+  resync(!found, true);
+  fire(events_.afterScroll);
+}
+
+void Dataset::next() {
+  moveBy(1);
+}
+void Dataset::prior() {
+  moveBy(-1);
+}
+
+int Dataset::moveBy(int distance) {
+  checkBrowseMode();
+  if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_)) return 0;
+  fire(events_.beforeScroll);
+  int moved = 0;
+  bool hitEnd = false;
+  while (moved != distance) {
+    bool ok = distance > 0 ? cursorNext() : cursorPrior();
+    if (!ok) {
+      hitEnd = true;
+      break;
+    }
+    moved += distance > 0 ? 1 : -1;
+  }
+  // Leaving one end clears its flag; running into the other sets that one.
+  bool newBof = distance > 0 ? (moved == 0 && bof_) : hitEnd;
+  bool newEof = distance > 0 ? hitEnd : (moved == 0 && eof_);
+  if (moved == 0 && !hitEnd) return 0;
+  resync(newBof, newEof);
+  fire(events_.afterScroll);
+  return moved;
+}
+
+void Dataset::refresh() {
+  checkBrowseMode();
+  resync(bof_, eof_);
+}
+
+std::int32_t Dataset::recNo() {
+  requireActive("RecNo");
+  return cursorRecNo();
+}
+
+std::int32_t Dataset::recordCount() {
+  requireActive("RecordCount");
+  return cursorRecordCount();
+}
+
+void Dataset::gotoBookmark(Bookmark b) {
+  checkBrowseMode();
+  fire(events_.beforeScroll);
+  if (cursorGoto(b)) {
+    resync(false, false);
+  } else {
+    bool found = cursorLast();
+    resync(!found, true);
+  }
+  fire(events_.afterScroll);
+}
+
+void Dataset::insert() {
+  requireActive("Insert");
+  if (readOnly()) throw DatasetError(name_ + ": Cannot modify a read-only dataset");
+  checkBrowseMode();
+  fire(events_.beforeInsert);
+  buffer_ = blankRecord();
+  modified_ = false;
+  setState(DatasetState::Insert);
+  notify(DatasetChange::Record);
+  fire(events_.onNewRecord);
+  fire(events_.afterInsert);
+}
+
+void Dataset::edit() {
+  requireActive("Edit");
+  if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) return;
+  if (readOnly()) throw DatasetError(name_ + ": Cannot modify a read-only dataset");
+  if (isEmpty()) {
+    insert();
+    return;
+  }
+  fire(events_.beforeEdit);
+  cursorRead(buffer_);  // edit what is in the file now, not an old copy
+  modified_ = false;
+  setState(DatasetState::Edit);
+  fire(events_.afterEdit);
+}
+
+void Dataset::post() {
+  requireActive("Post");
+  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) return;
+  fire(events_.beforePost);
+  bool inserting = state_ == DatasetState::Insert;
+  bool stored = inserting ? writeInsert(buffer_) : writeEdit(buffer_);
+  state_ = DatasetState::Browse;
+  modified_ = false;
+  notify(DatasetChange::State);
+  // The source now stands on the stored record (or where it was when the lock
+  // was refused): show what is really in the file.
+  bool none = !cursorOnRecord();
+  resync(none, none);
+  if (stored) fire(events_.afterPost);
+}
+
+void Dataset::cancel() {
+  requireActive("Cancel");
+  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) return;
+  fire(events_.beforeCancel);
+  state_ = DatasetState::Browse;
+  notify(DatasetChange::State);
+  resync(bof_, eof_);
+  fire(events_.afterCancel);
+}
+
+void Dataset::remove() {
+  requireActive("Delete");
+  if (readOnly()) throw DatasetError(name_ + ": Cannot modify a read-only dataset");
+  if (state_ == DatasetState::Insert) {
+    cancel();
+    return;
+  }
+  if (isEmpty()) throw DatasetError(name_ + ": Cannot perform this operation on an empty dataset");
+  if (state_ == DatasetState::Edit) cancel();
+  fire(events_.beforeDelete);
+  bool done = writeDelete();
+  bool none = !cursorOnRecord();
+  resync(none, none);
+  if (done) fire(events_.afterDelete);
+}
+
+bool Dataset::deletedFlag() const {
+  return !buffer_.empty() && buffer_[0] == '*';
+}
+
+void Dataset::setDeletedFlag(bool deleted) {
+  requireActive("Deleted");
+  if (deleted) {
+    remove();
+    return;
+  }
+  if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) cancel();
+  if (isEmpty()) return;
+  fire(events_.beforeRestore);
+  writeRestore();
+  resync(bof_, eof_);
+  fire(events_.afterRestore);
+}
+
+Field* Dataset::findField(std::string_view name) const {
+  std::string key = upper(name);
+  while (!key.empty() && key.back() == ' ') key.pop_back();
+  while (!key.empty() && key.front() == ' ') key.erase(key.begin());
+  for (const auto& f : fields_)
+    if (f->name() == key) return f.get();
+  return nullptr;
+}
+
+Field& Dataset::fieldByName(std::string_view name) const {
+  Field* f = findField(name);
+  if (!f) throw DatasetError(name_ + ": Field '" + std::string(name) + "' not found");
+  return *f;
+}
+
+char* Dataset::editBuffer(const Field& field) {
+  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
+    throw DatasetError(name_ + ": Dataset not in edit or insert mode");
+  modified_ = true;
+  (void)field;
+  return buffer_.data();
+}
+
+bool Dataset::matches(const std::vector<Field*>& fields, const std::vector<std::string>& values,
+                      LocateOptions o) const {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    std::string have = trimRight(fields[i]->asString());
+    std::string want = trimRight(values[i]);
+    if (o.caseInsensitive) have = upper(have), want = upper(want);
+    if (o.partialKey ? have.compare(0, want.size(), want) != 0 : have != want) return false;
+  }
+  return true;
+}
+
+bool Dataset::locate(const std::vector<std::string>& fieldNames, const std::vector<std::string>& values,
+                     LocateOptions options) {
+  checkBrowseMode();
+  if (fieldNames.size() != values.size()) throw DatasetError(name_ + ": Locate needs one value per field");
+  std::vector<Field*> keys;
+  for (const auto& n : fieldNames) keys.push_back(&fieldByName(n));
+  const std::int32_t start = cursorRecNo();
+  const bool startBof = bof_, startEof = eof_;
+  for (bool ok = cursorFirst(); ok; ok = cursorNext()) {
+    cursorRead(buffer_);
+    if (matches(keys, values, options)) {
+      fire(events_.beforeScroll);
+      resync(false, false);
+      fire(events_.afterScroll);
+      return true;
+    }
+  }
+  // Not found: back where we were.
+  if (!cursorGoto(start)) cursorFirst();
+  resync(startBof, startEof);
+  return false;
+}
+
+std::optional<std::vector<std::string>> Dataset::lookup(const std::vector<std::string>& fieldNames,
+                                                        const std::vector<std::string>& values,
+                                                        const std::vector<std::string>& resultFields) {
+  checkBrowseMode();
+  if (fieldNames.size() != values.size()) throw DatasetError(name_ + ": Lookup needs one value per field");
+  std::vector<Field*> keys, results;
+  for (const auto& n : fieldNames) keys.push_back(&fieldByName(n));
+  for (const auto& n : resultFields) results.push_back(&fieldByName(n));
+  const std::int32_t start = cursorRecNo();
+  const bool startBof = bof_, startEof = eof_;
+  std::optional<std::vector<std::string>> found;
+  for (bool ok = cursorFirst(); ok && !found; ok = cursorNext()) {
+    cursorRead(buffer_);
+    if (matches(keys, values, {})) {
+      found.emplace();
+      for (Field* r : results) found->push_back(r->asString());
+    }
+  }
+  if (!cursorGoto(start)) cursorFirst();
+  bof_ = startBof, eof_ = startEof;
+  cursorRead(buffer_);
+  return found;
+}
+
+}  // namespace shelvix::storage

@@ -1,0 +1,195 @@
+// The dataset protocol that screens, grids and reports bind to: a cursor over
+// records with the states inactive, browse, edit and insert, typed fields,
+// navigation with begin/end flags, editing with post and cancel, bookmarks
+// (record numbers), Locate/Lookup, events around every step, and change
+// notifications so that controls can follow the cursor and the state.
+//
+// A subclass supplies the record source through the cursor*/write* hooks; the
+// protocol (state checks, events, notifications, buffers) lives here. The record
+// buffer holds one record in dBase layout, ANSI text, deletion flag first.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "storage/component/field.h"
+
+namespace shelvix::storage {
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+// What changed, for observers.
+enum class DatasetChange {
+  State,   // state() changed (open, close, edit, insert, post, cancel)
+  Record,  // the cursor moved to another record or the record was re-read
+  Field,   // one field's value changed in the edit buffer (see the Field argument)
+  Layout,  // the field list changed (open, close)
+};
+
+// Misuse of a dataset or a failed open; the text is what the user sees.
+class DatasetError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct LocateOptions {
+  bool caseInsensitive = false;
+  bool partialKey = false;  // a value matches every field value that starts with it
+};
+
+using DatasetNotify = std::function<void(class Dataset&)>;
+
+struct DatasetEvents {
+  DatasetNotify beforeOpen, afterOpen, beforeClose, afterClose;
+  DatasetNotify beforeInsert, afterInsert, beforeEdit, afterEdit;
+  DatasetNotify beforePost, afterPost, beforeCancel, afterCancel;
+  DatasetNotify beforeDelete, afterDelete, beforeScroll, afterScroll;
+  DatasetNotify onNewRecord, beforeRestore, afterRestore;
+};
+
+class Dataset {
+ public:
+  using Observer = std::function<void(DatasetChange, const Field*)>;
+  using Bookmark = std::int32_t;
+
+  virtual ~Dataset();
+  Dataset(const Dataset&) = delete;
+  Dataset& operator=(const Dataset&) = delete;
+
+  DatasetState state() const { return state_; }
+  bool active() const { return state_ != DatasetState::Inactive; }
+  void setActive(bool on);
+  void open() { setActive(true); }
+  void close() { setActive(false); }
+
+  // --- navigation (pending edits are posted first, as a grid or navigator expects)
+  void first();
+  void last();
+  void next();
+  void prior();
+  int moveBy(int distance);  // returns the distance actually moved
+  bool bof() const { return bof_; }
+  bool eof() const { return eof_; }
+  bool isEmpty() const { return bof_ && eof_; }
+  void refresh();  // re-reads the current record
+
+  std::int32_t recNo();
+  std::int32_t recordCount();
+  Bookmark bookmark() { return recNo(); }
+  // Moves to that record; when it cannot, the cursor goes to the end.
+  void gotoBookmark(Bookmark b);
+
+  // --- editing
+  void insert();
+  void append() { insert(); }  // dBase tables only grow at the end
+  void edit();
+  void post();
+  void cancel();
+  void remove();  // Delete
+  bool modified() const { return modified_; }
+  // The deletion flag of the record in the buffer; setting it false recalls the
+  // record, setting it true deletes it.
+  bool deletedFlag() const;
+  void setDeletedFlag(bool deleted);
+
+  // --- fields
+  const std::vector<std::unique_ptr<Field>>& fields() const { return fields_; }
+  int fieldCount() const { return static_cast<int>(fields_.size()); }
+  Field* findField(std::string_view name) const;    // case-insensitive; null when none
+  Field& fieldByName(std::string_view name) const;  // throws "Field '<name>' not found"
+
+  // --- search
+  bool locate(const std::vector<std::string>& fieldNames, const std::vector<std::string>& values,
+              LocateOptions options = {});
+  // The values of `resultFields` in the first record matching; the cursor stays.
+  std::optional<std::vector<std::string>> lookup(const std::vector<std::string>& fieldNames,
+                                                 const std::vector<std::string>& values,
+                                                 const std::vector<std::string>& resultFields);
+
+  DatasetEvents& events() { return events_; }
+  // Observers are told of every change; returns a handle for unsubscribe.
+  int subscribe(Observer observer);
+  void unsubscribe(int handle);
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+
+  // The record buffer (fields read and write it).
+  std::string_view buffer() const { return buffer_; }
+
+ protected:
+  Dataset() = default;
+
+  // --- record source, supplied by the subclass. Positioning calls leave the
+  // source's current record where the cursor is; read() copies it into `out`.
+  virtual void sourceOpen() = 0;  // opens and calls addField for every field
+  virtual void sourceClose() = 0;
+  virtual bool cursorFirst() = 0;  // false when there is no visible record
+  virtual bool cursorLast() = 0;
+  virtual bool cursorNext() = 0;   // false (and no move) at the end
+  virtual bool cursorPrior() = 0;  // false (and no move) at the beginning
+  virtual bool cursorGoto(std::int32_t recNo) = 0;
+  virtual std::int32_t cursorRecNo() = 0;
+  // True when the source stands on a visible record (not on an end position).
+  virtual bool cursorOnRecord() = 0;
+  virtual std::int32_t cursorRecordCount() = 0;
+  virtual void cursorRead(std::string& out) = 0;
+  virtual std::string blankRecord() = 0;
+  // Writes; false when the change could not be stored (the lock was refused).
+  virtual bool writeInsert(const std::string& record) = 0;
+  virtual bool writeEdit(const std::string& record) = 0;
+  virtual bool writeDelete() = 0;
+  virtual bool writeRestore() = 0;
+  virtual bool readOnly() const { return false; }
+  // Services the fields need from the table.
+  virtual std::string dateFormat() const { return "MM/DD/YYYY"; }
+  virtual std::string memoText(const MemoField& field) {
+    (void)field;
+    return {};
+  }
+  virtual void setMemoText(const MemoField& field, std::string_view text) { (void)field, (void)text; }
+  // A date that cannot be stored is replaced by an empty one after telling the user.
+  virtual void invalidDate() {}
+
+  void addField(std::unique_ptr<Field> field);
+  // Re-reads the source's current record and tells observers; sets the flags.
+  void resync(bool bof, bool eof);
+  void notify(DatasetChange change, const Field* field = nullptr);
+  void requireActive(const char* what) const;
+  // Posts a modified edit or cancels an unmodified one.
+  void checkBrowseMode();
+
+ private:
+  friend class Field;
+  friend class StringField;
+  friend class IntegerField;
+  friend class FloatField;
+  friend class DateField;
+  friend class BooleanField;
+  friend class MemoField;
+  char* editBuffer(const Field& field);  // throws unless editing
+  void setState(DatasetState s);
+  void fire(const DatasetNotify& event) {
+    if (event) event(*this);
+  }
+  bool matches(const std::vector<Field*>& fields, const std::vector<std::string>& values, LocateOptions o) const;
+
+  std::string name_;
+  DatasetState state_ = DatasetState::Inactive;
+  std::string buffer_;
+  std::vector<std::unique_ptr<Field>> fields_;
+  bool bof_ = true;
+  bool eof_ = true;
+  bool modified_ = false;
+  DatasetEvents events_;
+  std::map<int, Observer> observers_;
+  int nextObserver_ = 1;
+};
+
+}  // namespace shelvix::storage

@@ -1,0 +1,373 @@
+// The table component: dataset protocol over an engine work area, table creation
+// from field definitions, locked writes and the record-level operations.
+#include "storage/component/dbf_table.h"
+
+#include <cstdio>
+
+#include "storage/component/dbf_fields.h"
+#include "storage/component/text_search.h"
+#include "storage/engine/error_trap_scope.h"
+#include "storage/platform/file.h"
+
+namespace shelvix::storage {
+
+namespace {
+std::string trimmed(std::string s) {
+  auto b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+}  // namespace
+
+DbfTable::DbfTable(Engine& engine, std::string name) : engine_(engine) {
+  setName(std::move(name));
+}
+
+DbfTable::~DbfTable() {
+  if (active()) {
+    try {
+      close();
+    } catch (...) {
+      // Closing at destruction: nothing is left to tell.
+    }
+  }
+}
+
+void DbfTable::warn(const std::string& text) {
+  if (notifier_) notifier_->warning(text);
+}
+
+void DbfTable::invalidDate() {
+  warn("        Invalid date       ");
+}
+
+void DbfTable::reopenIfActive() {
+  if (!active()) return;
+  close();
+  open();
+}
+
+void DbfTable::setDbfFileName(std::string name) {
+  name = trimmed(std::move(name));
+  if (!name.empty() && name.back() != '.') name = platform::withExtension(name, "DBF");
+  fileName_ = std::move(name);
+  reopenIfActive();
+}
+
+void DbfTable::setExclusive(bool on) {
+  if (exclusive_ == on) return;
+  exclusive_ = on;
+  reopenIfActive();
+}
+
+void DbfTable::setHideDeletedRecs(bool hide) {
+  hideDeleted_ = hide;
+  if (!active() || !enter("HideDeletedRecs")) return;
+  engine_.setIgnoreDel(hide);
+  if (cursorOnRecord() && !engine_.isVisible()) settleOnVisible();
+  bool on = cursorOnRecord();
+  resync(!on, !on);
+}
+
+bool DbfTable::enter(const char* operation) {
+  if (workArea_ == 0) {
+    engine_.reportError(1103, std::string("Database is not open") + " [" + name() + "." + operation + "]");
+    return false;
+  }
+  engine_.select(workArea_);
+  engine_.setOemConversion(language_ == TableLanguage::Oem);
+  return true;
+}
+
+// --- opening and closing
+
+void DbfTable::createTable() {
+  ErrorTrapScope quiet(engine_);
+  std::vector<FieldDef> defs;
+  if (dbfFields_.empty()) warn("FieldList.Count is <= 0 trying to create a database");
+  for (const auto& line : dbfFields_) {
+    auto parsed = parseDbfFieldLine(line);
+    if (!parsed) {
+      defs.clear();  // a malformed line stops the creation
+      break;
+    }
+    if (parsed->type == 'X' || parsed->type == 'x') continue;
+    std::string warning;
+    DbfFieldLine f = correctDbfField(*parsed, name(), warning);
+    if (!warning.empty()) warn(warning);
+    defs.push_back({f.name, f.type, f.width, f.decimals});
+  }
+  if (defs.empty() || !engine_.createDbf(fileName_, defs)) warn("Could not create \"" + fileName_ + "\"");
+}
+
+void DbfTable::sourceOpen() {
+  if (fileName_.empty()) throw DatasetError("Missing DbfFilename property");
+  auto failure = [this] {
+    workArea_ = 0;
+    const EngineError& e = engine_.lastError();
+    return DatasetError("Dataset error: " + (e.code ? e.fullText() : std::string("1401")));
+  };
+  if (!engine_.select(0)) throw failure();
+  int area = engine_.currentWorkArea();
+  if (createIfNotFound_ && !platform::fileExists(platform::findIgnoringCase(fileName_))) {
+    createTable();
+    engine_.select(area);
+  }
+
+  std::string command = fileName_;
+  if (exclusive_) command += " EXCLUSIVE";
+  if (!trimmed(name()).empty()) command += " ALIAS " + trimmed(name());
+  EngineSettings& s = engine_.settings();
+  const bool oldCount = s.countFromFileSize, oldReadOnly = s.readOnlyOverride, oldOem = s.oemConversion;
+  s.countFromFileSize = autoFixRecCount_;
+  s.readOnlyOverride = readOnly_;
+  s.oemConversion = language_ == TableLanguage::Oem;
+  bool ok = engine_.use(command);
+  s.countFromFileSize = oldCount, s.readOnlyOverride = oldReadOnly, s.oemConversion = oldOem;
+  if (!ok) throw failure();
+  workArea_ = area;
+  // The production index (IndexList, CreateIndex) is set up here once the index
+  // layer exists.
+  engine_.setIgnoreDel(hideDeleted_);
+
+  const WorkArea* wa = engine_.area();
+  int number = 0;
+  for (const FieldInfo& f : wa->header.fields) {
+    ++number;
+    const int offset = static_cast<int>(f.offset), width = f.length;
+    switch (f.type) {
+      case 'D': addField(std::make_unique<DateField>(*this, f.name, number, offset)); break;
+      case 'L': addField(std::make_unique<BooleanField>(*this, f.name, number, offset)); break;
+      case 'M': addField(std::make_unique<MemoField>(*this, f.name, number, offset)); break;
+      case 'N':
+      case 'F':
+        if (f.decimals > 0)
+          addField(std::make_unique<FloatField>(*this, f.name, f.type, number, offset, width, f.decimals));
+        else
+          addField(std::make_unique<IntegerField>(*this, f.name, f.type, number, offset, width));
+        break;
+      default: addField(std::make_unique<StringField>(*this, f.name, number, offset, width)); break;
+    }
+  }
+}
+
+void DbfTable::sourceClose() {
+  if (workArea_ == 0) return;
+  engine_.select(workArea_);
+  engine_.use("");
+  workArea_ = 0;
+}
+
+// --- cursor
+
+bool DbfTable::cursorFirst() {
+  if (!enter("First")) return false;
+  engine_.recCount();  // another program may have added the first record
+  engine_.goTop();
+  return cursorOnRecord();
+}
+
+bool DbfTable::cursorLast() {
+  if (!enter("Last")) return false;
+  engine_.goBottom();
+  return cursorOnRecord();
+}
+
+bool DbfTable::cursorNext() {
+  if (!enter("Next") || !cursorOnRecord()) return false;
+  const std::int32_t from = engine_.recNo();
+  engine_.skip(1);
+  if (engine_.eof()) {
+    engine_.go(from);  // a dataset stays on its last record at the end
+    return false;
+  }
+  return true;
+}
+
+bool DbfTable::cursorPrior() {
+  if (!enter("Prior") || engine_.recCount() == 0) return false;
+  // Running off the front leaves the engine on the first visible record, which is
+  // where we were: no move.
+  engine_.skip(-1);
+  return !engine_.bof();
+}
+
+bool DbfTable::cursorGoto(std::int32_t recNo) {
+  if (!enter("Go")) return false;
+  ErrorTrapScope quiet(engine_);
+  return engine_.go(recNo);
+}
+
+std::int32_t DbfTable::cursorRecNo() {
+  return enter("RecNo") ? engine_.recNo() : 0;
+}
+
+bool DbfTable::cursorOnRecord() {
+  if (!enter("RecNo")) return false;
+  return engine_.recNo() >= 1 && !engine_.eof();
+}
+
+std::int32_t DbfTable::cursorRecordCount() {
+  return enter("RecordCount") ? engine_.recCount() : 0;
+}
+
+void DbfTable::cursorRead(std::string& out) {
+  if (!enter("Read")) return;
+  out.assign(engine_.recordBuffer());
+}
+
+std::string DbfTable::blankRecord() {
+  return std::string(enter("Insert") ? static_cast<std::size_t>(engine_.recSize()) : 0, ' ');
+}
+
+// --- locked writes
+
+bool DbfTable::withLock(const std::function<bool()>& take, const LockFailedEvent& event, const char* what) {
+  for (;;) {
+    if (take()) return true;
+    if (!event) {
+      warn(std::string("Lock failed [") + what + "]");
+      return false;
+    }
+    bool retry = false;
+    event(*this, retry);
+    if (!retry) return false;
+  }
+}
+
+void DbfTable::settleOnVisible() {
+  if (!cursorOnRecord() || engine_.isVisible()) return;
+  engine_.skip(1);
+  if (engine_.eof()) engine_.goBottom();
+}
+
+bool DbfTable::writeInsert(const std::string& record) {
+  if (!enter("Insert") || readOnly_) return false;
+  if (!withLock([this] { return engine_.aLock(); }, onALockFailedOnInsert, "Insert")) return false;
+  engine_.setRecordBuffer(record);
+  engine_.append();
+  engine_.unlock();
+  settleOnVisible();
+  return true;
+}
+
+bool DbfTable::writeEdit(const std::string& record) {
+  if (!enter("Post") || readOnly_) return false;
+  if (!withLock([this] { return engine_.rLock(); }, onRLockFailedOnPost, "Post")) return false;
+  engine_.setRecordBuffer(record);
+  engine_.replace();
+  engine_.unlock();
+  settleOnVisible();
+  return true;
+}
+
+bool DbfTable::writeDelete() {
+  if (!enter("Delete") || readOnly_) return false;
+  if (!withLock([this] { return engine_.rLock(); }, onRLockFailedOnDelete, "Delete")) return false;
+  engine_.deleteRec();
+  engine_.unlock();
+  settleOnVisible();
+  return true;
+}
+
+bool DbfTable::writeRestore() {
+  if (!enter("Restore") || readOnly_) return false;
+  if (!withLock([this] { return engine_.rLock(); }, onRLockFailedOnRestore, "Restore")) return false;
+  engine_.recallRec();
+  engine_.unlock();
+  return true;
+}
+
+// --- operations
+
+bool DbfTable::pack() {
+  if (!enter("Pack")) return false;
+  bool ok = engine_.pack();
+  bool found = cursorFirst();
+  resync(true, !found);
+  return ok;
+}
+
+void DbfTable::recallRec() {
+  if (!enter("RecallRec")) return;
+  engine_.recallRec();
+  bool on = cursorOnRecord();
+  resync(!on, !on);
+}
+
+bool DbfTable::deleted() {
+  return enter("Deleted") && engine_.deleted();
+}
+
+std::string DbfTable::field(int number) {
+  return enter("Field") ? engine_.field(number) : std::string();
+}
+
+int DbfTable::tableFieldCount() {
+  return enter("FieldCount") ? engine_.fieldCount() : 0;
+}
+
+void DbfTable::go(std::int32_t recNo) {
+  if (!enter("Go")) return;
+  if (engine_.go(recNo)) resync(false, false);
+}
+
+void DbfTable::skip(int count) {
+  if (!enter("Skip")) return;
+  if (count != 0)
+    moveBy(count);
+  else
+    refresh();
+}
+
+void DbfTable::search(std::string_view text, int& fieldNo, bool fromTop) {
+  if (!enter("Search")) return;
+  std::int32_t found = searchText(engine_, text, fieldNo, fromTop);
+  (void)found;
+  // Reposition the cursor on what the engine now stands on.
+  if (cursorOnRecord()) resync(false, false);
+}
+
+std::string DbfTable::fieldStr(std::string_view fieldName) {
+  Field& f = fieldByName(fieldName);
+  char buf[600];
+  switch (f.type()) {
+    case FieldType::Integer:
+    case FieldType::Float: std::snprintf(buf, sizeof buf, "%*s", f.width(), f.asString().c_str()); return buf;
+    case FieldType::Boolean: return f.asBoolean() ? "T" : "F";
+    case FieldType::Date: {
+      std::string t = f.asString();
+      if (t.size() != 8 && t.size() != 10) t = formatDate(std::nullopt, dateFormat());
+      return t;
+    }
+    case FieldType::Memo: return f.asString();
+    default: std::snprintf(buf, sizeof buf, "%-*s", f.width(), f.asString().c_str()); return buf;
+  }
+}
+
+void DbfTable::flushDbf() {
+  if (enter("FlushDbf")) engine_.flushDbf();
+}
+
+bool DbfTable::rLock() {
+  return enter("RLock") && engine_.rLock();
+}
+
+void DbfTable::unLock() {
+  if (enter("UnLock")) engine_.unlock();
+}
+
+char DbfTable::fieldTypeLetter(const Field* field) {
+  if (!field) return ' ';
+  switch (field->type()) {
+    case FieldType::String: return 'C';
+    case FieldType::Integer:
+    case FieldType::Float: return 'N';
+    case FieldType::Boolean: return 'L';
+    case FieldType::Date: return 'D';
+    case FieldType::Memo: return 'M';
+  }
+  return ' ';
+}
+
+}  // namespace shelvix::storage

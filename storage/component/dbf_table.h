@@ -1,0 +1,139 @@
+// The table component: one dBase table as a dataset. It owns a work area of an
+// Engine while open, creates a missing table from its field definitions, maps
+// the table's fields to typed dataset fields, wraps every change in the lock
+// that shared use needs, and offers the dBase-style operations the screens use
+// (pack, recall, text search, go, skip, field text).
+//
+// Ownership: the Engine must outlive every DbfTable on it. The component makes
+// its work area current before each operation, so several components share one
+// engine freely. Warnings go to the UserNotifier, which must outlive the table.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "storage/component/dataset.h"
+#include "storage/component/user_notifier.h"
+#include "storage/engine/engine.h"
+
+namespace shelvix::storage {
+
+enum class TableLanguage { Oem, Ansi };
+enum class CreateIndexMode { NotFound, Always, VerifyHeader, Never };
+
+// A refused lock: set `retry` to true to try again.
+using LockFailedEvent = std::function<void(class DbfTable&, bool& retry)>;
+
+class DbfTable : public Dataset {
+ public:
+  explicit DbfTable(Engine& engine, std::string name = {});
+  ~DbfTable() override;
+
+  // --- properties. Changing the file name or Exclusive on an open table reopens it.
+  const std::string& dbfFileName() const { return fileName_; }
+  void setDbfFileName(std::string name);
+  const std::vector<std::string>& dbfFields() const { return dbfFields_; }
+  void setDbfFields(std::vector<std::string> lines) { dbfFields_ = std::move(lines); }
+  bool hideDeletedRecs() const { return hideDeleted_; }
+  void setHideDeletedRecs(bool hide);
+  bool showProgress() const { return showProgress_; }
+  void setShowProgress(bool on) { showProgress_ = on; }
+  TableLanguage tableLanguage() const { return language_; }
+  void setTableLanguage(TableLanguage l) { language_ = l; }
+  bool isReadOnly() const { return readOnly_; }
+  void setReadOnly(bool on) { readOnly_ = on; }
+  bool autoFixRecCount() const { return autoFixRecCount_; }
+  void setAutoFixRecCount(bool on) { autoFixRecCount_ = on; }
+  CreateIndexMode createIndex() const { return createIndex_; }
+  void setCreateIndex(CreateIndexMode m) { createIndex_ = m; }
+  bool createIfNotFound() const { return createIfNotFound_; }
+  void setCreateIfNotFound(bool on) { createIfNotFound_ = on; }
+  bool exclusive() const { return exclusive_; }
+  void setExclusive(bool on);
+  // Tag definitions of the production index, two lines per tag. Kept here for the
+  // index layer; opening does not build tags yet.
+  const std::vector<std::string>& indexList() const { return indexList_; }
+  void setIndexList(std::vector<std::string> lines) { indexList_ = std::move(lines); }
+
+  void setNotifier(UserNotifier* notifier) { notifier_ = notifier; }
+
+  // --- events
+  std::function<void(DbfTable&, const std::string& name, bool& canMake)> onBeforeMakeIndex;
+  std::function<void(DbfTable&, const std::string& name)> onAfterMakeIndex;
+  LockFailedEvent onALockFailedOnInsert, onRLockFailedOnDelete, onRLockFailedOnPost, onRLockFailedOnRestore;
+
+  // --- operations (the table must be open: else engine error 1103 through the trap)
+  bool pack();
+  void recallRec();
+  bool deleted();
+  std::string field(int number);  // 1-based; error 220 when out of range
+  int tableFieldCount();
+  void go(std::int32_t recNo);
+  // Finds `text` (case-insensitive) from the top or after the current record;
+  // `fieldNo` restricts the search on entry (0: any field) and tells on return
+  // which field held the match (0: none, and the cursor stays where it was).
+  void search(std::string_view text, int& fieldNo, bool fromTop);
+  void skip(int count);
+  std::string fieldStr(std::string_view fieldName);
+  void flushDbf();
+  bool rLock();
+  void unLock();
+  int workArea() const { return workArea_; }
+  Engine& engine() { return engine_; }
+
+  // The dBase type letter for a dataset field: C, N, L, D, M or a blank.
+  static char fieldTypeLetter(const Field* field);
+
+ protected:
+  void sourceOpen() override;
+  void sourceClose() override;
+  bool cursorFirst() override;
+  bool cursorLast() override;
+  bool cursorNext() override;
+  bool cursorPrior() override;
+  bool cursorGoto(std::int32_t recNo) override;
+  std::int32_t cursorRecNo() override;
+  bool cursorOnRecord() override;
+  std::int32_t cursorRecordCount() override;
+  void cursorRead(std::string& out) override;
+  std::string blankRecord() override;
+  bool writeInsert(const std::string& record) override;
+  bool writeEdit(const std::string& record) override;
+  bool writeDelete() override;
+  bool writeRestore() override;
+  bool readOnly() const override { return readOnly_; }
+  std::string dateFormat() const override { return engine_.settings().shortDateFormat; }
+  void invalidDate() override;
+
+ private:
+  // Makes the work area current with this table's conversion; false (after
+  // reporting error 1103 through the trap) when the table is not open.
+  bool enter(const char* operation);
+  void warn(const std::string& text);
+  void createTable();
+  // Takes the lock with `take`, asking `event` (or the user) when it is refused.
+  bool withLock(const std::function<bool()>& take, const LockFailedEvent& event, const char* what);
+  // After a change: when the record is no longer visible, move to the next
+  // visible one (at the end, the previous one).
+  void settleOnVisible();
+  void reopenIfActive();
+
+  Engine& engine_;
+  UserNotifier* notifier_ = nullptr;
+  int workArea_ = 0;
+  std::string fileName_;
+  std::vector<std::string> dbfFields_;
+  std::vector<std::string> indexList_;
+  bool hideDeleted_ = false;
+  bool showProgress_ = true;
+  TableLanguage language_ = TableLanguage::Oem;
+  bool readOnly_ = false;
+  bool autoFixRecCount_ = false;
+  CreateIndexMode createIndex_ = CreateIndexMode::NotFound;
+  bool createIfNotFound_ = true;
+  bool exclusive_ = false;
+};
+
+}  // namespace shelvix::storage

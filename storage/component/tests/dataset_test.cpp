@@ -1,0 +1,260 @@
+// The table component through the dataset protocol: opening and creating,
+// field mapping, navigation, editing with locks, and the record operations.
+#include <gtest/gtest.h>
+
+#include "storage/component/tests/component_fixture.h"
+#include "storage/platform/file.h"
+
+namespace shelvix::storage::testing {
+namespace {
+
+TEST_F(ComponentTest, CreatesAMissingTableAndOpensItEmpty) {
+  auto t = makeTable("compdat", "company.dbf", {"name, C, 50, 0"});
+  t->open();
+  EXPECT_TRUE(t->active());
+  EXPECT_TRUE(t->bof());
+  EXPECT_TRUE(t->eof());
+  EXPECT_EQ(t->recordCount(), 0);
+  ASSERT_EQ(t->fieldCount(), 1);
+  EXPECT_EQ(t->fields()[0]->name(), "NAME");
+  EXPECT_EQ(t->fields()[0]->size(), 50);
+  EXPECT_TRUE(notes.shown.empty());
+}
+
+TEST_F(ComponentTest, CreationWarnsAboutCorrectionsAndFailures) {
+  auto t = makeTable("bookdat", "c.dbf", {"amount, N, 25, 20", "pic, B, 0, 0", "skip, X, 5, 0"});
+  t->open();
+  ASSERT_EQ(notes.shown.size(), 2u);
+  EXPECT_EQ(notes.shown[0],
+            "Invalid field definition for bookdat: amount,N,25,20. Will use corrected definition: amount,N,20,18");
+  EXPECT_EQ(notes.shown[1],
+            "Invalid field definition for bookdat: pic,B,0,0. Will use corrected definition: pic,M,0,0");
+  ASSERT_EQ(t->fieldCount(), 2);
+  EXPECT_EQ(t->fields()[0]->type(), FieldType::Float);
+  EXPECT_EQ(t->fields()[0]->width(), 20);
+  EXPECT_EQ(t->fields()[1]->type(), FieldType::Memo);
+  EXPECT_EQ(t->fields()[1]->width(), 10);
+  t->close();
+
+  notes.shown.clear();
+  auto empty = makeTable("x", "nofields.dbf", {});
+  EXPECT_THROW(empty->open(), DatasetError);
+  ASSERT_GE(notes.shown.size(), 2u);
+  EXPECT_EQ(notes.shown[0], "FieldList.Count is <= 0 trying to create a database");
+  EXPECT_EQ(notes.shown[1], "Could not create \"" + dir.path("nofields.dbf") + "\"");
+
+  notes.shown.clear();
+  auto bad = makeTable("y", "badline.dbf", {"title, C, 30, 0", "author C 30 0"});
+  try {
+    bad->open();
+    FAIL() << "a malformed line stops the creation";
+  } catch (const DatasetError& err) {
+    EXPECT_EQ(std::string(err.what()).rfind("Dataset error: Error # 2 (File not found)", 0), 0u) << err.what();
+  }
+  EXPECT_FALSE(platform::fileExists(dir.path("badline.dbf")));
+  EXPECT_FALSE(bad->active());
+}
+
+TEST_F(ComponentTest, OpenWithoutFileNameIsRefused) {
+  DbfTable t(*e.operator->(), "t");
+  try {
+    t.open();
+    FAIL();
+  } catch (const DatasetError& err) {
+    EXPECT_STREQ(err.what(), "Missing DbfFilename property");
+  }
+}
+
+TEST_F(ComponentTest, MapsFieldTypesAndStoresTypedValues) {
+  auto t = makeTable("t", "types.dbf",
+                     {"name, C, 10, 0", "qty, N, 5, 0", "price, N, 8, 2", "ratio, F, 6, 3", "born, D, 8, 0",
+                      "ok, L, 1, 0", "notes, M, 10, 0"});
+  t->open();
+  const FieldType expected[] = {FieldType::String, FieldType::Integer, FieldType::Float, FieldType::Float,
+                                FieldType::Date,   FieldType::Boolean, FieldType::Memo};
+  ASSERT_EQ(t->fieldCount(), 7);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(t->fields()[i]->type(), expected[i]) << i;
+  const char letters[] = {'C', 'N', 'N', 'N', 'D', 'L', 'M'};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(DbfTable::fieldTypeLetter(t->fields()[i].get()), letters[i]);
+  EXPECT_EQ(DbfTable::fieldTypeLetter(nullptr), ' ');
+
+  t->append();
+  t->fieldByName("Name").setAsString("Widget");
+  t->fieldByName("QTY").setAsInteger(42);
+  t->fieldByName("price").setAsFloat(3.14159);
+  t->fieldByName("born").setAsDate(CalendarDate{1999, 12, 31});
+  t->fieldByName("ok").setAsBoolean(true);
+  t->post();
+  EXPECT_EQ(t->recordCount(), 1);
+  EXPECT_EQ(t->recNo(), 1);
+  EXPECT_EQ(t->fieldByName("qty").raw(), "   42");
+  EXPECT_EQ(t->fieldByName("price").raw(), "    3.14");
+  EXPECT_EQ(t->fieldByName("born").raw(), "19991231");
+  EXPECT_EQ(t->fieldByName("born").asString(), "12/31/1999");
+  EXPECT_EQ(t->fieldStr("qty"), "   42");
+  EXPECT_EQ(t->fieldStr("name"), "Widget    ");
+  EXPECT_EQ(t->fieldStr("ok"), "T");
+  EXPECT_EQ(t->fieldStr("born"), "12/31/1999");
+  EXPECT_THROW(t->fieldStr("nosuch"), DatasetError);
+
+  // A date that cannot be stored becomes empty after a warning.
+  t->edit();
+  t->fieldByName("born").setAsString("02/30/2001");
+  EXPECT_EQ(notes.shown.back(), "        Invalid date       ");
+  t->post();
+  EXPECT_TRUE(t->fieldByName("born").isNull());
+  EXPECT_EQ(t->fieldStr("born"), "  /  /    ");
+  EXPECT_THROW(t->fieldByName("qty").setAsInteger(1), DatasetError) << "not in edit mode";
+}
+
+class Navigation : public ComponentTest {
+ protected:
+  void SetUp() override {
+    t = makeTable("nav", "nav.dbf", {"name, C, 10, 0"});
+    t->open();
+    for (const char* n : {"A", "B", "C", "D"}) add(*t, {n});
+  }
+  std::string name() { return t->fieldByName("name").asString(); }
+  std::unique_ptr<DbfTable> t;
+};
+
+TEST_F(Navigation, BeginAndEndFlagsFollowTheDatasetRules) {
+  t->first();
+  EXPECT_TRUE(t->bof());
+  EXPECT_EQ(name(), "A");
+  t->next();
+  EXPECT_FALSE(t->bof());
+  EXPECT_EQ(name(), "B");
+  t->last();
+  EXPECT_TRUE(t->eof());
+  EXPECT_EQ(name(), "D");
+  t->prior();
+  EXPECT_FALSE(t->eof());
+  EXPECT_EQ(name(), "C");
+  t->next();
+  t->next();
+  EXPECT_TRUE(t->eof()) << "next at the last record";
+  EXPECT_EQ(name(), "D") << "the cursor stays on the last record";
+  EXPECT_EQ(t->moveBy(-10), -3);
+  EXPECT_TRUE(t->bof());
+  EXPECT_EQ(name(), "A");
+  EXPECT_EQ(t->moveBy(2), 2);
+  EXPECT_EQ(name(), "C");
+  t->gotoBookmark(2);
+  EXPECT_EQ(name(), "B");
+  t->gotoBookmark(99);
+  EXPECT_TRUE(t->eof());
+  EXPECT_EQ(name(), "D");
+  EXPECT_TRUE(e.trapped.empty());
+}
+
+TEST_F(Navigation, EditPostCancelAndObservers) {
+  std::vector<DatasetChange> seen;
+  int handle = t->subscribe([&](DatasetChange c, const Field*) { seen.push_back(c); });
+  t->first();
+  t->edit();
+  EXPECT_EQ(t->state(), DatasetState::Edit);
+  t->fieldByName("name").setAsString("Changed");
+  t->cancel();
+  EXPECT_EQ(name(), "A");
+  t->edit();
+  t->fieldByName("name").setAsString("AA");
+  t->next();  // moving posts the pending edit
+  EXPECT_EQ(t->state(), DatasetState::Browse);
+  t->first();
+  EXPECT_EQ(name(), "AA");
+  EXPECT_NE(std::find(seen.begin(), seen.end(), DatasetChange::Field), seen.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), DatasetChange::State), seen.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), DatasetChange::Record), seen.end());
+  t->unsubscribe(handle);
+  seen.clear();
+  t->next();
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(Navigation, DeleteRecallAndHiddenRecords) {
+  t->gotoBookmark(2);
+  t->remove();
+  EXPECT_TRUE(t->deleted());
+  EXPECT_TRUE(t->deletedFlag()) << "deleted records stay visible by default";
+  t->setDeletedFlag(false);
+  EXPECT_FALSE(t->deleted());
+  t->remove();
+  t->setHideDeletedRecs(true);
+  EXPECT_EQ(name(), "C") << "moved off the record that became hidden";
+  t->last();
+  t->remove();
+  EXPECT_EQ(name(), "C") << "deleting the last visible record moves back";
+  t->first();
+  std::vector<std::string> names;
+  while (!t->eof()) {
+    names.push_back(name());
+    t->next();
+    if (t->eof()) break;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "C"}));
+  t->setExclusive(true);  // Pack needs the table to itself
+  EXPECT_TRUE(t->pack());
+  EXPECT_EQ(t->recordCount(), 2);
+  EXPECT_EQ(name(), "A");
+}
+
+TEST_F(Navigation, LocateAndLookup) {
+  t->last();
+  EXPECT_TRUE(t->locate({"name"}, {"c"}, {.caseInsensitive = true}));
+  EXPECT_EQ(t->recNo(), 3);
+  EXPECT_FALSE(t->locate({"name"}, {"Z"}));
+  EXPECT_EQ(t->recNo(), 3) << "not found: the cursor stays";
+  auto v = t->lookup({"name"}, {"B"}, {"name"});
+  ASSERT_TRUE(v);
+  EXPECT_EQ((*v)[0], "B");
+  EXPECT_EQ(t->recNo(), 3);
+  EXPECT_FALSE(t->lookup({"name"}, {"Q"}, {"name"}));
+}
+
+TEST_F(Navigation, ClosedComponentReportsThroughTheTrap) {
+  t->close();
+  EXPECT_FALSE(t->rLock());
+  ASSERT_EQ(e.trapped.size(), 1u);
+  EXPECT_EQ(e.trapped[0].code, 1103);
+  EXPECT_EQ(e.trapped[0].context, "Database is not open [nav.RLock]");
+  EXPECT_THROW(t->next(), DatasetError);
+}
+
+TEST_F(ComponentTest, PostingWhileAnotherHoldsTheLock) {
+  auto mine = makeTable("mine", "shared.dbf", {"name, C, 10, 0"});
+  mine->open();
+  add(*mine, {"A"});
+  auto theirs = makeTable("theirs", "shared.dbf", {"name, C, 10, 0"});
+  theirs->open();
+  ASSERT_TRUE(theirs->rLock());  // another program holds record 1
+
+  mine->first();
+  mine->edit();
+  mine->fieldByName("name").setAsString("Mine");
+  mine->post();
+  EXPECT_EQ(notes.shown.back(), "Lock failed [Post]");
+  EXPECT_EQ(mine->fieldByName("name").asString(), "A") << "the change was not stored";
+  EXPECT_EQ(mine->state(), DatasetState::Browse);
+
+  int asked = 0;
+  mine->onRLockFailedOnPost = [&](DbfTable&, bool& retry) {
+    if (++asked == 2) theirs->unLock();
+    retry = true;
+  };
+  mine->edit();
+  mine->fieldByName("name").setAsString("Mine");
+  mine->post();
+  EXPECT_EQ(asked, 2);
+  theirs->refresh();
+  EXPECT_EQ(theirs->fieldByName("name").asString(), "Mine");
+
+  // A second copy sees appends of the first without reopening.
+  add(*mine, {"B"});
+  theirs->last();
+  EXPECT_EQ(theirs->fieldByName("name").asString(), "B");
+  EXPECT_EQ(theirs->recordCount(), 2);
+}
+
+}  // namespace
+}  // namespace shelvix::storage::testing

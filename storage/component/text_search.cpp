@@ -1,0 +1,122 @@
+#include "storage/component/text_search.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "storage/engine/error_trap_scope.h"
+#include "storage/platform/code_page.h"
+
+namespace shelvix::storage {
+
+namespace {
+
+// ANSI (Windows-1252) upper case: ASCII letters, the accented letters of
+// 0xE0-0xFE but the division sign, and the three letters whose capitals sit in
+// 0x80-0x9F (š, œ, ž) and ÿ.
+std::array<unsigned char, 256> makeAnsiUpper() {
+  std::array<unsigned char, 256> t{};
+  for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<unsigned char>(c - 32);
+  for (int c = 0xE0; c <= 0xFE; ++c)
+    if (c != 0xF7) t[c] = static_cast<unsigned char>(c - 32);
+  t[0x9A] = 0x8A, t[0x9C] = 0x8C, t[0x9E] = 0x8E, t[0xFF] = 0x9F;
+  return t;
+}
+
+const std::array<unsigned char, 256>& ansiUpper() {
+  static const auto table = makeAnsiUpper();
+  return table;
+}
+
+// One table that takes a stored byte straight to the upper-case ANSI byte, so the
+// scan touches each byte once.
+std::array<unsigned char, 256> foldTable(const platform::CodePage& cp, bool oem) {
+  std::array<unsigned char, 256> t{};
+  for (int i = 0; i < 256; ++i) {
+    char c = static_cast<char>(i);
+    if (oem) cp.oemToAnsi(&c, 1);
+    t[i] = ansiUpper()[static_cast<unsigned char>(c)];
+  }
+  return t;
+}
+
+constexpr std::size_t kBlockBytes = 65520;
+
+}  // namespace
+
+std::int32_t searchText(Engine& engine, std::string_view text, int& fieldNo, bool fromTop) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty()) return 0;
+  WorkArea* wa = engine.area();
+  if (!wa) return 0;
+
+  std::string needle(text);
+  for (auto& c : needle) c = static_cast<char>(ansiUpper()[static_cast<unsigned char>(c)]);
+  const int fields = static_cast<int>(wa->header.fields.size());
+  const int wanted = fieldNo >= 1 && fieldNo <= fields ? fieldNo : 0;
+  fieldNo = 0;
+
+  const std::int32_t startRec = wa->recNo;
+  const std::int32_t count = engine.recCount();
+  const std::size_t recLen = wa->header.recordLength;
+  if (recLen == 0 || needle.size() > recLen) return 0;
+  const auto fold = foldTable(engine.codePage(), wa->oem);
+
+  // Which field each byte of a record belongs to (0: deletion flag or gap).
+  std::vector<std::uint8_t> fieldAt(recLen, 0);
+  for (int f = 0; f < fields; ++f) {
+    const FieldInfo& fi = wa->header.fields[static_cast<std::size_t>(f)];
+    if (fi.type == 'M') continue;  // block numbers are not text
+    for (std::size_t b = fi.offset; b < fi.offset + fi.length && b < recLen; ++b)
+      fieldAt[b] = static_cast<std::uint8_t>(f + 1);
+  }
+
+  const std::size_t perBlock = std::max<std::size_t>(1, kBlockBytes / recLen);
+  std::vector<char> block(perBlock * recLen);
+  const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
+
+  std::int32_t rec = fromTop ? 1 : startRec + 1;
+  while (rec >= 1 && rec <= count) {
+    const std::size_t n = std::min<std::size_t>(perBlock, static_cast<std::size_t>(count - rec + 1));
+    std::size_t got = 0;
+    if (wa->file->readAt(wa->recordOffset(rec), block.data(), n * recLen, got) != 0) break;
+    const std::size_t records = got / recLen;
+    if (records == 0) break;
+    char* begin = block.data();
+    char* end = begin + records * recLen;
+    for (char* p = begin; p != end; ++p) *p = static_cast<char>(fold[static_cast<unsigned char>(*p)]);
+    for (char* at = begin;;) {
+      at = std::search(at, end, searcher);
+      if (at == end) break;
+      const std::size_t pos = static_cast<std::size_t>(at - begin);
+      const std::int32_t hitRec = rec + static_cast<std::int32_t>(pos / recLen);
+      const std::size_t offset = pos % recLen;
+      const int f = fieldAt[offset];
+      bool counts = f != 0 && (wanted == 0 || f == wanted) && hitRec <= count;
+      if (counts) {
+        const FieldInfo& fi = wa->header.fields[static_cast<std::size_t>(f - 1)];
+        counts = offset + needle.size() <= fi.offset + fi.length;
+      }
+      if (counts) {
+        // Visibility needs the record itself (deletion flag, filter).
+        ErrorTrapScope quiet(engine);
+        if (engine.go(hitRec) && engine.isVisible()) {
+          fieldNo = f;
+          return hitRec;
+        }
+      }
+      ++at;
+    }
+    rec += static_cast<std::int32_t>(records);
+  }
+  // Not found: back to where the search began, when that record still exists.
+  ErrorTrapScope quiet(engine);
+  if (startRec >= 1 && startRec <= engine.recCount()) engine.go(startRec);
+  return 0;
+}
+
+}  // namespace shelvix::storage
