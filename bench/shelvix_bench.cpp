@@ -89,6 +89,21 @@ int writeImages(const std::vector<Book>& books, const std::string& file) {
   return 0;
 }
 
+// Seconds that `LC_ALL=C grep -c -i -F TEXT FILE` takes, or -1 where there is no grep.
+double timeGrep(const std::string& text, const std::string& file) {
+#ifdef _WIN32
+  (void)text, (void)file;
+  return -1;
+#else
+  const std::string cmd = "LC_ALL=C grep -c -i -F '" + text + "' '" + file + "' >/dev/null";
+  Stopwatch sw;
+  sw.start();
+  int rc = std::system(cmd.c_str());
+  const double t = sw.seconds();
+  return rc == -1 ? -1 : t;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,9 +128,12 @@ int main(int argc, char** argv) {
   emit("records_initial", ctx.n, "records", 0);
   emit("records_total", ctx.m, "records", 0);
 
-  // W1a
+  // W1a, first on the engine alone, then (the figure) through the table component
   createBookTable(ctx);
-  const double tAppend = appendExclusive(ctx);
+  const double tEngine = appendExclusive(ctx);
+  emit("append_exclusive_engine", ctx.n / tEngine, "rec/s");
+  createBookTable(ctx);
+  const double tAppend = appendExclusiveComponent(ctx);
   note("memo content (PIC, every 10th record) arrives with the memo layer: PIC stays blank");
   emit("append_exclusive", ctx.n / tAppend, "rec/s");
   emit("append_exclusive_time", tAppend * 1000, "ms");
@@ -124,17 +142,29 @@ int main(int argc, char** argv) {
   appendSharedRest(ctx);
   note("append_shared_mdx waits for the index layer: records N+1..M appended untimed (shared, append lock)");
 
-  // W4b
-  std::uint32_t count = 0;
-  const double tScan = scanRecordOrder(ctx, count);
+  // W4b through the component (the figure), and on the engine alone
+  std::uint32_t count = 0, engineCount = 0;
+  const double tScan = scanRecordOrderComponent(ctx, count);
   emit("scan_record_order", tScan * 1000, "ms");
   emit("scan_record_order_count", count, "records", 0);
   if (count != ctx.m) note("CHECK FAILED: scan_record_order_count should be " + std::to_string(ctx.m));
+  const double tScanEngine = scanRecordOrder(ctx, engineCount);
+  emit("scan_record_order_engine", tScanEngine * 1000, "ms");
+  if (engineCount != ctx.m) count = 0;
+
+  // Text search for a text that no record holds, beside grep on the same file.
+  const std::string missing = "Zebulon Quixote";
+  bool found = true;
+  const double tSearch = searchMiss(ctx, missing, found);
+  emit("search_miss", tSearch * 1000, "ms");
+  if (found) note("CHECK FAILED: search_miss found a record");
+  const double tGrep = timeGrep(missing, ctx.dbfPath);
+  if (tGrep >= 0) emit("search_grep", tGrep * 1000, "ms");
 
   std::error_code ec;
   const auto size = fs::file_size(ctx.dbfPath, ec);
   emit("size_dbf", ec ? -1.0 : static_cast<double>(size), "bytes", 0);
 
   if (ownFolder) fs::remove_all(work, ec);
-  return count == ctx.m ? 0 : 1;
+  return count == ctx.m && !found ? 0 : 1;
 }

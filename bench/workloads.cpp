@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "bench/stopwatch.h"
+#include "storage/component/dbf_table.h"
 #include "storage/engine/engine.h"
 
 namespace shelvix::bench {
@@ -83,6 +84,72 @@ double scanRecordOrder(const BenchContext& ctx, std::uint32_t& count) {
   e.closeDbf();
   if (touched == 0 && visited > 0) std::fprintf(stderr, "shelvix-bench: ISBN field reads were empty\n");
   count = visited;
+  return t;
+}
+
+namespace {
+struct BenchTable {
+  Engine engine;
+  storage::DbfTable table{engine, "book"};
+  explicit BenchTable(const BenchContext& ctx, bool exclusive) {
+    installErrorHandler(engine);
+    table.setDbfFileName(ctx.dbfPath);
+    table.setCreateIfNotFound(false);
+    table.setExclusive(exclusive);
+  }
+};
+}  // namespace
+
+double appendExclusiveComponent(const BenchContext& ctx) {
+  BenchTable b(ctx, true);
+  Stopwatch sw;
+  sw.start();
+  b.table.open();
+  std::vector<storage::Field*> fields;
+  for (int f = 1; f <= kBookFieldCount; ++f) fields.push_back(b.table.fields()[static_cast<std::size_t>(f - 1)].get());
+  for (std::uint32_t i = 1; i <= ctx.n; ++i) {
+    const Book& book = ctx.books[i - 1];
+    b.table.append();
+    for (int f = 1; f <= kBookFieldCount; ++f)
+      if (f != kPic) fields[static_cast<std::size_t>(f - 1)]->setAsString(book.text[f]);
+    b.table.post();
+  }
+  b.table.close();
+  return sw.seconds();
+}
+
+double scanRecordOrderComponent(const BenchContext& ctx, std::uint32_t& count) {
+  BenchTable b(ctx, false);
+  b.table.open();
+  storage::Field& isbn = *b.table.fields()[kIsbn - 1];
+  std::uint32_t visited = 0;
+  std::size_t touched = 0;
+  Stopwatch sw;
+  sw.start();
+  b.table.first();
+  while (!b.table.eof()) {
+    std::string_view v = isbn.raw();
+    touched += static_cast<unsigned char>(v.empty() ? 0 : v.back());
+    ++visited;
+    b.table.next();
+  }
+  const double t = sw.seconds();
+  b.table.close();
+  if (touched == 0 && visited > 0) std::fprintf(stderr, "shelvix-bench: ISBN field reads were empty\n");
+  count = visited;
+  return t;
+}
+
+double searchMiss(const BenchContext& ctx, const std::string& text, bool& found) {
+  BenchTable b(ctx, false);
+  b.table.open();
+  int field = 0;
+  Stopwatch sw;
+  sw.start();
+  b.table.search(text, field, true);
+  const double t = sw.seconds();
+  found = field != 0;
+  b.table.close();
   return t;
 }
 

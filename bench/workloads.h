@@ -30,4 +30,13 @@ void appendSharedRest(const BenchContext& ctx);
 // Returns seconds; count receives the number of records visited.
 double scanRecordOrder(const BenchContext& ctx, std::uint32_t& count);
 
+// The same two workloads through the table component, as the catalog's screens
+// use it (dataset protocol: append/post, first/next).
+double appendExclusiveComponent(const BenchContext& ctx);
+double scanRecordOrderComponent(const BenchContext& ctx, std::uint32_t& count);
+
+// Timed: the component's text search for a text no record holds, from the top.
+// `found` tells whether it (wrongly) found something.
+double searchMiss(const BenchContext& ctx, const std::string& text, bool& found);
+
 }  // namespace shelvix::bench

@@ -31,6 +31,7 @@ void Dataset::setState(DatasetState s) {
 }
 
 void Dataset::notify(DatasetChange change, const Field* field) {
+  if (observers_.empty()) return;
   // Copy: an observer may unsubscribe while being told.
   auto observers = observers_;
   for (auto& [id, o] : observers) o(change, field);

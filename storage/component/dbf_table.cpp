@@ -74,8 +74,10 @@ bool DbfTable::enter(const char* operation) {
     engine_.reportError(1103, std::string("Database is not open") + " [" + name() + "." + operation + "]");
     return false;
   }
-  engine_.select(workArea_);
-  engine_.setOemConversion(language_ == TableLanguage::Oem);
+  // Called several times per record: touch the engine only when something differs.
+  if (engine_.currentWorkArea() != workArea_) engine_.select(workArea_);
+  const bool oem = language_ == TableLanguage::Oem;
+  if (WorkArea* wa = engine_.area(); wa && wa->oem != oem) wa->oem = oem;
   return true;
 }
 
