@@ -269,6 +269,7 @@ Field* Dataset::findField(std::string_view name) const {
 }
 
 Field& Dataset::fieldByName(std::string_view name) const {
+  if (!active()) throw DatasetError(name_ + ".DbfFields undefined. Set Active to TRUE");
   Field* f = findField(name);
   if (!f) throw DatasetError(name_ + ": Field '" + std::string(name) + "' not found");
   return *f;

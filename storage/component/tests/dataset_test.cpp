@@ -219,6 +219,12 @@ TEST_F(Navigation, ClosedComponentReportsThroughTheTrap) {
   EXPECT_EQ(e.trapped[0].code, 1103);
   EXPECT_EQ(e.trapped[0].context, "Database is not open [nav.RLock]");
   EXPECT_THROW(t->next(), DatasetError);
+  try {
+    t->fieldByName("name");
+    FAIL();
+  } catch (const DatasetError& err) {
+    EXPECT_STREQ(err.what(), "nav.DbfFields undefined. Set Active to TRUE");
+  }
 }
 
 TEST_F(ComponentTest, PostingWhileAnotherHoldsTheLock) {
