@@ -1,0 +1,526 @@
+#include "storage/index/mdx_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace shelvix::storage {
+
+namespace {
+
+void put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+  b[at] = v & 0xFF, b[at + 1] = (v >> 8) & 0xFF;
+}
+void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = (v >> (8 * i)) & 0xFF;
+}
+std::uint32_t get16(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8);
+}
+std::uint32_t get32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+std::string getText(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t max) {
+  std::string s;
+  for (std::size_t i = 0; i < max && b[at + i] != 0; ++i) s += static_cast<char>(b[at + i]);
+  return s;
+}
+void putText(std::vector<std::uint8_t>& b, std::size_t at, const std::string& s, std::size_t max) {
+  std::size_t n = std::min(s.size(), max);
+  std::memcpy(&b[at], s.data(), n);
+}
+void stampDate(std::vector<std::uint8_t>& b, std::size_t at) {
+  platform::Date d = platform::today();
+  b[at] = static_cast<std::uint8_t>(d.year - 1900), b[at + 1] = static_cast<std::uint8_t>(d.month);
+  b[at + 2] = static_cast<std::uint8_t>(d.day);
+}
+
+constexpr std::size_t kTagTable = 512;
+constexpr std::size_t kEntry = 32;
+
+}  // namespace
+
+std::string tagText(const MdxFile& file, const MdxTag& tag) {
+  return file.path() + " [tag: " + tag.definition().name + "]";
+}
+
+// --- MdxFile
+
+MdxFile::MdxFile(std::unique_ptr<platform::File> file, std::string path)
+    : file_(std::move(file)), path_(std::move(path)), header_(2048, 0) {}
+
+MdxFile::~MdxFile() {
+  try {
+    flush();
+  } catch (const IndexFailure&) {
+    // Closing: a header that cannot be written leaves the file as the last flush did.
+  }
+}
+
+std::unique_ptr<MdxFile> MdxFile::create(const std::string& path, const std::string& tableBaseName) {
+  std::unique_ptr<platform::File> f;
+  if (int code = platform::File::create(path, f)) throw IndexFailure{code, "Error writing index file: " + path};
+  std::unique_ptr<MdxFile> mdx(new MdxFile(std::move(f), path));
+  auto& h = mdx->header_;
+  h[0] = 2;
+  stampDate(h, 1);
+  putText(h, 4, tableBaseName, 15);
+  put16(h, 20, 2);
+  put16(h, 22, kBlockBytes);
+  h[24] = 1;
+  h[25] = 48;
+  h[26] = 32;
+  stampDate(h, 44);
+  mdx->setPageCounter(4);
+  mdx->headerDirty_ = true;
+  mdx->flush();
+  return mdx;
+}
+
+std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, platform::ShareMode share) {
+  std::unique_ptr<platform::File> f;
+  if (int code = platform::File::open(path, platform::Access::ReadWrite, share, f))
+    throw IndexFailure{code, "SetIndexTo(" + path + ")"};
+  std::uint64_t size = 0;
+  f->size(size);
+  const std::string unable = "Unable to open index: " + path;
+  if (size <= 3071) throw IndexFailure{222, unable};
+  std::unique_ptr<MdxFile> mdx(new MdxFile(std::move(f), path));
+  std::size_t got = 0;
+  if (mdx->file_->readAt(0, mdx->header_.data(), 2048, got) != 0 || got != 2048) throw IndexFailure{222, unable};
+  mdx->endPage_ = static_cast<std::uint32_t>((size + kPageBytes - 1) / kPageBytes);
+  if (mdx->endPage_ % 2) ++mdx->endPage_;  // blocks stay on 1024-byte boundaries
+  const int count = mdx->header_[28];
+  if (count > kMaxTags) throw IndexFailure{222, unable};
+  const std::string corrupted = "Invalid dBASE key expression or corrupted index file " + path;
+  for (int k = 1; k <= count; ++k) {
+    const std::size_t e = kTagTable + kEntry * static_cast<std::size_t>(k);
+    const std::uint32_t page = get32(mdx->header_, e);
+    if (page < 4 || page >= mdx->endPage_) throw IndexFailure{222, corrupted};
+    std::vector<std::uint8_t> block = mdx->readBlock(page);
+    TagDefinition def;
+    def.name = getText(mdx->header_, e + 4, 11);
+    def.keyType = static_cast<KeyType>(block[9]);
+    if (block[9] != 'C' && block[9] != 'D' && block[9] != 'N') throw IndexFailure{222, corrupted};
+    def.keyLength = static_cast<int>(get16(block, 12));
+    if (def.keyLength < 1 || def.keyLength > 100)
+      throw IndexFailure{266, "Incorrect key length: Must be 1 to 100. " + path};
+    def.descending = (block[8] & 0x08) != 0;
+    def.unique = (block[8] & 0x40) != 0 || block[23] != 0;
+    def.keyExpression = getText(block, 24, 220);
+    if (block[245]) def.forCondition = getText(block, 762, 220);
+    auto tag = std::unique_ptr<MdxTag>(new MdxTag(*mdx, def, page));
+    tag->root_ = get32(block, 0);
+    tag->forMatched_ = block[246] != 0;
+    if (tag->root_ < 4 || tag->root_ >= mdx->endPage_) throw IndexFailure{222, corrupted};
+    mdx->tags_.push_back(std::move(tag));
+  }
+  return mdx;
+}
+
+MdxTag* MdxFile::findTag(const std::string& name) {
+  std::string want = name;
+  for (auto& c : want) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (auto& t : tags_)
+    if (t->definition().name == want) return t.get();
+  return nullptr;
+}
+
+void MdxFile::setPageCounter(std::uint32_t value) {
+  // Other dBase programs allocate new blocks at the page named here, so it always
+  // holds the file's length in pages.
+  put32(header_, 32, value);
+  headerDirty_ = true;
+}
+
+std::uint32_t MdxFile::appendBlock(const std::vector<std::uint8_t>& block) {
+  const std::uint32_t page = endPage_;
+  writeBlock(page, block);
+  endPage_ += kBlockBytes / kPageBytes;
+  setPageCounter(endPage_);
+  return page;
+}
+
+void MdxFile::writeBlock(std::uint32_t page, const std::vector<std::uint8_t>& block) {
+  if (int code = file_->writeAt(static_cast<std::uint64_t>(page) * kPageBytes, block.data(), kBlockBytes))
+    throw IndexFailure{code, "Error writing index file: " + path_ + " [SeekAndWrite]"};
+}
+
+std::vector<std::uint8_t> MdxFile::readBlock(std::uint32_t page) {
+  std::vector<std::uint8_t> block(kBlockBytes, 0);
+  std::size_t got = 0;
+  if (page == 0) throw IndexFailure{254, "Invalid Node Number (0) in " + path_ + " [GetNode]"};
+  if (int code = file_->readAt(static_cast<std::uint64_t>(page) * kPageBytes, block.data(), kBlockBytes, got))
+    throw IndexFailure{code, "Error reading index file: " + path_ + " [SeekAndRead]"};
+  if (got != kBlockBytes) throw IndexFailure{100, "Error reading index file: " + path_ + " [SeekAndRead]"};
+  return block;
+}
+
+void MdxFile::flush() {
+  if (!headerDirty_ || !file_) return;
+  if (int code = file_->writeAt(0, header_.data(), header_.size()))
+    throw IndexFailure{code, "Error writing index file: " + path_ + " [WriteAnchor]"};
+  headerDirty_ = false;
+}
+
+void MdxFile::rebuildTagTable() {
+  // Entries 1..count in table order; the name threads form a binary search tree
+  // rooted at entry 1, each name going left of a greater one and right otherwise.
+  std::fill(header_.begin() + kTagTable, header_.end(), 0);
+  header_[28] = static_cast<std::uint8_t>(tags_.size());
+  auto nameOf = [&](std::size_t k) {
+    return std::string(reinterpret_cast<char*>(&header_[kTagTable + kEntry * k + 4]), 11);
+  };
+  for (std::size_t i = 0; i < tags_.size(); ++i) {
+    const std::size_t k = i + 1, e = kTagTable + kEntry * k;
+    const MdxTag& t = *tags_[i];
+    put32(header_, e, t.headerPage());
+    putText(header_, e + 4, t.definition().name, 10);
+    header_[e + 19] = 2;
+    header_[e + 20] = static_cast<std::uint8_t>(t.definition().keyType);
+    if (k == 1) continue;
+    std::size_t at = 1;
+    for (;;) {
+      const std::size_t ae = kTagTable + kEntry * at;
+      const bool left = nameOf(at) > nameOf(k);
+      std::uint8_t& next = header_[ae + (left ? 16 : 17)];
+      if (next == 0) {
+        next = static_cast<std::uint8_t>(k);
+        header_[e + 18] = static_cast<std::uint8_t>(at);
+        break;
+      }
+      at = next;
+    }
+  }
+  headerDirty_ = true;
+}
+
+MdxTag& MdxFile::addTag(const TagDefinition& defIn, const std::vector<KeyEntry>& sorted, bool forMatched) {
+  TagDefinition def = defIn;
+  for (auto& c : def.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (def.name.size() > 10) def.name.resize(10);
+  // A tag of the same name goes first: the last entry takes its place.
+  for (std::size_t i = 0; i < tags_.size(); ++i) {
+    if (tags_[i]->definition().name == def.name) {
+      tags_[i] = std::move(tags_.back());
+      tags_.pop_back();
+      break;
+    }
+  }
+  if (static_cast<int>(tags_.size()) >= kMaxTags) throw IndexFailure{220, "Too many tags in " + path_};
+  auto tag = std::unique_ptr<MdxTag>(new MdxTag(*this, def, 0));
+  tag->forMatched_ = forMatched;
+  const int itemLen = tag->itemLength_, maxKeys = tag->maxKeys_;
+
+  // Leaves, filled to the brim.
+  std::vector<KeyEntry> level;  // (greatest key, page) of the nodes of one level
+  MdxTag::Node leaf;
+  const std::string* previous = nullptr;
+  auto flushLeaf = [&](bool force) {
+    if (leaf.items.empty() && !force) return;
+    leaf.page = appendBlock(std::vector<std::uint8_t>(kBlockBytes, 0));
+    tag->writeNode(leaf);
+    level.push_back({leaf.items.empty() ? std::string() : leaf.items.back().key, static_cast<std::int32_t>(leaf.page)});
+    leaf = {};
+  };
+  for (const KeyEntry& e : sorted) {
+    if (def.unique && previous && tag->compare(*previous, e.key) == 0) continue;
+    leaf.items.push_back(e);
+    previous = &e.key;
+    if (static_cast<int>(leaf.items.size()) == maxKeys) flushLeaf(false);
+  }
+  flushLeaf(level.empty());
+  // Upper levels: up to maxKeys items and the rightmost child per node.
+  while (level.size() > 1) {
+    std::vector<KeyEntry> up;
+    for (std::size_t i = 0; i < level.size();) {
+      const std::size_t n = std::min<std::size_t>(level.size() - i, static_cast<std::size_t>(maxKeys) + 1);
+      MdxTag::Node inner;
+      inner.items.assign(level.begin() + static_cast<std::ptrdiff_t>(i),
+                         level.begin() + static_cast<std::ptrdiff_t>(i + n - 1));
+      inner.rightmost = static_cast<std::uint32_t>(level[i + n - 1].recNo);
+      inner.page = appendBlock(std::vector<std::uint8_t>(kBlockBytes, 0));
+      tag->writeNode(inner);
+      up.push_back({level[i + n - 1].key, static_cast<std::int32_t>(inner.page)});
+      i += n;
+    }
+    level.swap(up);
+  }
+  tag->root_ = static_cast<std::uint32_t>(level.front().recNo);
+  (void)itemLen;
+  tag->headerPage_ = appendBlock(std::vector<std::uint8_t>(kBlockBytes, 0));
+  tag->writeHeader();
+  tags_.push_back(std::move(tag));
+  rebuildTagTable();
+  return *tags_.back();
+}
+
+// --- MdxTag
+
+MdxTag::MdxTag(MdxFile& file, TagDefinition def, std::uint32_t headerPage)
+    : file_(file), def_(std::move(def)), headerPage_(headerPage) {
+  itemLength_ = (def_.keyLength + 4 + 3) / 4 * 4;
+  maxKeys_ = 1012 / itemLength_;
+}
+
+int MdxTag::compare(const std::string& a, const std::string& b, int length) const {
+  std::string_view x(a), y(b);
+  if (length > 0) {
+    x = x.substr(0, static_cast<std::size_t>(length));
+    y = y.substr(0, static_cast<std::size_t>(length));
+  }
+  const int c = compareKeys(def_.keyType, x, y);
+  return def_.descending ? -c : c;
+}
+
+void MdxTag::writeHeader() {
+  std::vector<std::uint8_t> b(kBlockBytes, 0);
+  put32(b, 0, root_);
+  b[8] = static_cast<std::uint8_t>(0x10 | (def_.descending ? 0x08 : 0) | (def_.unique ? 0x40 : 0));
+  b[9] = static_cast<std::uint8_t>(def_.keyType);
+  put16(b, 12, static_cast<std::uint32_t>(def_.keyLength));
+  put16(b, 14, static_cast<std::uint32_t>(maxKeys_));
+  put16(b, 16, def_.keyType == KeyType::Date ? 1 : 0);
+  put16(b, 18, static_cast<std::uint32_t>(itemLength_));
+  b[23] = def_.unique ? 1 : 0;
+  putText(b, 24, def_.keyExpression, 220);
+  b[245] = def_.forCondition.empty() ? 0 : 1;
+  b[246] = forMatched_ ? 1 : 0;
+  putText(b, 762, def_.forCondition, 220);
+  file_.writeBlock(headerPage_, b);
+}
+
+MdxTag::Node& MdxTag::node(std::uint32_t page) {
+  auto it = file_.cache_.find(page);
+  if (it != file_.cache_.end()) return it->second;
+  std::vector<std::uint8_t> b = file_.readBlock(page);
+  Node n;
+  n.page = page;
+  const std::uint32_t count = get32(b, 0);
+  const std::string bad = "Index file corrupted. " + tagText(file_, *this) + " [GetNode]";
+  if (count > static_cast<std::uint32_t>(maxKeys_)) throw IndexFailure{222, bad};
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t at = 8 + i * static_cast<std::size_t>(itemLength_);
+    KeyEntry e;
+    e.recNo = static_cast<std::int32_t>(get32(b, at));
+    e.key.assign(reinterpret_cast<const char*>(&b[at + 4]), static_cast<std::size_t>(def_.keyLength));
+    n.items.push_back(std::move(e));
+  }
+  n.rightmost = get32(b, 8 + count * static_cast<std::size_t>(itemLength_));
+  if (!n.leaf()) {
+    for (const auto& e : n.items)
+      if (e.recNo < 4 || static_cast<std::uint32_t>(e.recNo) >= file_.endPage_) throw IndexFailure{222, bad};
+    if (n.rightmost < 4 || n.rightmost >= file_.endPage_) throw IndexFailure{222, bad};
+  }
+  // Keep the cache bounded: a simple flush when it grows large.
+  if (file_.cache_.size() > 4096) file_.cache_.clear();
+  return file_.cache_[page] = std::move(n);
+}
+
+void MdxTag::writeNode(const Node& n) {
+  std::vector<std::uint8_t> b(kBlockBytes, 0);
+  put32(b, 0, static_cast<std::uint32_t>(n.items.size()));
+  for (std::size_t i = 0; i < n.items.size(); ++i) {
+    const std::size_t at = 8 + i * static_cast<std::size_t>(itemLength_);
+    put32(b, at, static_cast<std::uint32_t>(n.items[i].recNo));
+    std::memcpy(&b[at + 4], n.items[i].key.data(), std::min<std::size_t>(n.items[i].key.size(), def_.keyLength));
+  }
+  put32(b, 8 + n.items.size() * static_cast<std::size_t>(itemLength_), n.rightmost);
+  file_.writeBlock(n.page, b);
+  file_.cache_[n.page] = n;
+}
+
+std::int32_t MdxTag::descendFirst(std::uint32_t page) {
+  for (;;) {
+    Node& n = node(page);
+    path_.push_back({page, 0});
+    if (n.leaf()) return settle();
+    page = childAt(n, 0);
+  }
+}
+
+std::int32_t MdxTag::descendLast(std::uint32_t page) {
+  for (;;) {
+    Node& n = node(page);
+    if (n.leaf()) {
+      path_.push_back({page, static_cast<int>(n.items.size()) - 1});
+      if (n.items.empty()) return prior();
+      currentKey_ = n.items.back().key;
+      return n.items.back().recNo;
+    }
+    path_.push_back({page, childCount(n) - 1});
+    page = childAt(n, childCount(n) - 1);
+  }
+}
+
+std::int32_t MdxTag::settle() {
+  while (!path_.empty()) {
+    Step& s = path_.back();
+    Node& n = node(s.page);
+    if (n.leaf()) {
+      if (s.index < static_cast<int>(n.items.size())) {
+        currentKey_ = n.items[static_cast<std::size_t>(s.index)].key;
+        return n.items[static_cast<std::size_t>(s.index)].recNo;
+      }
+      path_.pop_back();
+      continue;
+    }
+    if (++s.index < childCount(n)) return descendFirst(childAt(n, s.index));
+    path_.pop_back();
+  }
+  currentKey_.clear();
+  return 0;
+}
+
+std::int32_t MdxTag::first() {
+  path_.clear();
+  return descendFirst(root_);
+}
+
+std::int32_t MdxTag::last() {
+  path_.clear();
+  return descendLast(root_);
+}
+
+std::int32_t MdxTag::next() {
+  if (path_.empty()) return 0;
+  ++path_.back().index;
+  return settle();
+}
+
+std::int32_t MdxTag::prior() {
+  while (!path_.empty()) {
+    Step& s = path_.back();
+    Node& n = node(s.page);
+    if (n.leaf()) {
+      if (--s.index >= 0 && s.index < static_cast<int>(n.items.size())) {
+        currentKey_ = n.items[static_cast<std::size_t>(s.index)].key;
+        return n.items[static_cast<std::size_t>(s.index)].recNo;
+      }
+      path_.pop_back();
+      continue;
+    }
+    if (--s.index >= 0) return descendLast(childAt(n, s.index));
+    path_.pop_back();
+  }
+  currentKey_.clear();
+  return 0;
+}
+
+std::int32_t MdxTag::seek(const std::string& key, int length) {
+  path_.clear();
+  std::uint32_t page = root_;
+  for (;;) {
+    Node& n = node(page);
+    int i = 0;
+    while (i < static_cast<int>(n.items.size()) && compare(n.items[static_cast<std::size_t>(i)].key, key, length) < 0)
+      ++i;
+    path_.push_back({page, i});
+    if (n.leaf()) return settle();
+    page = childAt(n, i);
+  }
+}
+
+bool MdxTag::seekEntry(const std::string& key, std::int32_t recNo) {
+  for (std::int32_t r = seek(key); r != 0 && compare(currentKey_, key) == 0; r = next())
+    if (r == recNo) return true;
+  return false;
+}
+
+bool MdxTag::overflowing(const Node& n) const {
+  // One item more than a full node holds: a full node has the maximum number of
+  // keys, or no more than 3 bytes left of its 1016.
+  const int before = static_cast<int>(n.items.size()) - 1;
+  return before >= maxKeys_ || 1016 - before * itemLength_ <= 3;
+}
+
+bool MdxTag::insert(const std::string& keyIn, std::int32_t recNo) {
+  std::string key = keyIn;
+  key.resize(static_cast<std::size_t>(def_.keyLength), def_.keyType == KeyType::Character ? ' ' : '\0');
+  if (def_.unique && seek(key) != 0 && compare(currentKey_, key) == 0) return false;
+  // Descend to the insertion point: the first item >= key, in the leaf where the
+  // walk finds it (the end of a leaf is a valid place).
+  path_.clear();
+  std::uint32_t page = root_;
+  for (;;) {
+    Node& n = node(page);
+    int i = 0;
+    while (i < static_cast<int>(n.items.size()) && compare(n.items[static_cast<std::size_t>(i)].key, key) < 0) ++i;
+    path_.push_back({page, i});
+    if (n.leaf()) break;
+    page = childAt(n, i);
+  }
+  Node leaf = node(path_.back().page);
+  leaf.items.insert(leaf.items.begin() + path_.back().index, KeyEntry{key, recNo});
+  // A node that was full before the insert is split; nothing over-full is ever written.
+  if (overflowing(leaf))
+    split(path_.size() - 1, std::move(leaf));
+  else
+    writeNode(leaf);
+  path_.clear();
+  file_.flush();
+  return true;
+}
+
+void MdxTag::split(std::size_t level, Node old) {
+  const std::size_t n = old.items.size();
+  const std::size_t upper = n / 2, lower = n - upper;
+  Node fresh;
+  fresh.items.assign(old.items.begin() + static_cast<std::ptrdiff_t>(lower), old.items.end());
+  fresh.rightmost = old.rightmost;
+  old.items.resize(lower);
+  std::string separator;
+  if (!old.leaf()) {
+    // The old node's last item now only supplies its rightmost pointer.
+    separator = old.items.back().key;
+    old.rightmost = static_cast<std::uint32_t>(old.items.back().recNo);
+    old.items.pop_back();
+  } else {
+    separator = old.items.back().key;
+  }
+  fresh.page = file_.appendBlock(std::vector<std::uint8_t>(kBlockBytes, 0));
+  writeNode(fresh);
+  writeNode(old);
+  if (level == 0) {
+    Node root;
+    root.items.push_back({separator, static_cast<std::int32_t>(old.page)});
+    root.rightmost = fresh.page;
+    root.page = file_.appendBlock(std::vector<std::uint8_t>(kBlockBytes, 0));
+    writeNode(root);
+    root_ = root.page;
+    writeHeader();
+    return;
+  }
+  Node parent = node(path_[level - 1].page);
+  const std::size_t at = static_cast<std::size_t>(path_[level - 1].index);
+  if (at < parent.items.size()) {
+    parent.items[at].recNo = static_cast<std::int32_t>(fresh.page);
+    parent.items.insert(parent.items.begin() + static_cast<std::ptrdiff_t>(at),
+                        KeyEntry{separator, static_cast<std::int32_t>(old.page)});
+  } else {
+    parent.rightmost = fresh.page;
+    parent.items.push_back({separator, static_cast<std::int32_t>(old.page)});
+  }
+  if (overflowing(parent))
+    split(level - 1, std::move(parent));
+  else
+    writeNode(parent);
+}
+
+bool MdxTag::remove(const std::string& keyIn, std::int32_t recNo) {
+  std::string key = keyIn;
+  key.resize(static_cast<std::size_t>(def_.keyLength), def_.keyType == KeyType::Character ? ' ' : '\0');
+  if (!seekEntry(key, recNo)) return false;
+  Node leaf = node(path_.back().page);
+  leaf.items.erase(leaf.items.begin() + path_.back().index);
+  writeNode(leaf);
+  path_.clear();
+  return true;
+}
+
+std::vector<KeyEntry> MdxTag::entries() {
+  std::vector<KeyEntry> out;
+  for (std::int32_t r = first(); r != 0; r = next()) out.push_back({currentKey_, r});
+  return out;
+}
+
+}  // namespace shelvix::storage

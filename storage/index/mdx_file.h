@@ -1,0 +1,171 @@
+// The multiple-index file: a 2048-byte header with a table of up to 47 tags,
+// then 1024-byte blocks (tag headers and B-tree nodes) appended at the end, so
+// every block starts on a multiple of 1024. Each tag is a B-tree whose leaves
+// hold (record number, key) items in tag order and whose interior items hold
+// (child page, greatest key of that child) plus a rightmost child pointer.
+//
+// This layer knows keys only as bytes of the tag's key length; computing them
+// from records (key expressions, FOR conditions) is the caller's business.
+// Nodes are cached per file and written through, so walking never re-reads.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "storage/index/index_key.h"
+#include "storage/platform/file.h"
+
+namespace shelvix::storage {
+
+constexpr int kMaxTags = 47;
+constexpr std::uint32_t kBlockBytes = 1024;
+constexpr std::uint32_t kPageBytes = 512;
+
+struct TagDefinition {
+  std::string name;  // upper case, at most 10 characters
+  std::string keyExpression;
+  std::string forCondition;  // empty: none
+  bool descending = false;
+  bool unique = false;
+  KeyType keyType = KeyType::Character;
+  int keyLength = 0;  // 1-100
+};
+
+// An I/O or structure failure: code and context as the engine reports them.
+struct IndexFailure {
+  int code;
+  std::string context;
+};
+
+struct KeyEntry {
+  std::string key;
+  std::int32_t recNo = 0;
+};
+
+class MdxFile;
+
+// One tag's tree. Positions are kept in a cursor (the path from the root).
+class MdxTag {
+ public:
+  const TagDefinition& definition() const { return def_; }
+  std::uint32_t headerPage() const { return headerPage_; }
+  std::uint32_t rootPage() const { return root_; }
+  int keysPerNode() const { return maxKeys_; }
+  int itemLength() const { return itemLength_; }
+  bool forMatched() const { return forMatched_; }
+
+  // --- cursor. Each call returns the record number under the cursor, or 0
+  // when the walk ran off that end (the cursor then stays at the end).
+  std::int32_t first();
+  std::int32_t last();
+  std::int32_t next();
+  std::int32_t prior();
+  // Places the cursor on the first entry whose key is >= `key` in tag order
+  // (comparing only the first `length` bytes when length > 0). Returns its
+  // record number or 0 when every key is smaller.
+  std::int32_t seek(const std::string& key, int length = 0);
+  // Places the cursor on the entry (key, recNo); false when it is not there.
+  bool seekEntry(const std::string& key, std::int32_t recNo);
+  const std::string& currentKey() const { return currentKey_; }
+
+  // --- changes (the file's header is marked for writing when needed)
+  // Inserts before every entry with an equal key. A unique tag refuses a key
+  // that is already present (returns false).
+  bool insert(const std::string& key, std::int32_t recNo);
+  // Removes the entry; false when it is not there.
+  bool remove(const std::string& key, std::int32_t recNo);
+
+  // Every entry in tag order (for checks and tests).
+  std::vector<KeyEntry> entries();
+
+  // Tag order of two keys: ascending or descending as the tag says.
+  int compare(const std::string& a, const std::string& b, int length = 0) const;
+
+ private:
+  friend class MdxFile;
+  struct Node {
+    std::uint32_t page = 0;
+    std::vector<KeyEntry> items;  // interior: recNo holds the child page
+    std::uint32_t rightmost = 0;  // 0 in a leaf
+    bool leaf() const { return rightmost == 0; }
+  };
+  struct Step {
+    std::uint32_t page;
+    int index;
+  };
+
+  MdxTag(MdxFile& file, TagDefinition def, std::uint32_t headerPage);
+  Node& node(std::uint32_t page);
+  void writeNode(const Node& n);
+  void writeHeader();
+  std::uint32_t childAt(const Node& n, int index) const {
+    return index < static_cast<int>(n.items.size()) ? static_cast<std::uint32_t>(n.items[index].recNo) : n.rightmost;
+  }
+  int childCount(const Node& n) const { return static_cast<int>(n.items.size()) + (n.leaf() ? 0 : 1); }
+  std::int32_t descendFirst(std::uint32_t page);
+  std::int32_t descendLast(std::uint32_t page);
+  std::int32_t settle();  // from the cursor's leaf position to an entry, moving right over empty leaves
+  bool overflowing(const Node& n) const;
+  void split(std::size_t level, Node overfull);
+
+  MdxFile& file_;
+  TagDefinition def_;
+  std::uint32_t headerPage_;
+  std::uint32_t root_ = 0;
+  int itemLength_ = 0;
+  int maxKeys_ = 0;
+  bool forMatched_ = false;
+  std::vector<Step> path_;
+  std::string currentKey_;
+};
+
+class MdxFile {
+ public:
+  ~MdxFile();
+  // Creates a new file (replacing any) for the table with that base name.
+  static std::unique_ptr<MdxFile> create(const std::string& path, const std::string& tableBaseName);
+  // Opens an existing file and reads its tags. Throws IndexFailure.
+  static std::unique_ptr<MdxFile> open(const std::string& path, platform::ShareMode share);
+
+  const std::string& path() const { return path_; }
+  int tagCount() const { return static_cast<int>(tags_.size()); }
+  MdxTag& tag(int index) { return *tags_[static_cast<std::size_t>(index)]; }  // 0-based, table order
+  MdxTag* findTag(const std::string& name);
+
+  // Builds a tag from entries already sorted in its order (equal keys by
+  // ascending record number): leaves filled bottom-up, then the upper levels.
+  // A tag of the same name is replaced. For a unique tag only the first entry
+  // of each key is kept. Returns the new tag.
+  MdxTag& addTag(const TagDefinition& def, const std::vector<KeyEntry>& sorted, bool forMatched);
+
+  // Writes the header back when it changed.
+  void flush();
+
+  // The raw 2048-byte header (for checks).
+  const std::vector<std::uint8_t>& header() const { return header_; }
+
+ private:
+  friend class MdxTag;
+  MdxFile(std::unique_ptr<platform::File> file, std::string path);
+  std::uint32_t appendBlock(const std::vector<std::uint8_t>& block);
+  void writeBlock(std::uint32_t page, const std::vector<std::uint8_t>& block);
+  std::vector<std::uint8_t> readBlock(std::uint32_t page);
+  void rebuildTagTable();
+  void setPageCounter(std::uint32_t value);
+
+  std::unique_ptr<platform::File> file_;
+  std::string path_;
+  std::vector<std::uint8_t> header_;
+  bool headerDirty_ = false;
+  std::uint32_t endPage_ = 4;  // next free page
+  std::vector<std::unique_ptr<MdxTag>> tags_;
+  std::map<std::uint32_t, MdxTag::Node> cache_;  // by page, all tags
+};
+
+// The tag text used in messages: file name, " [tag: ", tag name and "]".
+std::string tagText(const MdxFile& file, const MdxTag& tag);
+
+}  // namespace shelvix::storage

@@ -1,0 +1,235 @@
+// The multiple-index file: header and tag table bytes, trees built bottom-up,
+// walking and seeking in both directions, inserts that split nodes and roots,
+// removals, and damaged files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "storage/index/mdx_file.h"
+#include "storage/tests/support/temp_dir.h"
+
+namespace shelvix::storage {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+
+std::string key10(int i) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "K%09d", i);
+  return buf;
+}
+
+TagDefinition charTag(const std::string& name, bool descending = false, bool unique = false) {
+  TagDefinition d;
+  d.name = name;
+  d.keyExpression = "name";
+  d.keyType = KeyType::Character;
+  d.keyLength = 10;
+  d.descending = descending;
+  d.unique = unique;
+  return d;
+}
+
+std::vector<std::int32_t> recNos(const std::vector<KeyEntry>& e) {
+  std::vector<std::int32_t> r;
+  for (const auto& x : e) r.push_back(x.recNo);
+  return r;
+}
+
+TEST(MdxFile, NewFileHeader) {
+  TempDir dir;
+  const std::string path = dir.path("book.mdx");
+  { auto f = MdxFile::create(path, "book"); }
+  auto b = readFile(path);
+  ASSERT_EQ(b.size(), 2048u);
+  EXPECT_EQ(b[0], 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(&b[4])), "book");
+  EXPECT_EQ(b[20], 2);
+  EXPECT_EQ(b[22] | (b[23] << 8), 1024);
+  EXPECT_EQ(b[24], 1);
+  EXPECT_EQ(b[25], 48);
+  EXPECT_EQ(b[26], 32);
+  EXPECT_EQ(b[28], 0);
+  EXPECT_EQ(b[32], 4) << "the file's length in pages";
+  platform::Date d = platform::today();
+  EXPECT_EQ(b[44], d.year - 1900);
+  EXPECT_EQ(b[1], d.year - 1900);
+}
+
+TEST(MdxFile, BuildsWalksAndReopens) {
+  TempDir dir;
+  const std::string path = dir.path("t.mdx");
+  const int n = 5000;
+  {
+    auto f = MdxFile::create(path, "t");
+    std::vector<KeyEntry> sorted;
+    for (int i = 1; i <= n; ++i) sorted.push_back({key10(i), i});
+    MdxTag& tag = f->addTag(charTag("name"), sorted, true);
+    EXPECT_EQ(tag.itemLength(), 16);
+    EXPECT_EQ(tag.keysPerNode(), 63);
+  }
+  auto b = readFile(path);
+  EXPECT_EQ(b.size() % 1024, 0u);
+  EXPECT_EQ((b[32] | (b[33] << 8)) * 512u, b.size()) << "page counter = file length in pages";
+  EXPECT_EQ(b[28], 1);
+  const std::uint32_t hdr = b[512 + 32] | (b[512 + 33] << 8);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(&b[512 + 32 + 4])), "NAME");
+  EXPECT_EQ(b[512 + 32 + 19], 2);
+  EXPECT_EQ(b[512 + 32 + 20], 'C');
+  const std::size_t th = hdr * 512u;
+  EXPECT_EQ(b[th + 8], 0x10);
+  EXPECT_EQ(b[th + 9], 'C');
+  EXPECT_EQ(b[th + 12], 10);
+  EXPECT_EQ(b[th + 14], 63);
+  EXPECT_EQ(b[th + 18], 16);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(&b[th + 24])), "name");
+
+  auto f = MdxFile::open(path, platform::ShareMode::DenyNone);
+  ASSERT_EQ(f->tagCount(), 1);
+  MdxTag& tag = f->tag(0);
+  auto all = tag.entries();
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) EXPECT_EQ(all[static_cast<std::size_t>(i)].recNo, i + 1);
+  EXPECT_EQ(tag.last(), n);
+  EXPECT_EQ(tag.prior(), n - 1);
+  EXPECT_EQ(tag.seek(key10(4321)), 4321);
+  EXPECT_EQ(tag.next(), 4322);
+  EXPECT_EQ(tag.seek("K00000012", 9), 120) << "prefix: first key starting with it";
+  EXPECT_EQ(tag.seek("Z"), 0);
+  EXPECT_EQ(tag.first(), 1);
+  EXPECT_EQ(tag.prior(), 0);
+}
+
+TEST(MdxFile, EqualKeysUniqueAndDescending) {
+  TempDir dir;
+  auto f = MdxFile::create(dir.path("e.mdx"), "e");
+  std::vector<KeyEntry> sorted = {{key10(1), 1}, {key10(2), 3}, {key10(2), 5}, {key10(3), 2}};
+  MdxTag& plain = f->addTag(charTag("plain"), sorted, true);
+  EXPECT_TRUE(plain.insert(key10(2), 9));
+  EXPECT_EQ(recNos(plain.entries()), (std::vector<std::int32_t>{1, 9, 3, 5, 2})) << "a new equal key goes first";
+
+  MdxTag& uniq = f->addTag(charTag("uniq", false, true), {{key10(2), 1}, {key10(2), 2}, {key10(2), 3}}, true);
+  EXPECT_EQ(recNos(uniq.entries()), (std::vector<std::int32_t>{1}));
+  EXPECT_FALSE(uniq.insert(key10(2), 4));
+  EXPECT_TRUE(uniq.remove(key10(2), 1));
+  EXPECT_TRUE(uniq.insert(key10(7), 1));
+  EXPECT_EQ(uniq.entries().size(), 1u);
+
+  std::vector<KeyEntry> desc = {{"ZULU      ", 1}, {"MIKE      ", 2}, {"MIKA      ", 3}, {"ALPHA     ", 4}};
+  MdxTag& down = f->addTag(charTag("down", true), desc, true);
+  EXPECT_EQ(recNos(down.entries()), (std::vector<std::int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(down.seek("MI", 2), 2) << "first key with the prefix in tag order";
+  EXPECT_TRUE(down.insert("NOVEMBER  ", 5));
+  EXPECT_EQ(recNos(down.entries()), (std::vector<std::int32_t>{1, 5, 2, 3, 4}));
+}
+
+TEST(MdxFile, RandomInsertsSplitNodesAndRoots) {
+  TempDir dir;
+  const std::string path = dir.path("r.mdx");
+  std::vector<int> values(20000);
+  for (int i = 0; i < static_cast<int>(values.size()); ++i) values[static_cast<std::size_t>(i)] = i;
+  std::shuffle(values.begin(), values.end(), std::mt19937(42));
+  std::uint32_t firstRoot = 0;
+  {
+    auto f = MdxFile::create(path, "r");
+    MdxTag& tag = f->addTag(charTag("r"), {}, false);
+    firstRoot = tag.rootPage();
+    EXPECT_EQ(tag.first(), 0) << "an empty tag is one empty leaf";
+    for (int v : values) ASSERT_TRUE(tag.insert(key10(v % 5000), v + 1));
+    EXPECT_NE(tag.rootPage(), firstRoot) << "the root split";
+  }
+  auto f = MdxFile::open(path, platform::ShareMode::DenyNone);
+  MdxTag& tag = f->tag(0);
+  auto all = tag.entries();
+  ASSERT_EQ(all.size(), values.size());
+  EXPECT_TRUE(
+      std::is_sorted(all.begin(), all.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; }));
+  std::vector<std::int32_t> recs = recNos(all);
+  std::sort(recs.begin(), recs.end());
+  for (std::size_t i = 0; i < recs.size(); ++i) ASSERT_EQ(recs[i], static_cast<std::int32_t>(i + 1));
+  // Backwards gives the same entries reversed.
+  std::vector<KeyEntry> back;
+  for (std::int32_t r = tag.last(); r != 0; r = tag.prior()) back.push_back({tag.currentKey(), r});
+  std::reverse(back.begin(), back.end());
+  EXPECT_EQ(recNos(back), recNos(all));
+
+  for (int i = 0; i < 10000; ++i) ASSERT_TRUE(tag.remove(key10(values[i] % 5000), values[i] + 1)) << i;
+  EXPECT_FALSE(tag.remove(key10(values[0] % 5000), values[0] + 1));
+  EXPECT_EQ(tag.entries().size(), 10000u);
+  EXPECT_TRUE(tag.seekEntry(key10(values[15000] % 5000), values[15000] + 1));
+}
+
+TEST(MdxFile, TagTableThreadsAndReplacement) {
+  TempDir dir;
+  const std::string path = dir.path("th.mdx");
+  {
+    auto f = MdxFile::create(path, "th");
+    for (const char* name : {"ISBN", "AUTHOR", "TITLE", "BETA"}) f->addTag(charTag(name), {}, false);
+    f->addTag(charTag("TITLE"), {{key10(1), 1}}, true);  // replaces: the last entry takes its place
+    EXPECT_EQ(f->tagCount(), 4);
+  }
+  auto b = readFile(path);
+  auto entry = [&](int k, int field) {
+    return b[512 + 32 * static_cast<std::size_t>(k) + static_cast<std::size_t>(field)];
+  };
+  auto name = [&](int k) {
+    return std::string(reinterpret_cast<char*>(&b[512 + 32 * static_cast<std::size_t>(k) + 4]));
+  };
+  ASSERT_EQ(name(1), "ISBN");
+  ASSERT_EQ(name(2), "AUTHOR");
+  ASSERT_EQ(name(3), "BETA");
+  ASSERT_EQ(name(4), "TITLE");
+  EXPECT_EQ(entry(1, 16), 2) << "AUTHOR left of ISBN";
+  EXPECT_EQ(entry(1, 17), 4) << "TITLE right of ISBN";
+  EXPECT_EQ(entry(2, 17), 3) << "BETA right of AUTHOR";
+  EXPECT_EQ(entry(3, 18), 2);
+  EXPECT_EQ(entry(4, 18), 1);
+  EXPECT_EQ(entry(1, 18), 0);
+}
+
+TEST(MdxFile, DamagedFilesAreRefused) {
+  TempDir dir;
+  const std::string path = dir.path("d.mdx");
+  {
+    auto f = MdxFile::create(path, "d");
+    f->addTag(charTag("a"), {{key10(1), 1}}, true);
+  }
+  const auto good = readFile(path);
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    int code;
+  };
+  const Case cases[] = {
+      {"too short", [](auto& b) { b.resize(3000); }, 222},
+      {"tag page past the end", [](auto& b) { b[512 + 32] = 0xF0, b[512 + 33] = 0x0F; }, 222},
+      {"bad key type", [&](auto& b) { b[(good[512 + 32] | (good[512 + 33] << 8)) * 512u + 9] = 'X'; }, 222},
+      {"key length 0", [&](auto& b) { b[(good[512 + 32] | (good[512 + 33] << 8)) * 512u + 12] = 0; }, 266},
+      {"too many tags", [](auto& b) { b[28] = 60; }, 222},
+  };
+  for (const auto& c : cases) {
+    auto bytes = good;
+    c.damage(bytes);
+    testing::writeFile(path, bytes);
+    try {
+      auto f = MdxFile::open(path, platform::ShareMode::DenyNone);
+      FAIL() << c.what;
+    } catch (const IndexFailure& e) {
+      EXPECT_EQ(e.code, c.code) << c.what;
+    }
+  }
+  // A node whose key count is beyond reason is caught when it is read.
+  auto bytes = good;
+  const std::uint32_t hdr = good[512 + 32] | (good[512 + 33] << 8);
+  const std::uint32_t root = good[hdr * 512u] | (good[hdr * 512u + 1] << 8);
+  bytes[root * 512u] = 0xFF;
+  testing::writeFile(path, bytes);
+  auto f = MdxFile::open(path, platform::ShareMode::DenyNone);
+  EXPECT_THROW(f->tag(0).first(), IndexFailure);
+}
+
+}  // namespace
+}  // namespace shelvix::storage
