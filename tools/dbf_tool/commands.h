@@ -1,38 +1,45 @@
 // The subcommands of shelvix-dbf. Each gets the engine (error handler already
-// installed) and its own arguments as given on the command line (UTF-8), and
-// returns the exit code; engine failures end in Halt, bad arguments in UsageError.
+// installed) and its own command-line arguments (UTF-8; ANSI on Windows), and
+// returns the exit code. Engine failures end in Halt, bad command lines in
+// UsageError, refused input data in Rejected (see halt.h).
 #pragma once
 
+#include <ostream>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "storage/engine/engine.h"
+#include "tools/dbf_tool/args.h"
 
 namespace shelvix::tools {
 
-using Args = std::vector<std::string>;
+int initCommand(storage::Engine& engine, Args& args);       // DIR
+int createCommand(storage::Engine& engine, Args& args);     // FILE LINE...
+int infoCommand(storage::Engine& engine, Args& args);       // FILE [--json]
+int dumpCommand(storage::Engine& engine, Args& args);       // FILE [--deleted]
+int exportCsvCommand(storage::Engine& engine, Args& args);  // FILE CSV [--deleted]
+int searchCommand(storage::Engine& engine, Args& args);     // FILE TEXT [--field N] [--deleted]
+int appendCommand(storage::Engine& engine, Args& args);     // FILE --set NAME=VALUE...
+int importCsvCommand(storage::Engine& engine, Args& args);  // FILE CSV [--skip-bad] [--truncate]
+int deleteCommand(storage::Engine& engine, Args& args);     // FILE RECNO
+int recallCommand(storage::Engine& engine, Args& args);     // FILE RECNO
+int packCommand(storage::Engine& engine, Args& args);       // FILE
+int holdCommand(storage::Engine& engine, Args& args);       // FILE SECONDS (for tests)
+int demoCommand(storage::Engine& engine, Args& args);       // DIR
 
-int createCommand(storage::Engine& engine, const Args& args);  // FILE FIELD...
-int appendCommand(storage::Engine& engine, const Args& args);  // FILE NAME=VALUE...
-int deleteCommand(storage::Engine& engine, const Args& args);  // FILE RECNO
-int recallCommand(storage::Engine& engine, const Args& args);  // FILE RECNO
-int packCommand(storage::Engine& engine, const Args& args);    // FILE
-int infoCommand(storage::Engine& engine, const Args& args);    // FILE
-int dumpCommand(storage::Engine& engine, const Args& args);    // FILE
-int demoCommand(storage::Engine& engine, const Args& args);    // DIR
+struct ImportOptions {
+  bool skipBad = false;
+  bool truncate = false;
+};
 
-// Shared by the commands: open a table (path in UTF-8) in the current work area.
-void openTable(storage::Engine& engine, const std::string& path, bool exclusive);
+// Appends the records of the CSV file (UTF-8, header row of field names) to the
+// table; the import-csv command and the demo share it. Returns the exit code.
+int importCsv(storage::Engine& engine, const std::string& table, const std::string& csvPath, ImportOptions options);
 
-// Appends one record to the open (shared) table: NAME=VALUE pairs, already in
-// ANSI (the engine's text).
-void appendRecord(storage::Engine& engine, const std::vector<std::pair<std::string, std::string>>& values);
+// Writes the table's records as CSV to `out` (header row first); with
+// `withDeleted` a first column _deleted holds '*' for deleted records.
+void writeCsv(storage::Engine& engine, const std::string& table, bool withDeleted, std::ostream& out);
 
-// Sets the deletion mark of record `recNo` of the open table (or clears it).
-void markRecord(storage::Engine& engine, std::int32_t recNo, bool deleted);
-
-// Prints every record of the open table, one line each.
-void dumpRecords(storage::Engine& engine);
+// Refuses --order and --filter, which need the index and expression layers.
+void refuseLaterOptions(Args& args);
 
 }  // namespace shelvix::tools

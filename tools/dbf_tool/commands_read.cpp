@@ -1,27 +1,25 @@
-// The commands that only read tables: info and dump. Both open the table shared
-// and read-only, so they also work on files the user may not write.
+// The commands that only read tables: info, dump, export-csv and search. They
+// open the table shared and read-only, so they also work on files the user may
+// not write and while other programs change the table.
+#include <charconv>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
-#include <string_view>
 
 #include "tools/dbf_tool/commands.h"
 #include "tools/dbf_tool/console_text.h"
+#include "tools/dbf_tool/csv.h"
+#include "tools/dbf_tool/field_values.h"
 #include "tools/dbf_tool/halt.h"
+#include "tools/dbf_tool/tool_table.h"
 
 namespace shelvix::tools {
 
 namespace {
 
-void openForReading(storage::Engine& engine, const std::string& path) {
-  engine.settings().readOnlyOverride = true;
-  openTable(engine, path, false);
-  engine.settings().readOnlyOverride = false;
-}
-
-std::string_view trimRight(std::string_view s) {
-  auto e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string_view() : s.substr(0, e + 1);
-}
+// Byte 28 of a dBase III/IV header says that a production index (.mdx) belongs
+// to the table.
+constexpr std::size_t kProductionIndexByte = 28;
 
 std::string hexByte(unsigned value) {
   char buf[8];
@@ -37,56 +35,189 @@ const char* layoutName(storage::HeaderKind kind) {
   }
 }
 
+std::string jsonString(std::string_view utf8) {
+  std::string out = "\"";
+  for (char c : utf8) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
+          out += buf;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+struct TableFacts {
+  std::string file;  // UTF-8
+  const storage::TableHeader* header;
+  std::int32_t records;
+  bool productionIndex;
+};
+
+void printText(const TableFacts& t) {
+  const storage::TableHeader& h = *t.header;
+  std::cout << "File:          " << t.file << '\n'
+            << "Version:       " << hexByte(h.version()) << " (" << layoutName(h.kind) << (h.hasMemo() ? ", memo" : "")
+            << ")\n"
+            << "Last update:   " << h.lastUpdate() << '\n'
+            << "Records:       " << t.records << '\n';
+  if (h.recordCount != static_cast<std::uint32_t>(t.records))
+    std::cout << "Header count:  " << h.recordCount << " (the file's size gives " << t.records << ")\n";
+  std::cout << "Header length: " << h.headerLength << '\n'
+            << "Record length: " << h.recordLength << '\n'
+            << "Prod. index:   " << (t.productionIndex ? "yes" : "no") << '\n'
+            << "Fields:        " << h.fields.size() << '\n';
+  int n = 0;
+  for (const storage::FieldInfo& f : h.fields) {
+    char line[96];
+    std::string name = ansiToConsole(f.name);
+    std::snprintf(line, sizeof line, "%4d  %-10s  %c  %3d  %2d", ++n, name.c_str(), f.type, f.length, f.decimals);
+    std::cout << line << '\n';
+  }
+}
+
+// The same facts as one JSON object. The tags of the production index join
+// them once the index layer reads them.
+void printJson(const TableFacts& t) {
+  const storage::TableHeader& h = *t.header;
+  std::cout << "{\"file\":" << jsonString(t.file) << ",\"version\":" << unsigned{h.version()}
+            << ",\"versionHex\":" << jsonString(hexByte(h.version()))
+            << ",\"layout\":" << jsonString(layoutName(h.kind)) << ",\"memo\":" << (h.hasMemo() ? "true" : "false")
+            << ",\"lastUpdate\":" << jsonString(h.lastUpdate()) << ",\"records\":" << t.records
+            << ",\"headerRecordCount\":" << h.recordCount << ",\"headerLength\":" << h.headerLength
+            << ",\"recordLength\":" << h.recordLength
+            << ",\"productionIndex\":" << (t.productionIndex ? "true" : "false") << ",\"fields\":[";
+  bool first = true;
+  for (const storage::FieldInfo& f : h.fields) {
+    std::cout << (first ? "" : ",") << "{\"name\":" << jsonString(ansiToConsole(f.name))
+              << ",\"type\":" << jsonString(std::string(1, f.type)) << ",\"length\":" << unsigned{f.length}
+              << ",\"decimals\":" << unsigned{f.decimals} << '}';
+    first = false;
+  }
+  std::cout << "]}\n";
+}
+
+std::string fieldName(const storage::Field& f) {
+  return ansiToConsole(f.name());
+}
+
 }  // namespace
 
-int infoCommand(storage::Engine& engine, const Args& args) {
-  if (args.size() != 1) throw UsageError("info needs a file");
-  openForReading(engine, args[0]);
-  const storage::TableHeader& header = engine.area()->header;
-  std::int32_t count = engine.recCount();
-  std::cout << "File:          " << ansiToConsole(engine.fileName()) << '\n'
-            << "Version:       " << hexByte(header.version()) << " (" << layoutName(header.kind)
-            << (header.hasMemo() ? ", memo" : "") << ")\n"
-            << "Last update:   " << header.lastUpdate() << '\n'
-            << "Records:       " << count << '\n';
-  if (header.recordCount != static_cast<std::uint32_t>(count))
-    std::cout << "Header count:  " << header.recordCount << " (the file's size gives " << count << ")\n";
-  std::cout << "Header length: " << header.headerLength << '\n'
-            << "Record length: " << header.recordLength << '\n'
-            << "Fields:        " << engine.fieldCount() << '\n';
-  for (int n = 1; n <= engine.fieldCount(); ++n) {
-    char line[96];
-    std::string name = ansiToConsole(engine.field(n));
-    std::snprintf(line, sizeof line, "%4d  %-10s  %c  %3d  %2d", n, name.c_str(), engine.fieldType(n),
-                  engine.fieldLen(n), engine.fieldDec(n));
-    std::cout << line << '\n';
-  }
-  check(engine, engine.closeDbf(), "CloseDbf");
-  return 0;
+void refuseLaterOptions(Args& args) {
+  if (args.option("order"))
+    throw UsageError("--order is not available yet: it needs the index files, which shelvix-dbf cannot read yet");
+  if (args.option("filter"))
+    throw UsageError(
+        "--filter is not available yet: it needs the expression language, which shelvix-dbf cannot use yet");
 }
 
-void dumpRecords(storage::Engine& engine) {
-  check(engine, engine.goTop(), "GoTop");
-  const int fields = engine.fieldCount();
-  while (!engine.eof()) {
-    std::string line = std::to_string(engine.recNo());
-    line += engine.deleted() ? '*' : ' ';
-    for (int n = 1; n <= fields; ++n) {
-      line += '|';
-      line += ansiToConsole(trimRight(engine.fieldText(n)));
+int infoCommand(storage::Engine& engine, Args& args) {
+  const bool json = args.flag("json");
+  const auto& pos = args.positional(1, 1, "info FILE [--json]");
+  ToolTable t(engine);
+  t.open(pos[0], OpenMode::Read, true);
+  const storage::WorkArea* area = engine.area();  // the table just opened is current
+  const TableFacts facts{
+      ansiToConsole(t.table.dbfFileName()), &area->header, t.table.recordCount(),
+      area->header.kind != storage::HeaderKind::DBase2 && area->header.prolog[kProductionIndexByte] != 0};
+  if (json)
+    printJson(facts);
+  else
+    printText(facts);
+  t.table.close();
+  return kExitDone;
+}
+
+void writeCsv(storage::Engine& engine, const std::string& file, bool withDeleted, std::ostream& out) {
+  ToolTable t(engine);
+  t.open(file, OpenMode::Read, withDeleted);
+  std::vector<std::string> row;
+  if (withDeleted) row.push_back("_deleted");
+  for (const auto& f : t.table.fields()) row.push_back(fieldName(*f));
+  out << csvRow(row);
+  for (t.table.first(); !t.table.eof(); t.table.next()) {
+    row.clear();
+    if (withDeleted) row.push_back(t.table.deletedFlag() ? "*" : "");
+    for (const auto& f : t.table.fields()) row.push_back(ansiToConsole(shownValue(*f)));
+    out << csvRow(row);
+  }
+  out.flush();
+  t.table.close();
+}
+
+int dumpCommand(storage::Engine& engine, Args& args) {
+  refuseLaterOptions(args);
+  const bool withDeleted = args.flag("deleted");
+  const auto& pos = args.positional(1, 1, "dump FILE [--deleted]");
+  useBinaryStdout();
+  writeCsv(engine, pos[0], withDeleted, std::cout);
+  return kExitDone;
+}
+
+int exportCsvCommand(storage::Engine& engine, Args& args) {
+  refuseLaterOptions(args);
+  const bool withDeleted = args.flag("deleted");
+  const auto& pos = args.positional(2, 2, "export-csv FILE CSV [--deleted]");
+  // Written to a temporary name first, so that a failed export leaves no
+  // half-written CSV behind under the name asked for.
+  const std::string partial = pos[1] + ".partial";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    if (!out) throw ToolFailure("cannot write \"" + partial + "\"");
+    writeCsv(engine, pos[0], withDeleted, out);
+    if (!out) throw ToolFailure("cannot write \"" + partial + "\"");
+  }
+  std::remove(pos[1].c_str());
+  if (std::rename(partial.c_str(), pos[1].c_str()) != 0) throw ToolFailure("cannot write \"" + pos[1] + "\"");
+  return kExitDone;
+}
+
+int searchCommand(storage::Engine& engine, Args& args) {
+  const bool withDeleted = args.flag("deleted");
+  const auto fieldArg = args.option("field");
+  const auto& pos = args.positional(2, 2, "search FILE TEXT [--field N|NAME] [--deleted]");
+  if (pos[1].empty()) throw UsageError("search needs a text to look for");
+  ToolTable t(engine);
+  t.open(pos[0], OpenMode::Read, withDeleted);
+  int only = 0;
+  if (fieldArg) {
+    const std::string& a = *fieldArg;
+    auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), only);
+    if (ec != std::errc() || end != a.data() + a.size()) {
+      const storage::Field* f = t.field(argToAnsi(a));
+      if (!f) throw UsageError("the table has no field \"" + a + "\"");
+      only = f->number();
+    } else if (only < 1 || only > t.table.fieldCount()) {
+      throw UsageError("--field takes a field number from 1 to " + std::to_string(t.table.fieldCount()));
     }
-    std::cout << line << '\n';
-    check(engine, engine.skip(1), "SKIP");
+  }
+  useBinaryStdout();
+  std::cout << csvRow({"recno", "field", "value"});
+  const std::string text = argToAnsi(pos[1]);
+  std::int32_t last = 0;
+  for (bool fromTop = true;; fromTop = false) {
+    int fieldNo = only;
+    t.table.search(text, fieldNo, fromTop);
+    // Each search starts after the record of the last hit: a record number that
+    // does not grow would mean going round in circles.
+    if (fieldNo == 0 || t.table.recNo() <= last) break;
+    last = t.table.recNo();
+    const storage::Field& f = *t.table.fields()[static_cast<std::size_t>(fieldNo - 1)];
+    std::cout << csvRow({std::to_string(last), fieldName(f), ansiToConsole(shownValue(f))});
   }
   std::cout.flush();
-}
-
-int dumpCommand(storage::Engine& engine, const Args& args) {
-  if (args.size() != 1) throw UsageError("dump needs a file");
-  openForReading(engine, args[0]);
-  dumpRecords(engine);
-  check(engine, engine.closeDbf(), "CloseDbf");
-  return 0;
+  t.table.close();
+  return kExitDone;
 }
 
 }  // namespace shelvix::tools

@@ -1,105 +1,167 @@
-// The commands that change tables: create, append, delete, recall and pack.
+// The commands that change tables one step at a time: create, append, delete,
+// recall and pack, and `hold`, with which tests keep a table open in another
+// process. Every change goes through the table component's locked writes, with
+// the table opened shared, so they are safe while other programs use it.
+#include <charconv>
+#include <chrono>
+#include <filesystem>
 #include <iostream>
+#include <thread>
 
+#include "storage/component/dbf_fields.h"
+#include "storage/engine/error_trap_scope.h"
+#include "storage/platform/file.h"
 #include "tools/dbf_tool/commands.h"
 #include "tools/dbf_tool/console_text.h"
+#include "tools/dbf_tool/field_values.h"
 #include "tools/dbf_tool/halt.h"
-#include "tools/dbf_tool/values.h"
+#include "tools/dbf_tool/tool_table.h"
 
 namespace shelvix::tools {
 
-void openTable(storage::Engine& engine, const std::string& path, bool exclusive) {
-  std::string command = argToAnsi(path);
-  if (exclusive) command += " EXCLUSIVE";
-  check(engine, engine.use(command), "USE");
-}
-
-int createCommand(storage::Engine& engine, const Args& args) {
-  if (args.size() < 2) throw UsageError("create needs a file and at least one field");
-  std::vector<storage::FieldDef> fields;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    storage::FieldDef def = parseFieldSpec(args[i]);
-    def.name = argToAnsi(def.name);
-    fields.push_back(def);
-  }
-  check(engine, engine.createDbf(argToAnsi(args[0]), fields), "CreateDBF");
-  return 0;
-}
-
-void appendRecord(storage::Engine& engine, const std::vector<std::pair<std::string, std::string>>& values) {
-  engine.clearRecord();
-  for (const auto& [name, value] : values) {
-    int n = engine.fieldNo(name);
-    if (n == 0) throw UsageError("the table has no field \"" + ansiToConsole(name) + "\"");
-    bool ok = true;
-    switch (engine.fieldType(n)) {
-      case 'N':
-      case 'F':
-        if (auto number = parseNumber(value))
-          ok = engine.setFieldNumber(n, *number);
-        else
-          ok = engine.setFieldText(n, value);
-        break;
-      case 'L': ok = engine.setFieldText(n, std::string(1, parseLogical(value))); break;
-      case 'D': ok = engine.setFieldText(n, parseDate(value)); break;
-      default: ok = engine.setFieldText(n, value); break;
-    }
-    check(engine, ok, "SetField");
-  }
-  check(engine, engine.aLock(), "ALock");
-  check(engine, engine.append(), "Append");
-  check(engine, engine.unlock(), "Unlock");
-}
-
-int appendCommand(storage::Engine& engine, const Args& args) {
-  if (args.empty()) throw UsageError("append needs a file");
-  std::vector<std::pair<std::string, std::string>> values;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    Assignment a = parseAssignment(args[i]);
-    values.emplace_back(argToAnsi(a.name), argToAnsi(a.value));
-  }
-  openTable(engine, args[0], false);
-  appendRecord(engine, values);
-  check(engine, engine.closeDbf(), "CloseDbf");
-  return 0;
-}
-
-void markRecord(storage::Engine& engine, std::int32_t recNo, bool deleted) {
-  check(engine, engine.go(recNo), "GO");
-  check(engine, engine.rLock(), "RLock");
-  if (deleted)
-    check(engine, engine.deleteRec(), "DeleteRec");
-  else
-    check(engine, engine.recallRec(), "RecallRec");
-  check(engine, engine.unlock(), "Unlock");
-}
-
 namespace {
-int markCommand(storage::Engine& engine, const Args& args, bool deleted) {
-  if (args.size() != 2)
-    throw UsageError(std::string(deleted ? "delete" : "recall") + " needs a file and a record number");
-  std::int32_t recNo = parseRecordNumber(args[1]);
-  openTable(engine, args[0], false);
-  markRecord(engine, recNo, deleted);
-  check(engine, engine.closeDbf(), "CloseDbf");
-  return 0;
+
+// The DOS error code with which an exclusive open finds the file in use.
+constexpr int kSharingViolation = 32;
+
+std::int32_t parseRecordNumber(const std::string& text) {
+  std::int32_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 1)
+    throw UsageError("not a record number: \"" + text + "\"");
+  return value;
 }
+
+// Opens the table shared and stands on record `recNo`, deleted or not.
+void goToRecord(ToolTable& t, const std::string& file, std::int32_t recNo) {
+  t.open(file, OpenMode::Write, true);
+  const std::int32_t count = t.table.recordCount();
+  if (recNo > count)
+    throw Rejected("record " + std::to_string(recNo) + " does not exist: the table has " + std::to_string(count) +
+                   (count == 1 ? " record" : " records"));
+  t.table.go(recNo);
+}
+
+// After a write whose lock may have been refused (the component then warns
+// "Lock failed [...]" and stores nothing): whether the record now shows the change.
+void requireStored(bool stored, const char* what, std::int32_t recNo) {
+  if (!stored)
+    throw ToolFailure(std::string(what) + " of record " + std::to_string(recNo) +
+                      " was not stored: another program kept the record locked");
+}
+
+int markCommand(storage::Engine& engine, Args& args, bool deleted) {
+  const auto& pos = args.positional(2, 2, deleted ? "delete FILE RECNO" : "recall FILE RECNO");
+  const std::int32_t recNo = parseRecordNumber(pos[1]);
+  ToolTable t(engine);
+  goToRecord(t, pos[0], recNo);
+  if (deleted)
+    t.table.remove();
+  else
+    t.table.setDeletedFlag(false);
+  // The cursor stays on the record (deleted records are shown): re-read it to
+  // learn whether the mark really changed in the file.
+  t.table.go(recNo);
+  requireStored(t.table.deletedFlag() == deleted, deleted ? "the deletion" : "the recall", recNo);
+  t.table.close();
+  return kExitDone;
+}
+
 }  // namespace
 
-int deleteCommand(storage::Engine& engine, const Args& args) {
+int createCommand(storage::Engine& engine, Args& args) {
+  const auto& pos = args.positional(2, SIZE_MAX, "create FILE \"name, type, width, decimals\"...");
+  std::vector<std::string> lines;
+  for (std::size_t i = 1; i < pos.size(); ++i) {
+    // The component would stop creating at a malformed line; say which one.
+    if (!storage::parseDbfFieldLine(pos[i]))
+      throw UsageError("a field is \"name, type, width, decimals\" (three commas), not \"" + pos[i] + "\"");
+    lines.push_back(argToAnsi(pos[i]));
+  }
+  ToolTable t(engine);
+  t.setFile(pos[0]);
+  if (storage::platform::fileExists(storage::platform::findIgnoringCase(t.table.dbfFileName())))
+    throw Rejected(ansiToConsole(t.table.dbfFileName()) + " already exists; create makes new tables only");
+  t.table.setDbfFields(lines);
+  t.table.setCreateIfNotFound(true);
+  t.table.open();
+  t.table.close();
+  return kExitDone;
+}
+
+int appendCommand(storage::Engine& engine, Args& args) {
+  const std::vector<std::string> sets = args.all("set");
+  const bool truncate = args.flag("truncate");
+  const auto& pos = args.positional(1, 1, "append FILE --set FIELD=VALUE... [--truncate]");
+  ToolTable t(engine);
+  t.open(pos[0], OpenMode::Write);
+  const storage::platform::CodePage oem = engine.codePage();
+  t.table.append();
+  for (const std::string& set : sets) {
+    const auto eq = set.find('=');
+    if (eq == std::string::npos || eq == 0) throw UsageError("--set takes FIELD=VALUE, not \"" + set + "\"");
+    const std::string name = set.substr(0, eq);
+    storage::Field* f = t.field(argToAnsi(name));
+    if (!f) throw Rejected("the table has no field \"" + name + "\"");
+    try {
+      assignValue(*f, storableArg(std::string_view(set).substr(eq + 1), oem), {truncate});
+    } catch (const Rejected& e) {
+      throw Rejected("field " + ansiToConsole(f->name()) + ": " + e.what());
+    }
+  }
+  bool stored = false;
+  t.table.events().afterPost = [&stored](storage::Dataset&) { stored = true; };
+  t.table.post();
+  if (!stored) throw ToolFailure("the record was not appended: another program kept the table's append lock");
+  t.table.close();
+  return kExitDone;
+}
+
+int deleteCommand(storage::Engine& engine, Args& args) {
   return markCommand(engine, args, true);
 }
 
-int recallCommand(storage::Engine& engine, const Args& args) {
+int recallCommand(storage::Engine& engine, Args& args) {
   return markCommand(engine, args, false);
 }
 
-int packCommand(storage::Engine& engine, const Args& args) {
-  if (args.size() != 1) throw UsageError("pack needs a file");
-  openTable(engine, args[0], true);
-  check(engine, engine.pack(), "Pack");
-  check(engine, engine.closeDbf(), "CloseDbf");
-  return 0;
+int packCommand(storage::Engine& engine, Args& args) {
+  const auto& pos = args.positional(1, 1, "pack FILE");
+  ToolTable t(engine);
+  {
+    // Pack needs the table to itself. That another program has it open is the
+    // usual reason why it cannot have it, so that case gets its own message.
+    storage::ErrorTrapScope quiet(engine);
+    try {
+      t.open(pos[0], OpenMode::Exclusive, true);
+    } catch (const storage::DatasetError& e) {
+      if (engine.lastError().code != kSharingViolation) halt(engine.lastError());
+      throw ToolFailure("cannot pack " + pos[0] +
+                        ": another program has the table open, and pack needs it to itself; nothing was changed (" +
+                        ansiToConsole(e.what()) + ")");
+    }
+  }
+  const std::int32_t before = t.table.recordCount();
+  if (!t.table.pack()) haltOnFailure(engine, "Pack");
+  const std::int32_t after = t.table.recordCount();
+  t.table.close();
+  std::cout << "pack: " << before << (before == 1 ? " record" : " records") << " before, " << after << " after\n";
+  return kExitDone;
+}
+
+int holdCommand(storage::Engine& engine, Args& args) {
+  const auto& pos = args.positional(2, 2, "hold FILE SECONDS");
+  int seconds = 0;
+  auto [end, ec] = std::from_chars(pos[1].data(), pos[1].data() + pos[1].size(), seconds);
+  if (ec != std::errc() || end != pos[1].data() + pos[1].size() || seconds < 0)
+    throw UsageError("not a number of seconds: \"" + pos[1] + "\"");
+  ToolTable t(engine);
+  t.open(pos[0], OpenMode::Write, true);
+  // The line tells a waiting test that the table is open now.
+  std::cout << "holding " << pos[0] << std::endl;
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  t.table.close();
+  return kExitDone;
 }
 
 }  // namespace shelvix::tools

@@ -1,6 +1,13 @@
 #include "tools/dbf_tool/console_text.h"
 
-#include "storage/platform/code_page.h"
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#endif
+
+#include "tools/dbf_tool/storable_text.h"
 
 namespace shelvix::tools {
 
@@ -15,8 +22,25 @@ std::string argToAnsi(std::string_view arg) {
 #endif
 }
 
+std::string storableArg(std::string_view arg, const CodePage& oem) {
+#ifdef _WIN32
+  // Already ANSI: only the step into the OEM page is left to check. Characters
+  // the runtime could not put into ANSI arrive as '?' and cannot be told apart.
+  checkStorableAnsi(arg, oem);
+  return std::string(arg);
+#else
+  return storableFromUtf8(arg, oem);
+#endif
+}
+
 std::string ansiToConsole(std::string_view ansi) {
   return CodePage::ansiToUtf8(ansi);
+}
+
+void useBinaryStdout() {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
 }
 
 }  // namespace shelvix::tools

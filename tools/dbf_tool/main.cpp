@@ -1,28 +1,67 @@
-// shelvix-dbf: a command-line tool over the table engine.
+// shelvix-dbf: a command-line tool over the table component, for power users
+// and scripted checks. Text on the command line and in CSV files is UTF-8; the
+// tool converts it to and from the tables' code pages and refuses what they
+// cannot hold.
+//
+// Exit codes:
+//   0  the command did what it was asked.
+//   1  usage error: the command line cannot be used (unknown command or option,
+//      wrong number of arguments, a malformed field definition, --order or
+//      --filter, which are not available yet). The reason and the usage text
+//      are on stderr.
+//   2  engine error, or a table or file that could not be used: the engine's
+//      "Program halted." and its full error text are on stderr when the engine
+//      reported the error, else "shelvix-dbf: " and the reason (a lock another
+//      program did not give up, pack while the table is open elsewhere, a CSV
+//      file that cannot be read).
+//   3  refused input data: a value, a CSV line or a record number that the table
+//      cannot take as given (unknown field, text too long, a character the
+//      code page cannot hold, not a number or date, wrong column count, no such
+//      record, create on an existing file). stderr names the line and field.
+//      Nothing of the refused line or value was written; an import keeps the
+//      lines before it.
+//
+// `hold FILE SECONDS` (not in the usage text) opens a table shared, prints
+// "holding FILE" and keeps it open that long: tests use it as "another program".
 #include <exception>
 #include <iostream>
 #include <string>
 #include <string_view>
 
+#include "storage/component/dataset.h"
 #include "storage/engine/engine.h"
 #include "tools/dbf_tool/commands.h"
+#include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/halt.h"
 
 namespace {
 
 const char* const kUsage =
     "usage: shelvix-dbf COMMAND ARGS...\n"
-    "  create FILE FIELD...         FIELD is NAME,TYPE[,LEN[,DEC]] (types C N F D L M)\n"
-    "  append FILE NAME=VALUE...    N/F: a number, D: YYYYMMDD or YYYY-MM-DD, L: T or F\n"
-    "  delete FILE RECNO            mark a record deleted\n"
-    "  recall FILE RECNO            clear a record's deletion mark\n"
-    "  pack FILE                    remove the deleted records (needs the table to itself)\n"
-    "  info FILE                    version byte, record count, lengths and fields\n"
-    "  dump FILE                    one line per record: RECNO, '*' when deleted, |FIELD|...\n"
-    "  demo DIR                     create DIR/books.dbf with a few books and dump it\n"
-    "Text on the command line and in the output is UTF-8.\n";
+    "  init DIR                       create (or open) the catalog's six tables in DIR\n"
+    "  create FILE LINE...            a new table; LINE is \"name, type, width, decimals\",\n"
+    "                                 e.g. \"title, C, 30, 0\" (types C N F D L M)\n"
+    "  info FILE [--json]             version, last update, counts, lengths and fields\n"
+    "  dump FILE [--deleted]          the records as CSV; --deleted adds them and a\n"
+    "                                 first column _deleted ('*' for a deleted record)\n"
+    "  export-csv FILE CSV [--deleted]  the same into a file\n"
+    "  append FILE --set FIELD=VALUE... [--truncate]\n"
+    "  import-csv FILE CSV [--skip-bad] [--truncate]\n"
+    "                                 the CSV's header row names the fields (any case,\n"
+    "                                 any subset and order); a bad line stops the\n"
+    "                                 import, or is skipped with --skip-bad\n"
+    "  delete FILE RECNO              mark a record deleted\n"
+    "  recall FILE RECNO              clear a record's deletion mark\n"
+    "  pack FILE                      remove the deleted records (needs the table to itself)\n"
+    "  search FILE TEXT [--field N|NAME] [--deleted]\n"
+    "                                 every record holding TEXT (any case) as CSV\n"
+    "  demo DIR                       the six tables in DIR, with sample books and DVDs\n"
+    "Values: N and F a plain number, D YYYYMMDD or YYYY-MM-DD, L T or F. Text too long\n"
+    "for a C field, and numbers with too many decimals, are refused unless --truncate.\n"
+    "Text on the command line and in CSV files is UTF-8. CSV is RFC 4180 (CR LF).\n"
+    "Exit codes: 0 done, 1 usage, 2 engine error, 3 input refused.\n";
 
-using Command = int (*)(shelvix::storage::Engine&, const shelvix::tools::Args&);
+using Command = int (*)(shelvix::storage::Engine&, shelvix::tools::Args&);
 
 struct Entry {
   std::string_view name;
@@ -30,49 +69,66 @@ struct Entry {
 };
 
 const Entry kCommands[] = {
-    {"create", shelvix::tools::createCommand}, {"append", shelvix::tools::appendCommand},
-    {"delete", shelvix::tools::deleteCommand}, {"recall", shelvix::tools::recallCommand},
-    {"pack", shelvix::tools::packCommand},     {"info", shelvix::tools::infoCommand},
-    {"dump", shelvix::tools::dumpCommand},     {"demo", shelvix::tools::demoCommand},
+    {"init", shelvix::tools::initCommand},
+    {"create", shelvix::tools::createCommand},
+    {"info", shelvix::tools::infoCommand},
+    {"dump", shelvix::tools::dumpCommand},
+    {"export-csv", shelvix::tools::exportCsvCommand},
+    {"append", shelvix::tools::appendCommand},
+    {"import-csv", shelvix::tools::importCsvCommand},
+    {"delete", shelvix::tools::deleteCommand},
+    {"recall", shelvix::tools::recallCommand},
+    {"pack", shelvix::tools::packCommand},
+    {"search", shelvix::tools::searchCommand},
+    {"demo", shelvix::tools::demoCommand},
+    {"hold", shelvix::tools::holdCommand},
 };
+
+void report(const std::string& utf8) {
+  std::cout.flush();
+  std::cerr << "shelvix-dbf: " << utf8 << std::endl;
+}
 
 }  // namespace
 
-// Exit codes:
-//   0        the command did what it was asked
-//   1..255   an engine error: the engine's error code, clamped to 1..255 (codes
-//            above 255 give 255); "Program halted." and the full error text are on
-//            stderr. 1 is also the fallback when a routine failed without a code,
-//            and the code for any other failure (e.g. a folder that cannot be made).
-//   2        a usage error (bad command line; the usage text is on stderr). The
-//            engine's code 2 (file not found) shares it: stderr tells which.
 int main(int argc, char** argv) {
   using namespace shelvix;
   if (argc < 2) {
     std::cerr << kUsage;
-    return 2;
+    return tools::kExitUsage;
   }
   std::string_view name = argv[1];
   if (name == "help" || name == "--help" || name == "-h") {
     std::cout << kUsage;
-    return 0;
+    return tools::kExitDone;
   }
   const Entry* entry = nullptr;
   for (const Entry& e : kCommands)
     if (e.name == name) entry = &e;
   try {
     if (!entry) throw tools::UsageError("unknown command \"" + std::string(name) + "\"");
-    tools::Args args(argv + 2, argv + argc);
+    tools::Args args(std::vector<std::string>(argv + 2, argv + argc));
     storage::Engine engine;
     tools::installErrorHandler(engine);
     return entry->run(engine, args);
   } catch (const tools::Halt& h) {
     return h.exitCode;
   } catch (const tools::UsageError& e) {
-    std::cerr << "shelvix-dbf: " << e.what() << "\n" << kUsage;
-    return 2;
+    report(e.what());
+    std::cerr << kUsage;
+    return tools::kExitUsage;
+  } catch (const tools::Rejected& e) {
+    report(e.what());
+    return tools::kExitRejected;
+  } catch (const tools::ToolFailure& e) {
+    report(e.what());
+    return tools::kExitEngine;
+  } catch (const storage::DatasetError& e) {
+    // The component's own errors carry engine text (ANSI).
+    report(tools::ansiToConsole(e.what()));
+    return tools::kExitEngine;
   } catch (const std::exception& e) {
-    std::cerr << "shelvix-dbf: " << e.what() << std::endl;
-    return 1;
+    report(e.what());
+    return tools::kExitEngine;
   }
 }

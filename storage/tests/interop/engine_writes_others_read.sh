@@ -13,12 +13,12 @@ rm -rf "$work" && mkdir -p "$work" || exit 1
 table="$work/engine.dbf"
 export LC_ALL=C.UTF-8 PYTHONIOENCODING=utf-8
 
-run_ok "create" "$tool" create "$table" NAME,C,20 QTY,N,8,2 BORN,D OK,L CODE,N,5
-run_ok "append 1" "$tool" append "$table" "NAME=Café Ärger" QTY=12.5 BORN=20240131 OK=T CODE=42
-run_ok "append 2" "$tool" append "$table" "NAME=Ñandú señor" QTY=-3.25 BORN=19991231 OK=F CODE=7
-run_ok "append 3" "$tool" append "$table" "NAME=Größe Öl Übel" QTY=1234.56 BORN=2000-02-29 OK=T CODE=0
-run_ok "append 4" "$tool" append "$table" "NAME=plain ascii" QTY=0 BORN= OK=F CODE=-12
-run_ok "append 5" "$tool" append "$table" "NAME=àâçèéêëîïôùûü" QTY=0.01 BORN=20101010 OK=T CODE=99999
+run_ok "create" "$tool" create "$table" "NAME, C, 20, 0" "QTY, N, 8, 2" "BORN, D, 8, 0" "OK, L, 1, 0" "CODE, N, 5, 0"
+run_ok "append 1" "$tool" append "$table" --set "NAME=Café Ärger" --set QTY=12.5 --set BORN=20240131 --set OK=T --set CODE=42
+run_ok "append 2" "$tool" append "$table" --set "NAME=Ñandú señor" --set QTY=-3.25 --set BORN=19991231 --set OK=F --set CODE=7
+run_ok "append 3" "$tool" append "$table" --set "NAME=Größe Öl Übel" --set QTY=1234.56 --set BORN=2000-02-29 --set OK=T --set CODE=0
+run_ok "append 4" "$tool" append "$table" --set "NAME=plain ascii" --set QTY=0 --set BORN= --set OK=F --set CODE=-12
+run_ok "append 5" "$tool" append "$table" --set "NAME=àâçèéêëîïôùûü" --set QTY=0.01 --set BORN=20101010 --set OK=T --set CODE=99999
 run_ok "delete 2" "$tool" delete "$table" 2
 run_ok "delete 4" "$tool" delete "$table" 4
 run_ok "recall 4" "$tool" recall "$table" 4
@@ -53,8 +53,13 @@ else
 fi
 check_lines "XBase" "$work/expected.txt" "$work/xbase.txt"
 
-# And the engine's own reading agrees (numbers are right-justified in the file).
-"$tool" dump "$table" | sed 's/| *\([^|]\)/|\1/g' >"$work/dump.txt"
+# And the engine's own reading agrees: dump --deleted shows every record in file
+# order with its mark, numbers as their stored text without the blanks.
+dump_lines "$tool" "$table" >"$work/dump.txt"
 check_lines "shelvix-dbf dump" "$work/expected.txt" "$work/dump.txt"
+check_eq "shelvix-dbf dump: header row" "NAME,QTY,BORN,OK,CODE" "$("$tool" dump "$table" | head -n 1 | tr -d '\r')"
+# Without --deleted the deleted record (2) is left out.
+check_eq "shelvix-dbf dump without --deleted" "Café Ärger|Größe Öl Übel|plain ascii|àâçèéêëîïôùûü" \
+  "$("$tool" dump "$table" | tail -n +2 | cut -d, -f1 | tr '\n' '|' | tr -d '\r' | sed 's/|$//')"
 
 finish

@@ -50,6 +50,17 @@ run_ok() {
   fi
 }
 
+# dump_lines TOOL TABLE: the tool's dump --deleted (CSV) as one canonical line
+# per record in file order, RECNO DEL|FIELD|FIELD..., DEL being '*' or ' '.
+dump_lines() {
+  "$1" dump "$2" --deleted | /usr/bin/python3 -c '
+import csv, io, sys
+rows = list(csv.reader(io.TextIOWrapper(sys.stdin.buffer, encoding="utf-8", newline="")))
+assert rows[0][0] == "_deleted", rows[0]
+for n, row in enumerate(rows[1:], 1):
+    print("%d%s|%s" % (n, "*" if row[0] == "*" else " ", "|".join(row[1:])))'
+}
+
 finish() {
   echo "$passed passed, $failed failed"
   [ "$failed" -eq 0 ]

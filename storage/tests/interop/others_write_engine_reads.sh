@@ -28,16 +28,16 @@ check_eq "fields" "$(printf '%s\n' \
   '   4  OK          L    1   0' \
   '   5  CODE        N    5   0')" "$(grep -E '^ +[0-9]+  ' "$work/info.txt")"
 
-# The dump shows the stored text: numbers right-justified, an undefined logical
-# value as XBase writes it ('?').
+# The dump (CSV, read back into canonical lines) shows the stored text: numbers
+# without their blanks, an undefined logical value as XBase writes it ('?').
 cat >"$work/expected.txt" <<'LINES'
-1 |Café Ärger|   12.50|20240131|T|   42
-2*|Ñandú señor|   -3.25|19991231|F|    7
-3 |Größe Öl Übel| 1234.56|20000229|T|    0
+1 |Café Ärger|12.50|20240131|T|42
+2*|Ñandú señor|-3.25|19991231|F|7
+3 |Größe Öl Übel|1234.56|20000229|T|0
 4 ||||?|
-5 |àâçèéêëîïôùûü|    0.01|20101010|F|99999
+5 |àâçèéêëîïôùûü|0.01|20101010|F|99999
 LINES
-"$tool" dump "$table" >"$work/dump.txt" 2>"$work/dump.err"
+dump_lines "$tool" "$table" >"$work/dump.txt" 2>"$work/dump.err"
 check_eq "dump exit code" 0 "$?"
 check_eq "dump stderr" "" "$(cat "$work/dump.err")"
 check_lines "dump" "$work/expected.txt" "$work/dump.txt"

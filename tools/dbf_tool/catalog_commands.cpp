@@ -1,0 +1,99 @@
+// init and demo: the catalog's six tables, created or opened exactly as the
+// catalog does it (through its table holder), and the demo that fills two of
+// them from the sample CSV files and shows them.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "catalog/tables/collection_tables.h"
+#include "tools/dbf_tool/commands.h"
+#include "tools/dbf_tool/console_text.h"
+#include "tools/dbf_tool/halt.h"
+#include "tools/dbf_tool/sample_data.h"
+#include "tools/dbf_tool/tool_table.h"
+
+namespace shelvix::tools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder as typed: std::filesystem takes it in the system's narrow encoding
+// (UTF-8 here, ANSI on Windows), the engine in ANSI.
+void makeFolder(const std::string& dir) {
+  std::error_code ec;
+  fs::create_directories(fs::path(dir), ec);
+  if (ec) throw ToolFailure("cannot create the folder \"" + dir + "\": " + ec.message());
+}
+
+std::string inFolder(const std::string& dir, const char* name) {
+  return (fs::path(dir) / name).string();
+}
+
+void writeText(const std::string& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) throw ToolFailure("cannot write \"" + path + "\"");
+}
+
+}  // namespace
+
+int initCommand(storage::Engine& engine, Args& args) {
+  const auto& pos = args.positional(1, 1, "init DIR");
+  const std::string& dir = pos[0];
+  makeFolder(dir);
+  std::vector<bool> existed;
+  for (const catalog::TableDefinition& d : catalog::collectionDefinitions())
+    existed.push_back(fs::exists(fs::path(dir) / d.fileName));
+  ConsoleNotifier notifier;
+  {
+    catalog::CollectionTables tables(engine, &notifier);
+    try {
+      tables.open(argToAnsi(dir));
+    } catch (const storage::DatasetError& e) {
+      throw ToolFailure(ansiToConsole(e.what()));
+    }
+  }
+  std::size_t i = 0;
+  for (const catalog::TableDefinition& d : catalog::collectionDefinitions())
+    std::cout << (existed[i++] ? "opened  " : "created ") << inFolder(dir, d.fileName) << '\n';
+  return kExitDone;
+}
+
+int demoCommand(storage::Engine& engine, Args& args) {
+  const auto& pos = args.positional(1, 1, "demo DIR");
+  const std::string& dir = pos[0];
+  makeFolder(dir);
+  // A fresh start on every run: the demo's own tables (with their memo and
+  // index files) are replaced, nothing else in the folder is touched.
+  for (const catalog::TableDefinition& d : catalog::collectionDefinitions()) {
+    fs::path table = fs::path(dir) / d.fileName;
+    for (const char* ext : {".dbf", ".dbt", ".mdx"}) fs::remove(fs::path(table).replace_extension(ext));
+  }
+  Args initArgs({dir});
+  initCommand(engine, initArgs);
+
+  const struct {
+    const char* table;
+    const char* csv;
+    std::string_view text;
+  } samples[] = {{"book.dbf", "books.csv", kSampleBooksCsv}, {"dvd.dbf", "dvds.csv", kSampleDvdsCsv}};
+  for (const auto& s : samples) {
+    const std::string csv = inFolder(dir, s.csv);
+    writeText(csv, s.text);
+    if (int code = importCsv(engine, inFolder(dir, s.table), csv, {}); code != kExitDone) return code;
+  }
+  useBinaryStdout();
+  for (const auto& s : samples) {
+    const std::string table = inFolder(dir, s.table);
+    std::cout << "\n== info " << table << '\n';
+    Args infoArgs({table});
+    infoCommand(engine, infoArgs);
+    std::cout << "\n== dump " << table << '\n';
+    std::cout.flush();
+    writeCsv(engine, table, false, std::cout);
+  }
+  return kExitDone;
+}
+
+}  // namespace shelvix::tools

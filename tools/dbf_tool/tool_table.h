@@ -1,0 +1,49 @@
+// A table as the tool's commands use it: a table component on the tool's
+// engine, its warnings printed on stderr, opened the way the command needs.
+// Nothing is ever created by accident: only `create` and `init` make tables.
+#pragma once
+
+#include <string>
+
+#include "storage/component/dbf_table.h"
+#include "storage/component/user_notifier.h"
+
+namespace shelvix::tools {
+
+// Prints each warning of the component on stderr as "warning: TEXT" (UTF-8)
+// and remembers how many there were.
+class ConsoleNotifier : public storage::UserNotifier {
+ public:
+  void warning(const std::string& text) override;
+  int count() const { return count_; }
+
+ private:
+  int count_ = 0;
+};
+
+enum class OpenMode {
+  Read,       // shared and read-only: works on files the user may not write
+  Write,      // shared: other programs may use the table at the same time
+  Exclusive,  // nobody else may have the table open (pack)
+};
+
+struct ToolTable {
+  // The engine must outlive the table.
+  explicit ToolTable(storage::Engine& engine) : table(engine, "shelvix_dbf") { table.setNotifier(&notifier); }
+
+  // Points the component at the file (a command-line argument) and names it for
+  // the file, as its warnings and alias show it.
+  void setFile(const std::string& path);
+
+  // Opens the table at `path` (a command-line argument). Deleted records are
+  // hidden unless `showDeleted`. Engine errors halt through the trap.
+  void open(const std::string& path, OpenMode mode, bool showDeleted = false);
+
+  // The field of that name in any case, or null.
+  storage::Field* field(std::string_view ansiName) const { return table.findField(ansiName); }
+
+  ConsoleNotifier notifier;
+  storage::DbfTable table;
+};
+
+}  // namespace shelvix::tools

@@ -1,0 +1,77 @@
+# shellcheck shell=bash
+# Shared by the shelvix-dbf end-to-end scripts: pass/fail counting, running the
+# tool with its exit code and output kept, and comparisons. Every script ends
+# with finish, whose last line is "N passed, N failed". The script sets $tool
+# (the program) and $work (its folder) before using run_tool.
+# shellcheck disable=SC2154
+
+passed=0
+failed=0
+
+pass() {
+  passed=$((passed + 1))
+  echo "ok    $1"
+}
+
+fail() {
+  failed=$((failed + 1))
+  echo "FAIL  $1"
+}
+
+# check_eq LABEL EXPECTED GOT
+check_eq() {
+  if [ "$2" == "$3" ]; then
+    pass "$1"
+  else
+    fail "$1"
+    echo "      expected: [$2]"
+    echo "      got:      [$3]"
+  fi
+}
+
+# check_contains LABEL NEEDLE HAYSTACK
+check_contains() {
+  if [[ "$3" == *"$2"* ]]; then
+    pass "$1"
+  else
+    fail "$1"
+    echo "      expected to contain: [$2]"
+    echo "      got:                 [$3]"
+  fi
+}
+
+# run_tool ARGS...: runs "$tool" and keeps its exit code in $code, its standard
+# output in $out (CR LF line ends turned into LF) and its standard error in $err.
+code=0
+out=""
+err=""
+run_tool() {
+  "$tool" "$@" >"$work/.out" 2>"$work/.err"
+  code=$?
+  out="$(tr -d '\r' <"$work/.out")"
+  err="$(cat "$work/.err")"
+}
+
+# expect LABEL CODE ARGS...: runs the tool and checks its exit code.
+expect() {
+  local label="$1" want="$2"
+  shift 2
+  run_tool "$@"
+  check_eq "$label: exit code" "$want" "$code"
+  if [ "$code" != "$want" ]; then
+    echo "      stdout: $out"
+    echo "      stderr: $err"
+  fi
+}
+
+# dump_of TABLE: the table's CSV with every deleted record and the _deleted
+# column, CR LF turned into LF.
+dump_of() {
+  "$tool" dump "$1" --deleted | tr -d '\r'
+}
+
+finish() {
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+  exit $?
+}
