@@ -1,0 +1,142 @@
+#include "storage/index/index_build.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "storage/engine/error_trap_scope.h"
+#include "storage/platform/file.h"
+
+namespace shelvix::storage {
+
+std::string computeKey(Engine& engine, WorkArea& wa, expr::CompiledExpr& key, const TagDefinition& def, int decimals) {
+  const expr::ExprValue v = key.evaluate();
+  switch (def.keyType) {
+    case KeyType::Date: return encodeDateKey(v.number);
+    case KeyType::Numeric: return encodeNumericKey(v.number, decimals);
+    case KeyType::Character: break;
+  }
+  std::string s(v.text);
+  if (wa.oem) engine.codePage().ansiToOem(s.data(), s.size());
+  s.resize(static_cast<std::size_t>(def.keyLength), ' ');
+  return s;
+}
+
+namespace {
+std::string upperName(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (s.size() > 10) s.resize(10);
+  return s;
+}
+
+std::string baseName(const std::string& path) {
+  auto slash = path.find_last_of("/\\:");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return name.substr(0, name.find_last_of('.'));
+}
+}  // namespace
+
+WorkAreaIndex::Tag compileTag(Engine& engine, WorkArea& wa, const TagSpec& spec, TagDefinition& def) {
+  const std::string where = " [AddIndexTag()]";
+  WorkAreaIndex::Tag tag{nullptr, nullptr, nullptr, 0};
+  ErrorTrapScope quiet(engine);
+  if (!spec.forCondition.empty()) {
+    if (int code = expr::validLogicalExpr(engine, spec.forCondition))
+      throw EngineFailure{code, "Invalid FOR expression for " + spec.name + where};
+    tag.condition = expr::CompiledExpr::compile(engine, spec.forCondition);
+  }
+  tag.key = expr::CompiledExpr::compile(engine, spec.keyExpression);
+  if (!tag.key) throw EngineFailure{engine.dbfError(), engine.lastError().context + where};
+  def = TagDefinition{};
+  def.name = upperName(spec.name);
+  def.keyExpression = spec.keyExpression;
+  def.forCondition = spec.forCondition;
+  def.descending = spec.descending;
+  def.unique = spec.unique;
+  switch (tag.key->type()) {
+    case 'C': {
+      def.keyType = KeyType::Character;
+      def.keyLength = static_cast<int>(tag.key->evaluate().text.size());
+      break;
+    }
+    case 'D': def.keyType = KeyType::Date, def.keyLength = kDateKeyLength; break;
+    case 'N':
+    case 'F': def.keyType = KeyType::Numeric, def.keyLength = kNumericKeyLength; break;
+    default: throw EngineFailure{254, "Wrong parser return type" + where};
+  }
+  if (def.keyLength < 1 || def.keyLength > 100)
+    throw EngineFailure{266, "Incorrect key length: Must be 1 to 100." + where};
+  tag.decimals = tag.key->decimals();
+  (void)wa;
+  return tag;
+}
+
+void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const std::vector<TagSpec>& specs,
+                    std::vector<WorkAreaIndex::Tag>& compiled, const IndexProgress& progress) {
+  std::unique_ptr<MdxFile> file;
+  try {
+    file = MdxFile::create(path, baseName(wa.fileName));
+  } catch (const IndexFailure& f) {
+    throw EngineFailure{f.code, f.context + " [MakeIndex]"};
+  }
+  const std::vector<char> saved = wa.record;
+  struct Restore {
+    WorkArea& wa;
+    const std::vector<char>& saved;
+    ~Restore() { wa.record = saved; }
+  } restore{wa, saved};
+
+  std::vector<WorkAreaIndex::Tag> tags;
+  std::vector<TagDefinition> defs(specs.size());
+  for (std::size_t i = 0; i < specs.size(); ++i) tags.push_back(compileTag(engine, wa, specs[i], defs[i]));
+
+  const std::size_t recLen = wa.header.recordLength;
+  const std::int32_t count = wa.recCount;
+  const std::size_t perBlock = std::max<std::size_t>(1, 65536 / recLen);
+  std::vector<char> block(perBlock * recLen);
+  for (std::size_t t = 0; t < tags.size(); ++t) {
+    const TagDefinition& def = defs[t];
+    std::vector<KeyEntry> entries;
+    entries.reserve(static_cast<std::size_t>(count));
+    const std::int32_t every = std::max<std::int32_t>(2, count / 100 * 2);
+    int steps = 0;
+    bool matched = false;
+    for (std::int32_t rec = 1; rec <= count;) {
+      const std::size_t n = std::min<std::size_t>(perBlock, static_cast<std::size_t>(count - rec + 1));
+      std::size_t got = 0;
+      if (int code = wa.file->readAt(wa.recordOffset(rec), block.data(), n * recLen, got))
+        throw EngineFailure{code, "File:  " + wa.fileName + "  [GetDbfRecord]"};
+      const std::size_t records = got / recLen;
+      if (records == 0) throw EngineFailure{213, "File:  " + wa.fileName + "  [GetDbfRecord]"};
+      for (std::size_t k = 0; k < records; ++k, ++rec) {
+        std::memcpy(wa.record.data(), block.data() + k * recLen, recLen);
+        if (wa.oem) engine.codePage().oemToAnsi(wa.record.data() + 1, recLen - 1);
+        if (tags[t].condition && !tags[t].condition->evaluate().logical) continue;
+        matched = true;
+        entries.push_back({computeKey(engine, wa, *tags[t].key, def, tags[t].decimals), rec});
+        if (progress && rec % every == 0 && steps < 99) progress(def.name, ++steps);
+      }
+    }
+    // Tag order; equal keys by ascending record number, in descending tags too.
+    std::stable_sort(entries.begin(), entries.end(), [&](const KeyEntry& a, const KeyEntry& b) {
+      int c = compareKeys(def.keyType, a.key, b.key);
+      if (def.descending) c = -c;
+      return c != 0 ? c < 0 : a.recNo < b.recNo;
+    });
+    try {
+      file->addTag(def, entries, matched);
+    } catch (const IndexFailure& f) {
+      throw EngineFailure{f.code, f.context + " [AddIndexTag()]"};
+    }
+    if (progress)
+      while (steps < 100) progress(def.name, ++steps);
+  }
+  try {
+    file->flush();
+  } catch (const IndexFailure& f) {
+    throw EngineFailure{f.code, f.context + " [MakeIndex]"};
+  }
+  for (auto& t : tags) t.tree = nullptr;
+  compiled = std::move(tags);
+}
+
+}  // namespace shelvix::storage

@@ -1,0 +1,29 @@
+// Building the trees of an index file from the records of a table (used by
+// makeIndex, reindex and the rebuild after Pack), and the key of a record.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "storage/engine/engine.h"
+#include "storage/index/index_ops.h"
+#include "storage/index/work_area_index.h"
+
+namespace shelvix::storage {
+
+// The key bytes of the record in the work area's buffer: C text in the table's
+// code page cut or padded to the key length, D and N in their stored forms.
+std::string computeKey(Engine& engine, WorkArea& wa, expr::CompiledExpr& key, const TagDefinition& def, int decimals);
+
+// Compiles a tag's key and FOR expressions against the current work area and
+// works out its key type and length. Throws EngineFailure with the tag's errors.
+WorkAreaIndex::Tag compileTag(Engine& engine, WorkArea& wa, const TagSpec& spec, TagDefinition& def);
+
+// Creates `path` anew and builds every tag of `specs` from the table's records,
+// read straight from the file in large blocks. `compiled` receives (or, when it
+// already holds one entry per spec, reuses) the compiled expressions. Throws
+// EngineFailure.
+void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const std::vector<TagSpec>& specs,
+                    std::vector<WorkAreaIndex::Tag>& compiled, const IndexProgress& progress);
+
+}  // namespace shelvix::storage

@@ -1,0 +1,282 @@
+#include "storage/index/index_ops.h"
+
+#include <cstring>
+
+#include "storage/engine/error_trap_scope.h"
+#include "storage/expr/date_format.h"
+#include "storage/index/index_build.h"
+#include "storage/index/work_area_index.h"
+#include "storage/platform/file.h"
+
+namespace shelvix::storage {
+
+namespace {
+
+WorkAreaIndex* openIndex(Engine& engine) {
+  return dynamic_cast<WorkAreaIndex*>(engine.index());
+}
+
+WorkArea* requireArea(Engine& engine, const char* routine) {
+  WorkArea* wa = engine.area();
+  if (!wa)
+    engine.reportError(215, std::string("No database in use [") + routine +
+                                "]  WorkArea = " + std::to_string(engine.currentWorkArea()));
+  return wa;
+}
+
+std::string baseName(const std::string& path) {
+  auto slash = path.find_last_of("/\\:");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return name.substr(0, name.find_last_of('.'));
+}
+
+std::string upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The index file name for a table: given, with "MDX" when it has no extension;
+// empty means the table's own name.
+std::string indexPath(const WorkArea& wa, const std::string& fileName) {
+  if (!fileName.empty()) return platform::withExtension(fileName, "MDX");
+  const std::string& t = wa.fileName;
+  const auto dot = t.find_last_of('.');
+  const auto slash = t.find_last_of("/\\:");
+  std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? t.substr(0, dot) : t;
+  // The same letter case as the table's own extension (book.dbf -> book.mdx).
+  const std::string ext = dot == std::string::npos ? "DBF" : t.substr(dot + 1);
+  const bool lower = !ext.empty() && std::islower(static_cast<unsigned char>(ext[0]));
+  return stem + (lower ? ".mdx" : ".MDX");
+}
+
+}  // namespace
+
+bool closeIndexes(Engine& engine) {
+  if (!requireArea(engine, "CloseIndexes")) return false;
+  if (IndexHooks* h = engine.index()) h->close();
+  engine.setIndexHooks(nullptr);
+  return true;
+}
+
+bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::string& fileName,
+               const IndexProgress& progress) {
+  WorkArea* wa = requireArea(engine, "MakeIndex");
+  if (!wa) return false;
+  closeIndexes(engine);
+  const std::string path = indexPath(*wa, fileName);
+  if (!wa->exclusive && platform::fileExists(path)) {
+    const int code = platform::removeFile(path);
+    if (code == 5 || code == 32) {
+      engine.reportError(225, wa->alias + " MakeIndex(" + path + ")");
+      return false;
+    }
+  }
+  try {
+    std::vector<WorkAreaIndex::Tag> compiled;
+    buildIndexFile(engine, *wa, path, tags, compiled, progress);
+  } catch (const EngineFailure& f) {
+    engine.reportError(f.code, f.context);
+    return false;
+  }
+  // A production index (named after the table) is recorded in the table header.
+  if (upper(baseName(path)) == upper(baseName(wa->fileName)) && wa->header.prolog[28] != 1 && !wa->readOnly) {
+    wa->header.prolog[28] = 1;
+    if (wa->state == TableState::Open) wa->state = TableState::Modified;
+  }
+  return true;
+}
+
+bool setIndexTo(Engine& engine, const std::string& fileName) {
+  WorkArea* wa = requireArea(engine, "SetIndexTo");
+  if (!wa) return false;
+  closeIndexes(engine);
+  const std::string path = platform::findIgnoringCase(indexPath(*wa, fileName));
+  if (!platform::fileExists(path)) {
+    engine.reportError(2, "SetIndexTo(" + path + ")");
+    return false;
+  }
+  std::unique_ptr<MdxFile> file;
+  try {
+    file = MdxFile::open(path, wa->exclusive ? platform::ShareMode::Exclusive : platform::ShareMode::DenyNone);
+  } catch (const IndexFailure& f) {
+    engine.reportError(f.code, f.context);
+    return false;
+  }
+  std::vector<WorkAreaIndex::Tag> tags;
+  const std::string corrupted = "Invalid dBASE key expression or corrupted index file " + path;
+  const std::vector<char> saved = wa->record;
+  for (int i = 0; i < file->tagCount(); ++i) {
+    MdxTag& tree = file->tag(i);
+    const TagDefinition& def = tree.definition();
+    WorkAreaIndex::Tag t{&tree, nullptr, nullptr, 0};
+    {
+      ErrorTrapScope quiet(engine);
+      t.key = expr::CompiledExpr::compile(engine, def.keyExpression);
+      if (!def.forCondition.empty()) t.condition = expr::CompiledExpr::compile(engine, def.forCondition);
+    }
+    const char type = t.key ? t.key->type() : '?';
+    const bool typeFits = (def.keyType == KeyType::Character && type == 'C') ||
+                          (def.keyType == KeyType::Date && type == 'D') ||
+                          (def.keyType == KeyType::Numeric && (type == 'N' || type == 'F'));
+    if (!t.key || !typeFits || (!def.forCondition.empty() && !t.condition)) {
+      engine.reportError(222, corrupted);
+      return false;
+    }
+    if (def.keyType == KeyType::Character) {
+      // Keys of varying length (TRIM of a field) cannot be index keys: check the
+      // length on a blank record.
+      std::fill(wa->record.begin(), wa->record.end(), ' ');
+      const std::size_t len = t.key->evaluate().text.size();
+      wa->record = saved;
+      if (static_cast<int>(len) != def.keyLength) {
+        engine.reportError(266, "Incorrect key length: Must be 1 to 100. " + path);
+        return false;
+      }
+    }
+    t.decimals = t.key->decimals();
+    tags.push_back(std::move(t));
+  }
+  const bool any = !tags.empty();
+  auto hooks = std::make_unique<WorkAreaIndex>(engine, wa->number, std::move(file), std::move(tags));
+  hooks->setControlling(any ? 0 : -1);
+  engine.setIndexHooks(std::move(hooks));
+  return engine.goTop();
+}
+
+std::vector<TagSpec> openTags(Engine& engine) {
+  std::vector<TagSpec> out;
+  if (WorkAreaIndex* ix = openIndex(engine))
+    for (auto& t : ix->tags()) {
+      const TagDefinition& d = t.tree->definition();
+      out.push_back({d.name, d.keyExpression, d.forCondition, d.descending, d.unique});
+    }
+  return out;
+}
+
+bool setOrderTo(Engine& engine, int tagNumber) {
+  WorkArea* wa = requireArea(engine, "Set_Order_To");
+  if (!wa) return false;
+  WorkAreaIndex* ix = openIndex(engine);
+  const std::string n = std::to_string(tagNumber);
+  if (!ix) {
+    engine.reportError(221, "Index not open.. (DBF=" + wa->fileName + ") [Set_Order_To(" + n + ")]");
+    return false;
+  }
+  if (tagNumber < 0 || tagNumber > static_cast<int>(ix->tags().size())) {
+    engine.reportError(
+        220, "Invalid Index Order Specified: SET_ORDER_TO. [Set_Order_To(" + n + ")] (DBF=" + wa->fileName + ")");
+    return false;
+  }
+  ix->setControlling(tagNumber - 1);
+  try {
+    if (tagNumber > 0 && wa->recNo >= 1 && wa->recNo <= wa->recCount) ix->sync(wa->recNo);
+  } catch (const EngineFailure& f) {
+    engine.reportError(f.code, f.context);
+    return false;
+  }
+  return true;
+}
+
+bool setOrderToTag(Engine& engine, const std::string& tagName) {
+  WorkAreaIndex* ix = openIndex(engine);
+  if (ix) {
+    const std::string want = upper(tagName);
+    for (std::size_t i = 0; i < ix->tags().size(); ++i)
+      if (ix->tags()[i].tree->definition().name == want) return setOrderTo(engine, static_cast<int>(i + 1));
+  }
+  return setOrderTo(engine, ix ? static_cast<int>(ix->tags().size()) + 1 : 1);
+}
+
+int currentOrder(Engine& engine) {
+  WorkAreaIndex* ix = openIndex(engine);
+  return ix ? ix->controlling() + 1 : 0;
+}
+
+namespace {
+bool seekKey(Engine& engine, const std::string& text, bool exact) {
+  WorkArea* wa = requireArea(engine, "Find");
+  if (!wa) return false;
+  WorkAreaIndex* ix = openIndex(engine);
+  if (!ix) {
+    engine.reportError(221, "Index not open. (DBF=" + wa->fileName + ") [" + "Find" + "]");
+    return false;
+  }
+  if (ix->controlling() < 0) {
+    engine.reportError(254, "Cannot use Find() with index order 0 (natural order) [Find]");
+    return false;
+  }
+  WorkAreaIndex::Tag& tag = ix->tags()[static_cast<std::size_t>(ix->controlling())];
+  const TagDefinition& def = tag.tree->definition();
+  std::string key;
+  int length = 0;
+  switch (def.keyType) {
+    case KeyType::Character: {
+      key = text.substr(0, 100);
+      if (wa->oem) engine.codePage().ansiToOem(key.data(), key.size());
+      if (exact) key.resize(static_cast<std::size_t>(def.keyLength), ' ');
+      length = static_cast<int>(std::min<std::size_t>(key.size(), static_cast<std::size_t>(def.keyLength)));
+      if (length == 0) length = def.keyLength;
+      key.resize(static_cast<std::size_t>(def.keyLength), ' ');
+      break;
+    }
+    case KeyType::Date: {
+      auto format = expr::DateFormat::fromSystemPattern(engine.settings().shortDateFormat);
+      key = encodeDateKey(format.parseDate(text, expr::defaultCenturyStart()));
+      break;
+    }
+    case KeyType::Numeric: key = encodeNumericKey(std::strtod(text.c_str(), nullptr), tag.decimals); break;
+  }
+  std::int32_t found = 0;
+  try {
+    for (std::int32_t r = tag.tree->seek(key, length); r != 0; r = tag.tree->next()) {
+      if (tag.tree->compare(tag.tree->currentKey(), key, length) != 0) break;
+      ErrorTrapScope quiet(engine);
+      if (engine.go(r) && engine.isVisible()) {
+        found = r;
+        break;
+      }
+    }
+  } catch (const IndexFailure& f) {
+    engine.reportError(f.code, f.context);
+    return false;
+  }
+  if (found) return engine.go(found);
+  // Not found: end of file (no soft seek).
+  {
+    ErrorTrapScope quiet(engine);
+    engine.go(engine.recCount() + 1);
+  }
+  engine.reportError(0, "");
+  return false;
+}
+}  // namespace
+
+bool find(Engine& engine, const std::string& text) {
+  return seekKey(engine, text, false);
+}
+bool findExact(Engine& engine, const std::string& text) {
+  return seekKey(engine, text, true);
+}
+
+bool reindex(Engine& engine, const IndexProgress& progress) {
+  WorkArea* wa = requireArea(engine, "Reindex");
+  if (!wa) return false;
+  WorkAreaIndex* ix = openIndex(engine);
+  if (!ix) {
+    engine.reportError(221, "Index not open. (DBF=" + wa->fileName + ") [Reindex]");
+    return false;
+  }
+  const int order = ix->controlling();
+  const std::vector<TagSpec> specs = openTags(engine);
+  const std::string path = ix->file().path();
+  if (!makeIndex(engine, specs, path, progress) || !setIndexTo(engine, path)) return false;
+  return setOrderTo(engine, order + 1);
+}
+
+bool indexOnOne(Engine& engine, const std::string& keyExpression, const std::string& fileName,
+                const IndexProgress& progress) {
+  return makeIndex(engine, {{"dummy_tag", keyExpression, "", false, false}}, fileName, progress) &&
+         setIndexTo(engine, fileName);
+}
+
+}  // namespace shelvix::storage

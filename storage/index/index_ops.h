@@ -1,0 +1,50 @@
+// The index routines of a work area: building a multiple-index file from tag
+// definitions, opening one so that its first tag controls the record order,
+// choosing the order, seeking a key, rebuilding, and one-tag files for ad-hoc
+// sorting. They act on the engine's current work area; failures are engine
+// errors (code and context through the engine's trap), and each routine
+// returns false (or 0) when it failed.
+//
+// While an index is open, the work area's index hooks keep every tag current on
+// Append and Replace, walk the controlling tag for GoTop, GoBottom and SKIP,
+// follow GO, and rebuild the file after Pack.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "storage/engine/engine.h"
+
+namespace shelvix::storage {
+
+struct TagSpec {
+  std::string name;  // at most 10 characters
+  std::string keyExpression;
+  std::string forCondition;  // empty: every record
+  bool descending = false;
+  bool unique = false;
+};
+
+// Called while keys are collected: step 1..100 of the building of one tag.
+using IndexProgress = std::function<void(const std::string& tagName, int step)>;
+
+bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::string& fileName,
+               const IndexProgress& progress = {});
+bool setIndexTo(Engine& engine, const std::string& fileName);
+bool closeIndexes(Engine& engine);
+bool setOrderTo(Engine& engine, int tagNumber);  // 0: record order
+bool setOrderToTag(Engine& engine, const std::string& tagName);
+int currentOrder(Engine& engine);
+// Seeks `text` in the controlling tag; on a find the work area stands on the
+// first visible record with that key, otherwise at end of file.
+bool find(Engine& engine, const std::string& text);
+bool findExact(Engine& engine, const std::string& text);
+bool reindex(Engine& engine, const IndexProgress& progress = {});
+bool indexOnOne(Engine& engine, const std::string& keyExpression, const std::string& fileName,
+                const IndexProgress& progress = {});
+
+// The tag definitions of the open index file (empty when none is open).
+std::vector<TagSpec> openTags(Engine& engine);
+
+}  // namespace shelvix::storage

@@ -1,0 +1,182 @@
+// Index routines over a real table: building tags from records, walking the
+// controlling tag, seeking, keeping tags current on append and replace,
+// unique and FOR tags, descending order, pack, and the errors.
+#include <gtest/gtest.h>
+
+#include "storage/index/index_ops.h"
+#include "storage/tests/support/temp_dir.h"
+
+namespace shelvix::storage {
+namespace {
+
+using testing::TempDir;
+using testing::TestEngine;
+
+class IndexedTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file = dir.path("people.dbf");
+    ASSERT_TRUE(e->createDbf(file, {{"NAME", 'C', 12, 0}, {"AGE", 'N', 3, 0}, {"BORN", 'D', 8, 0}}));
+    ASSERT_TRUE(e->use(file + " EXCLUSIVE"));
+    add("Carol", 41, "19850302");
+    add("alice", 30, "19940511");
+    add("Bob", 25, "19990101");
+    add("Dave", 30, "19940511");
+    add("Eve", 19, "20050707");
+  }
+  void add(const std::string& name, int age, const std::string& born) {
+    e->clearRecord();
+    e->setFieldText(1, name);
+    e->setFieldNumber(2, age);
+    e->setFieldText(3, born);
+    ASSERT_TRUE(e->append()) << e->lastError().context;
+  }
+  std::vector<std::string> walk() {
+    std::vector<std::string> names;
+    if (!e->goTop()) return names;
+    while (!e->eof()) {
+      std::string n(e->fieldText(1));
+      names.push_back(n.substr(0, n.find(' ')));
+      if (!e->skip(1)) break;
+    }
+    return names;
+  }
+  TempDir dir;
+  TestEngine e;
+  std::string file;
+};
+
+TEST_F(IndexedTable, BuildsOpensAndWalksTags) {
+  ASSERT_TRUE(makeIndex(
+      e.engine,
+      {{"NAME", "UPPER(name)", "", false, false}, {"AGE", "age", "", true, false}, {"BORN", "born", "", false, false}},
+      ""))
+      << e->lastError().context;
+  ASSERT_TRUE(setIndexTo(e.engine, "")) << e->lastError().context;
+  EXPECT_EQ(currentOrder(e.engine), 1);
+  EXPECT_EQ(walk(), (std::vector<std::string>{"alice", "Bob", "Carol", "Dave", "Eve"}));
+  ASSERT_TRUE(setOrderToTag(e.engine, "age"));
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Carol", "alice", "Dave", "Bob", "Eve"}))
+      << "descending, equal keys by record number";
+  ASSERT_TRUE(setOrderTo(e.engine, 3));
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Carol", "alice", "Dave", "Bob", "Eve"}));
+  ASSERT_TRUE(setOrderTo(e.engine, 0));
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Carol", "alice", "Bob", "Dave", "Eve"}));
+  EXPECT_FALSE(setOrderTo(e.engine, 4));
+  EXPECT_EQ(e->dbfError(), 220);
+  ASSERT_TRUE(e->closeDbf());
+  EXPECT_EQ(testing::readFile(file)[28], 1) << "production index flag";
+}
+
+TEST_F(IndexedTable, FindSeeksPrefixesAndMissesToTheEnd) {
+  ASSERT_TRUE(makeIndex(e.engine, {{"NAME", "UPPER(name)", "", false, false}, {"AGE", "age", "", false, false}}, ""));
+  ASSERT_TRUE(setIndexTo(e.engine, ""));
+  EXPECT_TRUE(find(e.engine, "CA"));
+  EXPECT_EQ(e->recNo(), 1);
+  ASSERT_TRUE(e->skip(1));
+  EXPECT_EQ(e->recNo(), 4) << "walks on in tag order from the found record";
+  EXPECT_FALSE(findExact(e.engine, "CA"));
+  EXPECT_TRUE(e->eof());
+  EXPECT_EQ(e->dbfError(), 0);
+  EXPECT_TRUE(findExact(e.engine, "BOB"));
+  EXPECT_EQ(e->recNo(), 3);
+  ASSERT_TRUE(setOrderTo(e.engine, 2));
+  EXPECT_TRUE(find(e.engine, "30"));
+  EXPECT_EQ(e->recNo(), 2);
+  EXPECT_FALSE(find(e.engine, "31"));
+  ASSERT_TRUE(setOrderTo(e.engine, 0));
+  EXPECT_FALSE(find(e.engine, "30"));
+  EXPECT_EQ(e->dbfError(), 254);
+  EXPECT_EQ(e->lastError().context, "Cannot use Find() with index order 0 (natural order) [Find]");
+  ASSERT_TRUE(closeIndexes(e.engine));
+  EXPECT_FALSE(find(e.engine, "30"));
+  EXPECT_EQ(e->dbfError(), 221);
+}
+
+TEST_F(IndexedTable, AppendAndReplaceKeepEveryTagCurrent) {
+  ASSERT_TRUE(makeIndex(e.engine,
+                        {{"NAME", "UPPER(name)", "", false, false},
+                         {"ADULT", "name", "age >= 21", false, false},
+                         {"ONCE", "STR(age, 3)", "", false, true}},
+                        ""));
+  ASSERT_TRUE(setIndexTo(e.engine, ""));
+  add("Aaron", 30, "19700101");
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Aaron", "alice", "Bob", "Carol", "Dave", "Eve"}));
+  ASSERT_TRUE(setOrderToTag(e.engine, "ADULT"));
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Aaron", "Bob", "Carol", "Dave", "alice"}));
+  ASSERT_TRUE(setOrderToTag(e.engine, "ONCE"));
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Eve", "Bob", "alice", "Carol"})) << "first record of each age";
+
+  // Eve turns 21: she joins ADULT; Bob's name changes in every tag.
+  ASSERT_TRUE(e->go(5));
+  e->setFieldNumber(2, 21);
+  ASSERT_TRUE(e->replace());
+  ASSERT_TRUE(e->go(3));
+  e->setFieldText(1, "Zed");
+  ASSERT_TRUE(e->replace());
+  ASSERT_TRUE(setOrderToTag(e.engine, "ADULT"));
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Aaron", "Carol", "Dave", "Eve", "Zed", "alice"}));
+  ASSERT_TRUE(setOrderToTag(e.engine, "NAME"));
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Aaron", "alice", "Carol", "Dave", "Eve", "Zed"}));
+
+  // Deleted records keep their keys; hidden ones are passed over in tag order.
+  ASSERT_TRUE(e->go(1));
+  ASSERT_TRUE(e->deleteRec());
+  e->setIgnoreDel(true);
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Aaron", "alice", "Dave", "Eve", "Zed"}));
+  ASSERT_TRUE(e->goBottom());
+  EXPECT_EQ(e->recNo(), 3);
+  ASSERT_TRUE(e->skip(-1));
+  EXPECT_EQ(e->recNo(), 5);
+
+  // Pack renumbers the records and rebuilds every tag.
+  e->setIgnoreDel(false);
+  ASSERT_TRUE(e->pack());
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Aaron", "alice", "Dave", "Eve", "Zed"}));
+  ASSERT_TRUE(find(e.engine, "ZED"));
+  EXPECT_EQ(e->recNo(), 2);
+}
+
+TEST_F(IndexedTable, ManyAppendsSplitTheTree) {
+  ASSERT_TRUE(makeIndex(e.engine, {{"NAME", "name", "", false, false}}, ""));
+  ASSERT_TRUE(setIndexTo(e.engine, ""));
+  for (int i = 0; i < 3000; ++i) add("N" + std::to_string((i * 7919) % 3000 + 10000), i % 100, "20000101");
+  auto names = walk();
+  ASSERT_EQ(names.size(), 3005u);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  ASSERT_TRUE(reindex(e.engine));
+  EXPECT_EQ(walk(), names);
+}
+
+TEST_F(IndexedTable, BadTagsAndFilesAreEngineErrors) {
+  struct Case {
+    TagSpec tag;
+    int code;
+  };
+  const Case cases[] = {
+      {{"BAD", "nosuchfield", "", false, false}, 351},
+      {{"LOGIC", "age > 3", "", false, false}, 254},
+      {{"FOR", "name", "age +", false, false}, 351},
+      {{"LONG", "name + name + name + name + name + name + name + name + name", "", false, false}, 266},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(makeIndex(e.engine, {c.tag}, dir.path("bad.mdx"))) << c.tag.name;
+    EXPECT_EQ(e->dbfError(), c.code) << c.tag.name << ": " << e->lastError().context;
+    EXPECT_NE(e->lastError().context.find("[AddIndexTag()]"), std::string::npos) << e->lastError().context;
+  }
+  EXPECT_FALSE(setIndexTo(e.engine, dir.path("none.mdx")));
+  EXPECT_EQ(e->dbfError(), 2);
+  // A key that is not of fixed length cannot be opened.
+  ASSERT_TRUE(makeIndex(e.engine, {{"TRIMMED", "TRIM(name)", "", false, false}}, dir.path("trim.mdx")));
+  EXPECT_FALSE(setIndexTo(e.engine, dir.path("trim.mdx")));
+  EXPECT_EQ(e->dbfError(), 266);
+}
+
+TEST_F(IndexedTable, IndexOnOneSortsByAnExpression) {
+  ASSERT_TRUE(indexOnOne(e.engine, "DTOS(born) + name", dir.path("sort.mdx")));
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Carol", "Dave", "alice", "Bob", "Eve"}));
+  EXPECT_EQ(openTags(e.engine).at(0).name, "DUMMY_TAG");
+}
+
+}  // namespace
+}  // namespace shelvix::storage

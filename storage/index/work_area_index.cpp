@@ -1,0 +1,169 @@
+#include "storage/index/work_area_index.h"
+
+#include <cstring>
+
+#include "storage/engine/engine.h"
+#include "storage/index/index_build.h"
+
+namespace shelvix::storage {
+
+WorkAreaIndex::WorkAreaIndex(Engine& engine, int workArea, std::unique_ptr<MdxFile> file, std::vector<Tag> tags)
+    : engine_(engine), workArea_(workArea), file_(std::move(file)), tags_(std::move(tags)) {}
+
+WorkAreaIndex::~WorkAreaIndex() = default;
+
+WorkArea& WorkAreaIndex::area() {
+  return *engine_.area(workArea_);
+}
+
+std::string WorkAreaIndex::keyOf(Tag& tag) {
+  return computeKey(engine_, area(), *tag.key, tag.tree->definition(), tag.decimals);
+}
+
+bool WorkAreaIndex::belongs(Tag& tag) {
+  return !tag.condition || tag.condition->evaluate().logical;
+}
+
+namespace {
+[[noreturn]] void fail(const IndexFailure& f) {
+  throw EngineFailure{f.code, f.context};
+}
+}  // namespace
+
+std::int32_t WorkAreaIndex::first() {
+  try {
+    return cursorRec_ = control().first();
+  } catch (const IndexFailure& f) {
+    fail(f);
+  }
+}
+
+std::int32_t WorkAreaIndex::last() {
+  try {
+    return cursorRec_ = control().last();
+  } catch (const IndexFailure& f) {
+    fail(f);
+  }
+}
+
+bool WorkAreaIndex::placeOn(std::int32_t recNo) {
+  if (cursorRec_ == recNo && recNo != 0) return true;
+  WorkArea& wa = area();
+  if (wa.recNo != recNo || recNo < 1 || recNo > wa.recCount) return false;
+  Tag& t = tags_[static_cast<std::size_t>(controlling_)];
+  if (!belongs(t)) return false;
+  if (!control().seekEntry(keyOf(t), recNo)) return false;
+  cursorRec_ = recNo;
+  return true;
+}
+
+std::int32_t WorkAreaIndex::next(std::int32_t recNo) {
+  try {
+    if (!placeOn(recNo)) return cursorRec_ = 0;
+    return cursorRec_ = control().next();
+  } catch (const IndexFailure& f) {
+    fail(f);
+  }
+}
+
+std::int32_t WorkAreaIndex::prior(std::int32_t recNo) {
+  try {
+    // From the end of file (or a record off the tag) the walk back starts at the last key.
+    if (!placeOn(recNo)) return cursorRec_ = control().last();
+    return cursorRec_ = control().prior();
+  } catch (const IndexFailure& f) {
+    fail(f);
+  }
+}
+
+void WorkAreaIndex::afterAppend(std::int32_t recNo) {
+  try {
+    for (Tag& t : tags_)
+      if (belongs(t)) t.tree->insert(keyOf(t), recNo);
+    file_->flush();
+  } catch (const IndexFailure& f) {
+    throw EngineFailure{254, "Index file corrupted. " + f.context + " [AppendNewKey]"};
+  }
+  cursorRec_ = 0;
+}
+
+void WorkAreaIndex::beforeReplace(std::int32_t recNo, const std::string& stored) {
+  (void)recNo;
+  WorkArea& wa = area();
+  // Keys of the stored version: evaluate the expressions on it, then put the new values back.
+  std::vector<char> fresh(wa.record);
+  std::memcpy(wa.record.data(), stored.data(), std::min(stored.size(), wa.record.size()));
+  oldKeys_.clear();
+  oldBelongs_.clear();
+  for (Tag& t : tags_) {
+    oldKeys_.push_back(keyOf(t));
+    oldBelongs_.push_back(belongs(t));
+  }
+  wa.record.swap(fresh);
+}
+
+void WorkAreaIndex::afterReplace(std::int32_t recNo) {
+  try {
+    for (std::size_t i = 0; i < tags_.size() && i < oldKeys_.size(); ++i) {
+      Tag& t = tags_[i];
+      const std::string key = keyOf(t);
+      const bool in = belongs(t);
+      if (in == oldBelongs_[i] && key == oldKeys_[i]) continue;  // unchanged: the tag stays as it is
+      if (oldBelongs_[i]) t.tree->remove(oldKeys_[i], recNo);
+      if (in) t.tree->insert(key, recNo);
+    }
+    file_->flush();
+  } catch (const IndexFailure& f) {
+    throw EngineFailure{254, "Index file corrupted. " + f.context + " [AppendNewKey]"};
+  }
+  cursorRec_ = 0;
+}
+
+void WorkAreaIndex::sync(std::int32_t recNo) {
+  if (controlling_ < 0) return;
+  Tag& t = tags_[static_cast<std::size_t>(controlling_)];
+  if (!belongs(t)) {
+    cursorRec_ = 0;  // a record outside the tag's condition has no entry to stand on
+    return;
+  }
+  try {
+    const std::string key = keyOf(t);
+    const std::string tag = tagText(*file_, *t.tree);
+    if (control().seek(key) == 0 || control().compare(control().currentKey(), key) != 0)
+      throw EngineFailure{
+          212, "Key: \"" + key + "\" not in index: " + tag + ". [SyncIndex-1] Record: " + std::to_string(recNo)};
+    if (!control().seekEntry(key, recNo))
+      throw EngineFailure{212, "Record with key: \"" + key + "\" not in index: " + tag + ". [SyncIndex-2]"};
+    cursorRec_ = recNo;
+  } catch (const IndexFailure& f) {
+    fail(f);
+  }
+}
+
+void WorkAreaIndex::rebuild() {
+  std::vector<TagSpec> specs;
+  for (Tag& t : tags_) {
+    const TagDefinition& d = t.tree->definition();
+    specs.push_back({d.name, d.keyExpression, d.forCondition, d.descending, d.unique});
+  }
+  const std::string path = file_->path();
+  file_.reset();
+  buildIndexFile(engine_, area(), path, specs, tags_, {});
+  try {
+    file_ = MdxFile::open(path, area().exclusive ? platform::ShareMode::Exclusive : platform::ShareMode::DenyNone);
+  } catch (const IndexFailure& f) {
+    fail(f);
+  }
+  for (std::size_t i = 0; i < tags_.size(); ++i) tags_[i].tree = &file_->tag(static_cast<int>(i));
+  cursorRec_ = 0;
+}
+
+void WorkAreaIndex::close() {
+  try {
+    if (file_) file_->flush();
+  } catch (const IndexFailure&) {
+    // Closing: the header stays as the last flush wrote it.
+  }
+}
+
+}  // namespace shelvix::storage
