@@ -10,7 +10,7 @@ SUDO=""
 export DEBIAN_FRONTEND=noninteractive
 
 linux_pkgs=(build-essential cmake ninja-build googletest libgtest-dev libbenchmark-dev
-  clang clang-format python3 python3-dbfread libdbd-xbase-perl)
+  clang libclang-rt-14-dev clang-format python3 python3-dbfread libdbd-xbase-perl)
 windows_pkgs=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32:i386 xvfb xauth)
 
 want=()

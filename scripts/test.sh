@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Runs every test of every build: installs the Debian packages the builds need,
 # then configures, builds and tests the presets linux, sanitize (ASan + UBSan)
-# and windows (MinGW-w64 i686, tests under Wine). It goes on through all builds
-# when one fails and ends with exactly one line "N passed, N failed": the CTest
-# tests of all builds together, where a build that does not configure or compile
-# counts as one failure more. Exits non-zero when anything failed.
+# and windows (MinGW-w64 i686, tests under Wine), and finally gives the fuzz
+# targets a short run ("fuzz", clang with libFuzzer, in build/fuzz). It goes on
+# through all builds when one fails and ends with exactly one line
+# "N passed, N failed": the CTest tests of all builds together plus one per fuzz
+# run, where a build that does not configure or compile, or a fuzz run that finds
+# a crash, leak or hang, counts as one failure more. Exits non-zero when anything
+# failed.
 #
-#   scripts/test.sh [preset...]        (default: linux sanitize windows)
+#   scripts/test.sh [preset...]        (default: linux sanitize windows fuzz)
 #
 # Environment: SHELVIX_JOBS (default 2) for builds and ctest,
-# SHELVIX_SKIP_DEPS=1 to skip the package check.
+# SHELVIX_SKIP_DEPS=1 to skip the package check, SHELVIX_FUZZ_SECONDS (default
+# 60) for the length of each fuzz run.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,7 +21,7 @@ cd "$root" || exit 2
 
 jobs="${SHELVIX_JOBS:-2}"
 presets=("$@")
-[ "${#presets[@]}" -eq 0 ] && presets=(linux sanitize windows)
+[ "${#presets[@]}" -eq 0 ] && presets=(linux sanitize windows fuzz)
 
 total_pass=0
 total_fail=0
@@ -122,7 +126,49 @@ run_preset() {
   fi
 }
 
-for p in "${presets[@]}"; do run_preset "$p"; done
+# The fuzz targets, each over a copy of its seed corpus (the corpus in the
+# repository stays as it is). The build uses clang as the README describes.
+fuzz_targets=(expr_fuzz:storage/fuzz/corpus/expr)
+
+run_fuzz() {
+  local bdir="build/fuzz"
+  local gen=()
+  if [ ! -f "$bdir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then gen=(-G Ninja); fi
+
+  banner "fuzz: configure"
+  if ! timed "fuzz configure" cmake -S . -B "$bdir" "${gen[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DSHELVIX_FUZZ=ON -DSHELVIX_BUILD_TESTS=OFF "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,fuzzer-no-link"; then
+    echo "test.sh: fuzz: configuring failed" >&2
+    total_fail=$((total_fail + 1))
+    return
+  fi
+
+  local entry target corpus work
+  for entry in "${fuzz_targets[@]}"; do
+    target="${entry%%:*}"
+    corpus="${entry#*:}"
+    banner "fuzz: $target"
+    if ! timed "fuzz build $target" cmake --build "$bdir" -j "$jobs" --target "$target"; then
+      echo "test.sh: fuzz: building $target failed" >&2
+      total_fail=$((total_fail + 1))
+      continue
+    fi
+    work="$(mktemp -d)"
+    cp -r "$corpus/." "$work/"
+    if timed "fuzz run $target" "$bdir/storage/fuzz/$target" -max_total_time="${SHELVIX_FUZZ_SECONDS:-60}" \
+      -max_len=300 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$bdir/" "$work" </dev/null; then
+      total_pass=$((total_pass + 1))
+    else
+      echo "test.sh: fuzz: $target found a failure (input saved under $bdir/)" >&2
+      total_fail=$((total_fail + 1))
+    fi
+    rm -rf "$work"
+  done
+}
+
+for p in "${presets[@]}"; do
+  if [ "$p" = fuzz ]; then run_fuzz; else run_preset "$p"; fi
+done
 t_end=$(now)
 
 banner "summary"
