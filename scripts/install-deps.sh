@@ -10,7 +10,8 @@ SUDO=""
 export DEBIAN_FRONTEND=noninteractive
 
 linux_pkgs=(build-essential cmake ninja-build googletest libgtest-dev libbenchmark-dev
-  clang libclang-rt-14-dev clang-format python3 python3-dbfread libdbd-xbase-perl)
+  clang libclang-rt-14-dev clang-format python3 python3-dbfread libdbd-xbase-perl
+  libwxgtk3.2-dev librsvg2-bin imagemagick fp-utils xvfb xauth xdotool)
 windows_pkgs=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32:i386 xvfb xauth)
 
 want=()
@@ -25,7 +26,17 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install o
 
 missing=()
 for p in "${want[@]}"; do installed "$p" || missing+=("$p"); done
-[ "${#missing[@]}" -eq 0 ] && exit 0
+
+# The Windows catalog needs wxMSW and libjpeg-turbo cross-built from Debian's
+# sources; the script caches them outside the clone and returns at once when cached.
+build_wxmsw() {
+  case "$what" in windows|all) bash "$(dirname "${BASH_SOURCE[0]}")/build-wxmsw.sh" >/dev/null ;; esac
+}
+
+if [ "${#missing[@]}" -eq 0 ]; then
+  build_wxmsw
+  exit 0
+fi
 
 # wine32 is a 32-bit package: the i386 architecture must be known to dpkg first.
 for p in "${missing[@]}"; do
@@ -37,3 +48,4 @@ done
 echo "install-deps: installing ${missing[*]}" >&2
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+build_wxmsw

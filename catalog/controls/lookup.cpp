@@ -1,0 +1,39 @@
+#include "catalog/controls/lookup.h"
+
+namespace shelvix::catalog::controls {
+namespace {
+std::string rtrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+}  // namespace
+
+std::vector<std::string> lookupValues(storage::Dataset& table, const std::string& listField) {
+  std::vector<std::string> values;
+  if (!table.active() || table.isEmpty()) return values;
+  auto* field = table.findField(listField);
+  if (!field) return values;
+  auto mark = table.bookmark();
+  for (table.first(); !table.eof(); table.next()) {
+    std::string v = rtrim(field->asString());
+    if (!v.empty()) values.push_back(std::move(v));
+  }
+  table.gotoBookmark(mark);
+  return values;
+}
+
+std::optional<std::string> lookupKeyFor(storage::Dataset& table, const LookupSpec& spec, const std::string& listValue,
+                                        int width) {
+  if (!table.active()) return std::nullopt;
+  auto found = table.lookup({spec.lookupList}, {listValue}, {spec.lookupKey});
+  if (!found || found->empty()) return std::nullopt;
+  return cutToWidth(rtrim((*found)[0]), width);
+}
+
+std::string cutToWidth(std::string_view text, int width) {
+  if (width >= 0 && text.size() > static_cast<std::size_t>(width))
+    text = text.substr(0, static_cast<std::size_t>(width));
+  return std::string(text);
+}
+
+}  // namespace shelvix::catalog::controls

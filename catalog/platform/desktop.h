@@ -1,0 +1,19 @@
+// What the catalog needs from the desktop, one implementation per system
+// (desktop_posix.cpp | desktop_win32.cpp): where the settings file lives, the
+// line ending of a new one, and opening a document through the shell.
+#pragma once
+
+#include <string>
+
+namespace shelvix::catalog::platform {
+
+// The settings file for the program at `programPath`.
+std::string settingsFilePath(const std::string& programPath);
+// Line ending for a settings file that has none yet.
+std::string settingsLineEnding();
+// Opens `file` (a bare name, found in `folder`) with the desktop's application
+// for it; returns a ShellExecute-style result: above 32 success, 2 file not
+// found, 31 no application for the file's type.
+int shellOpen(const std::string& file, const std::string& folder);
+
+}  // namespace shelvix::catalog::platform

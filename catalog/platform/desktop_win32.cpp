@@ -1,0 +1,24 @@
+// Windows: the settings file lies beside the program; documents open through
+// ShellExecute, whose result is passed on as it is.
+#include <shellapi.h>
+#include <windows.h>
+
+#include "catalog/app/settings.h"
+#include "catalog/platform/desktop.h"
+
+namespace shelvix::catalog::platform {
+
+std::string settingsFilePath(const std::string& programPath) {
+  return iniPathBesideProgram(programPath);
+}
+
+std::string settingsLineEnding() {
+  return "\r\n";
+}
+
+int shellOpen(const std::string& file, const std::string& folder) {
+  HINSTANCE h = ShellExecuteA(nullptr, "open", file.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+  return static_cast<int>(reinterpret_cast<INT_PTR>(h));
+}
+
+}  // namespace shelvix::catalog::platform
