@@ -105,8 +105,8 @@ class Dataset {
   Field& fieldByName(std::string_view name) const;  // throws "Field '<name>' not found"
 
   // --- search
-  bool locate(const std::vector<std::string>& fieldNames, const std::vector<std::string>& values,
-              LocateOptions options = {});
+  virtual bool locate(const std::vector<std::string>& fieldNames, const std::vector<std::string>& values,
+                      LocateOptions options = {});
   // The values of `resultFields` in the first record matching; the cursor stays.
   std::optional<std::vector<std::string>> lookup(const std::vector<std::string>& fieldNames,
                                                  const std::vector<std::string>& values,

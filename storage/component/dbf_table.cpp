@@ -4,9 +4,11 @@
 
 #include <cstdio>
 
+#include <cctype>
 #include "storage/component/dbf_fields.h"
 #include "storage/component/text_search.h"
 #include "storage/engine/error_trap_scope.h"
+#include "storage/index/mdx_file.h"
 #include "storage/platform/file.h"
 
 namespace shelvix::storage {
@@ -128,8 +130,7 @@ void DbfTable::sourceOpen() {
   s.countFromFileSize = oldCount, s.readOnlyOverride = oldReadOnly, s.oemConversion = oldOem;
   if (!ok) throw failure();
   workArea_ = area;
-  // The production index (IndexList, CreateIndex) is set up here once the index
-  // layer exists.
+  setUpProductionIndex();
   engine_.setIgnoreDel(hideDeleted_);
 
   const WorkArea* wa = engine_.area();
@@ -155,6 +156,8 @@ void DbfTable::sourceOpen() {
 
 void DbfTable::sourceClose() {
   if (workArea_ == 0) return;
+  filter_.reset();
+  filterText_.clear();
   engine_.select(workArea_);
   engine_.use("");
   workArea_ = 0;
@@ -370,6 +373,225 @@ char DbfTable::fieldTypeLetter(const Field* field) {
     case FieldType::Memo: return 'M';
   }
   return ' ';
+}
+
+}  // namespace shelvix::storage
+
+namespace shelvix::storage {
+
+std::vector<TagSpec> parseIndexList(const std::vector<std::string>& lines) {
+  std::vector<TagSpec> tags;
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+    const std::string& line = lines[i];
+    TagSpec t;
+    const auto c1 = line.find(',');
+    if (c1 == std::string::npos) continue;
+    const auto c2 = line.find(',', c1 + 1);
+    const auto c3 = c2 == std::string::npos ? std::string::npos : line.find(',', c2 + 1);
+    if (c3 == std::string::npos) continue;
+    t.name = line.substr(0, std::min<std::size_t>(c1, 10));
+    t.descending = c1 + 1 < line.size() && (line[c1 + 1] == 'T' || line[c1 + 1] == 't');
+    t.unique = c2 + 1 < line.size() && (line[c2 + 1] == 'T' || line[c2 + 1] == 't');
+    t.keyExpression = line.substr(c3 + 1, 220);
+    t.forCondition = lines[i + 1].substr(0, 220);
+    tags.push_back(std::move(t));
+  }
+  return tags;
+}
+
+namespace {
+std::string withExtensionReplaced(const std::string& path, const char* upperExt) {
+  const auto dot = path.find_last_of('.');
+  const auto slash = path.find_last_of("/\\:");
+  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string stem = hasExt ? path.substr(0, dot) : path;
+  const std::string ext = hasExt ? path.substr(dot + 1) : std::string("DBF");
+  // Companion files take the letter case of the table's own extension.
+  std::string e(upperExt);
+  if (!ext.empty() && std::islower(static_cast<unsigned char>(ext[0])))
+    for (auto& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return stem + "." + e;
+}
+
+bool sameTagLists(const std::vector<TagSpec>& a, const std::vector<TagSpec>& b) {
+  auto up = [](std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (up(a[i].name) != up(b[i].name) || up(a[i].keyExpression) != up(b[i].keyExpression) ||
+        up(a[i].forCondition) != up(b[i].forCondition) || a[i].descending != b[i].descending ||
+        a[i].unique != b[i].unique)
+      return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool DbfTable::buildProductionIndex(const std::vector<TagSpec>& tags, const std::string& path) {
+  bool canMake = true;
+  if (onBeforeMakeIndex) onBeforeMakeIndex(*this, path, canMake);
+  WorkArea* wa = engine_.area();
+  if (!canMake) {
+    if (wa && !wa->readOnly) wa->header.prolog[28] = 0;
+    return false;
+  }
+  const std::string caption = "Indexing " + path + "...";
+  IndexProgress progress;
+  if (showProgress_ && onIndexProgress) {
+    onIndexProgress(caption, 0);
+    progress = [this, caption](const std::string&, int step) { onIndexProgress(caption, step); };
+  }
+  bool ok = makeIndex(engine_, tags, path, progress);
+  if (showProgress_ && onIndexProgress) onIndexProgress(caption, -1);
+  if (onAfterMakeIndex) onAfterMakeIndex(*this, path);
+  return ok && setIndexTo(engine_, path);
+}
+
+void DbfTable::setUpProductionIndex() {
+  WorkArea* wa = engine_.area();
+  if (!wa) return;
+  const std::vector<TagSpec> tags = parseIndexList(indexList_);
+  CreateIndexMode mode = createIndex_;
+  if (tags.empty()) {
+    if (wa->header.prolog[28] != 1) return;
+    mode = CreateIndexMode::Never;
+  } else if (!wa->readOnly && wa->header.prolog[28] != 1) {
+    wa->header.prolog[28] = 1;
+    if (wa->state == TableState::Open) wa->state = TableState::Modified;
+  }
+  const std::string path = platform::findIgnoringCase(withExtensionReplaced(fileName_, "MDX"));
+  if (mode == CreateIndexMode::Never) {
+    setIndexTo(engine_, path);
+    return;
+  }
+  ErrorTrapScope quiet(engine_);
+  const bool exists = platform::fileExists(path);
+  if (exists && (mode == CreateIndexMode::Always || mode == CreateIndexMode::VerifyHeader)) {
+    // Another program using the table keeps a semaphore file beside it: then the
+    // index is only opened, never rebuilt under that program's feet.
+    const std::string semaphore = platform::findIgnoringCase(withExtensionReplaced(fileName_, "@S@"));
+    if (platform::fileExists(semaphore)) mode = CreateIndexMode::NotFound;
+  }
+  if (!exists) {
+    buildProductionIndex(tags, path);
+  } else if (mode == CreateIndexMode::VerifyHeader) {
+    bool same = false;
+    try {
+      auto mdx = MdxFile::open(path, platform::ShareMode::DenyNone);
+      std::vector<TagSpec> stored;
+      for (int i = 0; i < mdx->tagCount(); ++i) {
+        const TagDefinition& d = mdx->tag(i).definition();
+        stored.push_back({d.name, d.keyExpression, d.forCondition, d.descending, d.unique});
+      }
+      same = sameTagLists(stored, tags);
+    } catch (const IndexFailure&) {
+      same = false;
+    }
+    if (!same || !setIndexTo(engine_, path)) buildProductionIndex(tags, path);
+  } else if (mode == CreateIndexMode::NotFound) {
+    if (!setIndexTo(engine_, path)) {
+      const int code = engine_.dbfError();
+      if (code == 2 || code == 222 || code == 223) {
+        engine_.reportError(0, "");
+        buildProductionIndex(tags, path);
+      }
+    }
+  } else {
+    buildProductionIndex(tags, path);
+  }
+  engine_.reportError(0, "");
+}
+
+void DbfTable::repositionAfterSeek(bool found) {
+  if (found) {
+    resync(false, false);
+  } else {
+    // A failed seek leaves the dataset on its last record.
+    bool any = cursorLast();
+    resync(!any, true);
+  }
+}
+
+bool DbfTable::find(const std::string& key) {
+  if (!enter("Find")) return false;
+  bool found = shelvix::storage::find(engine_, key);
+  repositionAfterSeek(found);
+  return found;
+}
+
+bool DbfTable::findExact(const std::string& key) {
+  if (!enter("FindExact")) return false;
+  bool found = shelvix::storage::findExact(engine_, key);
+  repositionAfterSeek(found);
+  return found;
+}
+
+bool DbfTable::indexOnOne(const std::string& keyExpression, const std::string& fileName) {
+  if (!enter("IndexOnOne")) return false;
+  bool ok = shelvix::storage::indexOnOne(engine_, keyExpression, fileName);
+  bool on = cursorOnRecord();
+  resync(!on, !on);
+  return ok;
+}
+
+void DbfTable::closeIndexes() {
+  if (!enter("CloseIndexes")) return;
+  shelvix::storage::closeIndexes(engine_);
+}
+
+int DbfTable::validLogicalExpr(const std::string& expression) {
+  if (!enter("ValidLogicalExpr")) return 0;
+  return expr::validLogicalExpr(engine_, expression);
+}
+
+void DbfTable::setFilterTo(const std::string& expression) {
+  if (!enter("SetFilterTo")) return;
+  std::string text = expression;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (text.empty()) {
+    engine_.setFilter(nullptr);
+    filter_.reset();
+    filterText_.clear();
+  } else {
+    auto compiled = expr::CompiledExpr::compile(engine_, text);
+    if (!compiled || compiled->type() != 'L') {
+      if (compiled) engine_.reportError(362, "Filter is not a logical expression [SetFilterTo]");
+      return;
+    }
+    filter_ = std::move(compiled);
+    filterText_ = text;
+    expr::CompiledExpr* f = filter_.get();
+    engine_.setFilter([f] { return f->evaluate().logical; });
+  }
+  if (cursorOnRecord() && engine_.isVisible()) {
+    resync(false, false);
+  } else {
+    bool any = cursorLast();
+    resync(!any, true);
+  }
+}
+
+bool DbfTable::locate(const std::vector<std::string>& fieldNames, const std::vector<std::string>& values,
+                      LocateOptions options) {
+  if (active() && enter("Locate") && currentOrder(engine_) > 0) {
+    std::string key;
+    for (const auto& v : values) key += v;
+    checkBrowseMode();
+    const std::int32_t start = cursorRecNo();
+    const bool found =
+        options.partialKey ? shelvix::storage::find(engine_, key) : shelvix::storage::findExact(engine_, key);
+    if (found) {
+      resync(false, false);
+    } else if (!cursorGoto(start)) {
+      cursorFirst();
+    }
+    if (!found) resync(bof(), eof());
+    return found;
+  }
+  return Dataset::locate(fieldNames, values, options);
 }
 
 }  // namespace shelvix::storage

@@ -17,6 +17,8 @@
 #include "storage/component/dataset.h"
 #include "storage/component/user_notifier.h"
 #include "storage/engine/engine.h"
+#include "storage/expr/expression.h"
+#include "storage/index/index_ops.h"
 
 namespace shelvix::storage {
 
@@ -52,8 +54,8 @@ class DbfTable : public Dataset {
   void setCreateIfNotFound(bool on) { createIfNotFound_ = on; }
   bool exclusive() const { return exclusive_; }
   void setExclusive(bool on);
-  // Tag definitions of the production index, two lines per tag. Kept here for the
-  // index layer; opening does not build tags yet.
+  // Tag definitions of the production index, two lines per tag: "NAME,D,U,key"
+  // (D descending and U unique when "T") and the FOR condition ("" for none).
   const std::vector<std::string>& indexList() const { return indexList_; }
   void setIndexList(std::vector<std::string> lines) { indexList_ = std::move(lines); }
 
@@ -62,6 +64,9 @@ class DbfTable : public Dataset {
   // --- events
   std::function<void(DbfTable&, const std::string& name, bool& canMake)> onBeforeMakeIndex;
   std::function<void(DbfTable&, const std::string& name)> onAfterMakeIndex;
+  // Progress of an index build while ShowProgress is on: the window's caption
+  // ("Indexing <file>..."), then steps 1..100; step 0 closes the window.
+  std::function<void(const std::string& caption, int step)> onIndexProgress;
   LockFailedEvent onALockFailedOnInsert, onRLockFailedOnDelete, onRLockFailedOnPost, onRLockFailedOnRestore;
 
   // --- operations (the table must be open: else engine error 1103 through the trap)
@@ -78,10 +83,25 @@ class DbfTable : public Dataset {
   void skip(int count);
   std::string fieldStr(std::string_view fieldName);
   void flushDbf();
+  // --- index, filter (the table must be open)
+  bool find(const std::string& key);       // key prefix in the active tag
+  bool findExact(const std::string& key);  // the whole key
+  bool indexOnOne(const std::string& keyExpression, const std::string& fileName);
+  void closeIndexes();
+  // Installs a logical expression as the filter; empty text removes it.
+  void setFilterTo(const std::string& expression);
+  const std::string& filterText() const { return filterText_; }
+  bool filtered() const { return !filterText_.empty(); }
+  int validLogicalExpr(const std::string& expression);
   bool rLock();
   void unLock();
   int workArea() const { return workArea_; }
   Engine& engine() { return engine_; }
+
+  // With an active tag the values are one key text, sought with FindExact (Find
+  // for a partial key), whatever fields are named; otherwise a record scan.
+  bool locate(const std::vector<std::string>& fieldNames, const std::vector<std::string>& values,
+              LocateOptions options = {}) override;
 
   // The dBase type letter for a dataset field: C, N, L, D, M or a blank.
   static char fieldTypeLetter(const Field* field);
@@ -119,6 +139,9 @@ class DbfTable : public Dataset {
   // visible one (at the end, the previous one).
   void settleOnVisible();
   void reopenIfActive();
+  void setUpProductionIndex();
+  bool buildProductionIndex(const std::vector<TagSpec>& tags, const std::string& path);
+  void repositionAfterSeek(bool found);
 
   Engine& engine_;
   UserNotifier* notifier_ = nullptr;
@@ -134,6 +157,11 @@ class DbfTable : public Dataset {
   CreateIndexMode createIndex_ = CreateIndexMode::NotFound;
   bool createIfNotFound_ = true;
   bool exclusive_ = false;
+  std::string filterText_;
+  std::unique_ptr<expr::CompiledExpr> filter_;
 };
+
+// The tags an IndexList declares (pairs of lines; an odd last line is ignored).
+std::vector<TagSpec> parseIndexList(const std::vector<std::string>& lines);
 
 }  // namespace shelvix::storage

@@ -132,8 +132,15 @@ void WorkAreaIndex::sync(std::int32_t recNo) {
     if (control().seek(key) == 0 || control().compare(control().currentKey(), key) != 0)
       throw EngineFailure{
           212, "Key: \"" + key + "\" not in index: " + tag + ". [SyncIndex-1] Record: " + std::to_string(recNo)};
-    if (!control().seekEntry(key, recNo))
+    if (!control().seekEntry(key, recNo)) {
+      // A unique tag holds one record per key: the others are reachable by GO
+      // only, and the cursor stays off the tag.
+      if (control().definition().unique) {
+        cursorRec_ = 0;
+        return;
+      }
       throw EngineFailure{212, "Record with key: \"" + key + "\" not in index: " + tag + ". [SyncIndex-2]"};
+    }
     cursorRec_ = recNo;
   } catch (const IndexFailure& f) {
     fail(f);

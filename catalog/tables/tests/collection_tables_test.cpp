@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog/tables/collection_tables.h"
+#include "storage/index/index_ops.h"
 #include "storage/platform/file.h"
 #include "storage/tests/support/temp_dir.h"
 
@@ -55,6 +56,21 @@ TEST(CollectionTables, EmptyFolderGetsTheSixTablesWithTheirFields) {
     EXPECT_EQ(tables.ratedat().fieldByName("Rate").width(), 40);
     EXPECT_EQ(&tables.bookdat().fieldByName("Author_2"), &tables.bookdat().fieldByName("AUTHOR_2"));
     EXPECT_EQ(tables.byFileName("DVD.DBF"), &tables.dvddat());
+    // The tags of book.mdx and dvd.mdx, in IndexList order: the first one controls.
+    e->select(tables.bookdat().workArea());
+    auto tags = storage::openTags(e.engine);
+    ASSERT_EQ(tags.size(), 2u);
+    EXPECT_EQ(tags[0].name, "ISBN");
+    EXPECT_TRUE(tags[0].unique);
+    EXPECT_FALSE(tags[0].descending);
+    EXPECT_EQ(tags[1].name, "AUTHOR");
+    EXPECT_TRUE(tags[1].descending);
+    e->select(tables.dvddat().workArea());
+    tags = storage::openTags(e.engine);
+    ASSERT_EQ(tags.size(), 2u);
+    EXPECT_EQ(tags[0].name, "TITLE");
+    EXPECT_FALSE(tags[0].unique);
+    EXPECT_EQ(tags[1].name, "ISBN");
 
     // Work areas in opening order.
     EXPECT_LT(tables.compdat().workArea(), tables.bookdat().workArea());
@@ -62,7 +78,11 @@ TEST(CollectionTables, EmptyFolderGetsTheSixTablesWithTheirFields) {
   }
   for (const char* f : {"company.dbf", "book.dbf", "genre.dbf", "fgenre.dbf", "dvd.dbf", "rating.dbf"})
     EXPECT_TRUE(storage::platform::fileExists(dir.path(f))) << f;
+  EXPECT_TRUE(storage::platform::fileExists(dir.path("book.mdx")));
+  EXPECT_TRUE(storage::platform::fileExists(dir.path("dvd.mdx")));
+  EXPECT_FALSE(storage::platform::fileExists(dir.path("genre.mdx")));
   auto book = storage::testing::readFile(dir.path("book.dbf"));
+  EXPECT_EQ(book[28], 1) << "production index flag";
   EXPECT_EQ(book[0], 0x8B) << "book has a memo field";
   EXPECT_EQ(storage::testing::readFile(dir.path("genre.dbf"))[0], 0x03);
 }

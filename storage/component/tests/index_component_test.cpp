@@ -1,0 +1,144 @@
+// The component's production index (IndexList and the CreateIndex modes), Find,
+// FindExact, Locate on a tag, IndexOnOne and the filter.
+#include <gtest/gtest.h>
+
+#include "storage/component/tests/component_fixture.h"
+#include "storage/index/index_ops.h"
+#include "storage/platform/file.h"
+
+namespace shelvix::storage::testing {
+namespace {
+
+class IndexedComponent : public ComponentTest {
+ protected:
+  std::unique_ptr<DbfTable> books(CreateIndexMode mode, std::vector<std::string> indexList) {
+    auto t = makeTable("books", "books.dbf", {"title, C, 20, 0", "author, C, 20, 0", "isbn, C, 13, 0"});
+    t->setIndexList(std::move(indexList));
+    t->setCreateIndex(mode);
+    t->onBeforeMakeIndex = [this](DbfTable&, const std::string&, bool&) { ++builds; };
+    return t;
+  }
+  void fill(DbfTable& t) {
+    add(t, {"Emma", "Austen", "111"});
+    add(t, {"Dune", "Herbert", ""});
+    add(t, {"Ulysses", "Joyce", "333"});
+    add(t, {"Persuasion", "Austen", ""});
+  }
+  std::vector<std::string> titles(DbfTable& t) {
+    std::vector<std::string> out;
+    for (t.first(); !t.isEmpty();) {
+      out.push_back(t.fieldByName("title").asString());
+      if (t.eof()) break;
+      t.next();
+      if (t.eof() && out.back() == t.fieldByName("title").asString()) break;
+    }
+    return out;
+  }
+  int builds = 0;
+};
+
+TEST(IndexList, PairsOfLines) {
+  auto tags = parseIndexList({"AUTHOR,T,T,author", "", "ISBN,F,F,isbn", "isbn <> ' '", "ODD,F,F,x"});
+  ASSERT_EQ(tags.size(), 2u);
+  EXPECT_EQ(tags[0].name, "AUTHOR");
+  EXPECT_TRUE(tags[0].descending);
+  EXPECT_TRUE(tags[0].unique);
+  EXPECT_EQ(tags[0].keyExpression, "author");
+  EXPECT_FALSE(tags[1].descending);
+  EXPECT_EQ(tags[1].forCondition, "isbn <> ' '");
+}
+
+TEST_F(IndexedComponent, UniqueTagReachesOneOfEqualKeys) {
+  auto t = books(CreateIndexMode::NotFound, {"ISBN,F,T,isbn", ""});
+  t->open();
+  fill(*t);
+  t->close();
+  ASSERT_TRUE(platform::removeFile(dir.path("books.mdx")) == 0);
+  t->open();  // rebuilt: the lower-numbered of the two blank isbns keeps the entry
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(titles(*t), (std::vector<std::string>{"Dune", "Emma", "Ulysses"}));
+  EXPECT_EQ(t->recordCount(), 4);
+  t->go(4);
+  EXPECT_EQ(t->fieldByName("title").asString(), "Persuasion");
+  EXPECT_EQ(storage::testing::readFile(dir.path("books.dbf"))[28], 1) << "production index flag";
+}
+
+TEST_F(IndexedComponent, DescendingTagAndFind) {
+  auto t = books(CreateIndexMode::NotFound, {"AUTHOR,T,F,author", ""});
+  t->open();
+  fill(*t);
+  // Persuasion was appended after Emma with the same key: it goes first until a rebuild.
+  EXPECT_EQ(titles(*t), (std::vector<std::string>{"Ulysses", "Dune", "Persuasion", "Emma"}));
+  EXPECT_TRUE(t->find("He"));
+  EXPECT_EQ(t->fieldByName("title").asString(), "Dune");
+  EXPECT_FALSE(t->findExact("He"));
+  EXPECT_TRUE(t->eof());
+  EXPECT_EQ(t->fieldByName("title").asString(), "Emma") << "a failed seek leaves the last record";
+  EXPECT_TRUE(t->findExact("Austen"));
+  EXPECT_EQ(t->fieldByName("title").asString(), "Persuasion");
+  EXPECT_TRUE(t->locate({"author"}, {"Joy"}, {.partialKey = true}));
+  EXPECT_EQ(t->fieldByName("title").asString(), "Ulysses");
+}
+
+TEST_F(IndexedComponent, CreateIndexModes) {
+  auto t = books(CreateIndexMode::Always, {"ISBN,F,F,isbn", ""});
+  t->open();
+  fill(*t);
+  t->close();
+  builds = 0;
+  t->open();
+  EXPECT_EQ(builds, 1) << "ciAlways rebuilds when nobody else uses the table";
+  t->close();
+  storage::testing::writeFile(dir.path("books.@s@"), {0, 0, 0, 0});
+  t->open();
+  EXPECT_EQ(builds, 1) << "another user's semaphore file: only opened";
+  t->close();
+  platform::removeFile(dir.path("books.@s@"));
+
+  t->setCreateIndex(CreateIndexMode::VerifyHeader);
+  t->open();
+  EXPECT_EQ(builds, 1) << "same tags: opened";
+  t->close();
+  t->setIndexList({"ISBN,F,F,isbn", "", "TITLE,F,F,title", ""});
+  t->open();
+  EXPECT_EQ(builds, 2) << "different tags: rebuilt";
+  t->close();
+
+  t->setCreateIndex(CreateIndexMode::NotFound);
+  storage::testing::writeFile(dir.path("books.mdx"), std::vector<std::uint8_t>(4096, 0x55));
+  t->open();
+  EXPECT_EQ(builds, 3) << "a damaged index file is rebuilt";
+  EXPECT_EQ(titles(*t).front(), "Dune");
+  EXPECT_TRUE(e.trapped.empty());
+}
+
+TEST_F(IndexedComponent, CanMakeFalseLeavesTheTableWithoutIndex) {
+  auto t = books(CreateIndexMode::Always, {"ISBN,F,F,isbn", ""});
+  t->onBeforeMakeIndex = [](DbfTable&, const std::string&, bool& canMake) { canMake = false; };
+  t->open();
+  fill(*t);
+  EXPECT_EQ(titles(*t).front(), "Emma") << "record order";
+  t->close();
+  EXPECT_FALSE(platform::fileExists(dir.path("books.mdx")));
+  EXPECT_EQ(storage::testing::readFile(dir.path("books.dbf"))[28], 0);
+}
+
+TEST_F(IndexedComponent, IndexOnOneAndFilter) {
+  auto t = books(CreateIndexMode::NotFound, {});
+  t->open();
+  fill(*t);
+  EXPECT_TRUE(t->indexOnOne("UPPER(title)", dir.path("sort.mdx")));
+  EXPECT_EQ(titles(*t), (std::vector<std::string>{"Dune", "Emma", "Persuasion", "Ulysses"}));
+  t->setFilterTo("author = 'Austen'");
+  EXPECT_TRUE(t->filtered());
+  EXPECT_EQ(titles(*t), (std::vector<std::string>{"Emma", "Persuasion"}));
+  EXPECT_EQ(t->validLogicalExpr("author = "), 351);
+  EXPECT_EQ(t->validLogicalExpr("author"), 362);
+  EXPECT_EQ(t->validLogicalExpr("author = 'x'"), 0);
+  t->setFilterTo("");
+  t->closeIndexes();
+  EXPECT_EQ(titles(*t), (std::vector<std::string>{"Emma", "Dune", "Ulysses", "Persuasion"}));
+}
+
+}  // namespace
+}  // namespace shelvix::storage::testing
