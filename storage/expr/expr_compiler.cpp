@@ -528,8 +528,8 @@ std::unique_ptr<CompiledExpr> CompiledExpr::compile(Engine& engine, std::string_
 }
 
 int validLogicalExpr(Engine& engine, std::string_view text, const ExprSettings& settings) {
+  // npos + 1 is 0: a text of blanks trims to nothing.
   std::string_view trimmed = text.substr(0, text.find_last_not_of(' ') + 1);
-  if (text.find_last_not_of(' ') == std::string_view::npos) trimmed = {};
   if (trimmed.empty()) return 359;
   bool trapWasOn = engine.errorTrapOff();
   auto compiled = CompiledExpr::compile(engine, trimmed, settings);

@@ -242,8 +242,10 @@ ExprValue CompiledExpr::evaluate() {
         break;
       }
       case Op::Chr: {
-        int code = wholeCount(r.number) % 256;
-        slot[0] = static_cast<char>(static_cast<unsigned char>(code < 0 ? code + 256 : code));
+        double code = std::fmod(std::trunc(r.number), 256.0);  // NaN and infinities give NaN
+        if (!(code == code)) code = 0;
+        if (code < 0) code += 256;
+        slot[0] = static_cast<char>(static_cast<unsigned char>(code));
         r.text = slot;
         r.length = 1;
         break;

@@ -166,6 +166,9 @@ TEST_F(ExprTest, Functions) {
       {"CHR(65.9)", "C:A"},
       {"CHR(321)", "C:A"},
       {"CHR(-191)", "C:A"},
+      {"CHR(1000000065)", "C:A"},
+      {"ASC(CHR(-1))", "N:255"},
+      {"ASC(CHR(VAL('1E400')))", "N:0"},
       {"LEN(CHR(0))", "N:1"},
       {"CMONTH(when)", "C:January  "},
       {"CMONTH(when + 40)", "C:February "},
@@ -270,7 +273,10 @@ TEST_F(ExprTest, Functions) {
       {"UPPER('abcdefghijklmnopqrstuvwxyz@[`{ 09')", "C:ABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{ 09"},
       {"LOWER('ABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{ 09')", "C:abcdefghijklmnopqrstuvwxyz@[`{ 09"},
       {"UPPER('abcdefgh\xE0ijklmnop')", "C:ABCDEFGH\xC0IJKLMNOP"},
-      {"UPPER('abc\xE0" "defghijklmnop')", "C:ABC\xC0" "DEFGHIJKLMNOP"},
+      {"UPPER('abc\xE0"
+       "defghijklmnop')",
+       "C:ABC\xC0"
+       "DEFGHIJKLMNOP"},
       {"UPPER('\xE0\xFF\xDF\xF7')", "C:\xC0\x9F\xDF\xF7"},
       {"UPPER(LTRIM(SUBSTR(title, 4, 8)))", "C:SECRET "},
       {"VAL('12.50')", "N:12.5"},
