@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "storage/engine/engine_internal.h"
+#include "storage/memo/table_memo.h"
 
 namespace shelvix::storage {
 
@@ -14,7 +15,7 @@ using platform::Access;
 using platform::File;
 using platform::ShareMode;
 
-Engine::Engine() : layers_(std::make_unique<StorageLayers>()) {
+Engine::Engine() : layers_(std::make_unique<memo::MemoLayer>(*this)) {
   for (int i = 0; i < kWorkAreas; ++i) areas_[i].number = i + 1;
 }
 
@@ -31,7 +32,7 @@ Engine::~Engine() {
 }
 
 void Engine::setLayers(std::unique_ptr<StorageLayers> layers) {
-  layers_ = layers ? std::move(layers) : std::make_unique<StorageLayers>();
+  layers_ = layers ? std::move(layers) : std::make_unique<memo::MemoLayer>(*this);
 }
 
 // --- error plumbing

@@ -80,7 +80,8 @@ class Engine {
 
   EngineSettings& settings() { return settings_; }
   EngineCallbacks& callbacks() { return callbacks_; }
-  // Replaces the memo and index layers (the default does nothing).
+  // Replaces the memo and index layers (the default is the memo layer,
+  // memo::MemoLayer; null restores it).
   void setLayers(std::unique_ptr<StorageLayers> layers);
 
   // --- work areas and files

@@ -1,0 +1,231 @@
+// Memo contents follow their records: staged bytes are written after the record
+// (Append, Replace) and the new block number is put into both the record buffer
+// and the record in the file; Pack copies every referenced memo, in record order,
+// into a fresh file that then takes the old one's place.
+#include "storage/memo/table_memo.h"
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+namespace shelvix::storage::memo {
+
+namespace {
+
+[[noreturn]] void fail(int code, std::string context) {
+  throw EngineFailure{code, std::move(context)};
+}
+
+bool isMemoType(char type) {
+  return type == 'M' || type == 'B' || type == 'G' || type == 'P';
+}
+
+std::uint64_t freeKilobytes(const std::string& path) {
+  std::error_code ec;
+  auto folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  auto info = std::filesystem::space(folder, ec);
+  return ec ? std::numeric_limits<std::uint64_t>::max() : info.available / 1024;
+}
+
+std::int64_t parseBlock(const char* text, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n && text[i] == ' ') ++i;
+  bool negative = i < n && text[i] == '-';
+  if (negative) ++i;
+  std::int64_t value = 0;
+  std::size_t digits = 0;
+  for (; i < n && std::isdigit(static_cast<unsigned char>(text[i])); ++i, ++digits)
+    value = value * 10 + (text[i] - '0');
+  while (i < n && text[i] == ' ') ++i;
+  if (digits == 0 || i != n) return 0;  // not a number: no memo
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+TableMemo::TableMemo(Engine& engine, WorkArea& area, std::unique_ptr<MemoFile> file, bool shared)
+    : engine_(engine), area_(area), file_(std::move(file)), shared_(shared), codePage_(engine.codePage()) {}
+
+TableMemo::~TableMemo() {
+  blob_.abandon();
+}
+
+void TableMemo::prepareWrite() {
+  if (!file_ || !file_->isOpen()) fail(1019, area_.alias + " No Memo Field [EditMemo]");
+  file_->setLocking(area_.locksApply(engine_.settings().multiUser));
+  file_->setFlushEachWrite(engine_.settings().flushOnEveryWrite);
+}
+
+std::vector<int> TableMemo::memoFields() const {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < area_.header.fields.size(); ++i)
+    if (isMemoType(area_.header.fields[i].type)) out.push_back(static_cast<int>(i + 1));
+  return out;
+}
+
+std::int64_t TableMemo::fieldBlock(int field) const {
+  const FieldInfo& f = area_.header.fields.at(field - 1);
+  return parseBlock(area_.record.data() + f.offset, f.length);
+}
+
+void TableMemo::setFieldBlock(int field, std::int64_t block) {
+  const FieldInfo& f = area_.header.fields.at(field - 1);
+  std::string text = block == 0 ? std::string() : std::to_string(block);
+  if (text.size() > f.length) text = text.substr(text.size() - f.length);
+  std::memset(area_.record.data() + f.offset, ' ', f.length);
+  std::memcpy(area_.record.data() + f.offset + f.length - text.size(), text.data(), text.size());
+}
+
+void TableMemo::writeFieldToTable(int field, std::int32_t recNo) {
+  const FieldInfo& f = area_.header.fields.at(field - 1);
+  const std::string context = "File:  " + area_.fileName + " [Replace/Append/PutDbfRecord]";
+  if (area_.readOnly) fail(5, context);
+  if (int code = area_.file->writeAt(area_.recordOffset(recNo) + f.offset, area_.record.data() + f.offset, f.length))
+    fail(code, context);
+}
+
+void TableMemo::stage(int field, std::string bytes) {
+  Staged s;
+  s.bytes = std::move(bytes);
+  // Only a record that exists owns the memo named in the buffer; a buffer about
+  // to be appended may carry another record's block number, which must not be reused.
+  bool existing = area_.recNo >= 1 && area_.recNo <= area_.recCount;
+  s.recNo = existing ? area_.recNo : 0;
+  s.oldBlock = existing ? fieldBlock(field) : 0;
+  staged_[field] = std::move(s);
+}
+
+void TableMemo::afterRecordWrite(std::int32_t recNo) {
+  if (staged_.empty()) return;
+  auto staged = std::move(staged_);
+  staged_.clear();
+  prepareWrite();
+  for (auto& [field, s] : staged) {
+    std::int64_t old = s.recNo == recNo ? s.oldBlock : 0;
+    std::int64_t block = 0;
+    if (s.bytes.empty()) {
+      file_->freeMemo(old, "Replace/Append");
+    } else {
+      block = file_->writeMemo(old, s.bytes.data(), s.bytes.size(), "Replace/Append");
+    }
+    setFieldBlock(field, block);
+    writeFieldToTable(field, recNo);
+  }
+}
+
+std::uint32_t TableMemo::copyFrom(TableMemo& source, std::int64_t block) {
+  prepareWrite();
+  const std::string where = source.file().path() + " " + std::to_string(block) + " [CopyMemo]";
+  return file_->appendCopy(source.file(), block, where);
+}
+
+std::vector<TableMemo::Move> TableMemo::packInto(MemoFile& target) {
+  std::vector<Move> moves;
+  const std::vector<int> fields = memoFields();
+  const std::size_t len = area_.header.recordLength;
+  std::vector<char> rec(len);
+  const std::uint64_t oldSize = file_->fileSize();
+  for (std::int32_t r = 1; r <= area_.recCount; ++r) {
+    std::size_t got = 0;
+    if (int code = area_.file->readAt(area_.recordOffset(r), rec.data(), len, got))
+      fail(code, "Error packing " + area_.fileName + " [PackMemo]");
+    if (got < len) fail(213, "Error packing " + area_.fileName + " [PackMemo]");
+    for (int field : fields) {
+      const FieldInfo& f = area_.header.fields[field - 1];
+      std::int64_t block = parseBlock(rec.data() + f.offset, f.length);
+      if (block == 0) continue;
+      const std::string where =
+          file_->path() + " Memo block # " + std::to_string(block) + " Record # " + std::to_string(r) + " [PackMemo]";
+      if (block < 0 || static_cast<std::uint64_t>(block) * file_->blockSize() + 1 >= oldSize) fail(1003, where);
+      moves.push_back({r, field, target.appendCopy(*file_, block, where)});
+    }
+  }
+  return moves;
+}
+
+void TableMemo::pack() {
+  if (!file_ || !file_->isOpen()) return;
+  blob_.abandon();
+  staged_.clear();
+  const std::string path = file_->path();
+  if (freeKilobytes(path) < file_->fileSize() / 1024)
+    fail(1012, "Insufficient disk space to pack memo file " + path + " [PackMemofile]");
+  file_->setLocking(false);
+  const MemoLayout layout = file_->layout();
+  const std::uint32_t blockSize = file_->blockSize();
+  auto dot = path.find_last_of('.');
+  auto slash = path.find_last_of("/\\:");
+  std::string temp =
+      (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path : path.substr(0, dot)) + ".$$$";
+
+  std::vector<Move> moves;
+  {
+    MemoFile::create(temp, layout, blockSize);
+    auto target = MemoFile::open(temp, layout, platform::Access::ReadWrite, platform::ShareMode::Exclusive);
+    try {
+      moves = packInto(*target);
+    } catch (...) {
+      target.reset();
+      platform::removeFile(temp);
+      throw;
+    }
+  }
+  // The new file takes the old one's place; only then do records name its blocks.
+  file_.reset();
+  std::error_code ec;
+  platform::removeFile(path);
+  std::filesystem::rename(temp, path, ec);
+  const auto share = shared_ ? platform::ShareMode::DenyNone : platform::ShareMode::Exclusive;
+  const auto access = area_.readOnly ? platform::Access::ReadOnly : platform::Access::ReadWrite;
+  try {
+    file_ = MemoFile::open(path, layout, access, share);
+  } catch (const EngineFailure& f) {
+    fail(f.code, "Memo file not found: " + path + "PackMemofile");
+  }
+  std::vector<char> keep(area_.record);
+  for (const Move& m : moves) {
+    setFieldBlock(m.field, m.block);
+    writeFieldToTable(m.field, m.recNo);
+    if (m.recNo == area_.recNo) {
+      const FieldInfo& f = area_.header.fields[m.field - 1];
+      std::memcpy(keep.data() + f.offset, area_.record.data() + f.offset, f.length);
+    }
+  }
+  area_.record.swap(keep);
+}
+
+void TableMemo::close() {
+  staged_.clear();
+  if (!file_) return;
+  // A stream left open still owes its block header; write it, then let go.
+  try {
+    blob_.finish();
+  } catch (...) {
+    blob_.abandon();
+    file_.reset();
+    throw;
+  }
+  file_.reset();
+}
+
+// --- the layer
+
+void MemoLayer::createMemoFile(const std::string& tablePath) {
+  std::uint8_t type = engine_.settings().tableType;
+  MemoLayout layout = layoutForVersion(type);
+  MemoFile::create(memoPathFor(tablePath, layout), layout);
+}
+
+std::unique_ptr<MemoHooks> MemoLayer::openMemoFile(const std::string& tablePath) {
+  WorkArea* wa = engine_.area();
+  if (!wa) fail(215, "No database in use [USE]");
+  MemoLayout layout = layoutForVersion(wa->header.version());
+  std::string path = platform::findIgnoringCase(memoPathFor(tablePath, layout));
+  const auto share = wa->exclusive ? platform::ShareMode::Exclusive : platform::ShareMode::DenyNone;
+  const auto access = wa->readOnly ? platform::Access::ReadOnly : platform::Access::ReadWrite;
+  return std::make_unique<TableMemo>(engine_, *wa, MemoFile::open(path, layout, access, share), !wa->exclusive);
+}
+
+}  // namespace shelvix::storage::memo

@@ -1,0 +1,92 @@
+// The memo layer of one open table: its memo file, the work area's one blob
+// descriptor, and memo contents staged for the next record write. The engine
+// owns it through the work area (MemoHooks) and calls it after Append/Replace
+// and after Pack; the memo routines of MemoOps reach it through Engine::memo().
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "storage/engine/engine.h"
+#include "storage/memo/blob_descriptor.h"
+#include "storage/memo/memo_file.h"
+
+namespace shelvix::storage::memo {
+
+class TableMemo : public MemoHooks {
+ public:
+  // `area` is the work area that owns this object; both belong to `engine`.
+  TableMemo(Engine& engine, WorkArea& area, std::unique_ptr<MemoFile> file, bool shared);
+  ~TableMemo() override;
+
+  MemoFile& file() { return *file_; }
+  WorkArea& area() { return area_; }
+  BlobDescriptor& blob() { return blob_; }
+  const platform::CodePage& codePage() const { return codePage_; }
+  // Takes byte 10 around writes when the table is shared in multi-user mode.
+  void prepareWrite();
+
+  // The block number in field `field` (from 1) of the record buffer: blanks and
+  // anything that is not a number read as 0.
+  std::int64_t fieldBlock(int field) const;
+  // Puts a block number into the record buffer (blanks for 0).
+  void setFieldBlock(int field, std::int64_t block);
+  // Puts the field's bytes of the record buffer into record `recNo` of the table file.
+  void writeFieldToTable(int field, std::int32_t recNo);
+
+  // Keeps `bytes` for field `field` until the record buffer is next written
+  // (Append or Replace); then they replace the memo of the record written.
+  void stage(int field, std::string bytes);
+  bool hasStaged() const { return !staged_.empty(); }
+  void dropStaged() { staged_.clear(); }
+
+  // Copies the memo at `block` of `source` to the end of this memo file.
+  std::uint32_t copyFrom(TableMemo& source, std::int64_t block);
+
+  void afterRecordWrite(std::int32_t recNo) override;
+  void pack() override;
+  void close() override;
+
+ private:
+  struct Staged {
+    std::string bytes;
+    std::int64_t oldBlock = 0;  // the memo the record had when the bytes were staged
+    std::int32_t recNo = 0;     // the record that was current then, if it existed
+  };
+  struct Move {
+    std::int32_t recNo;
+    int field;
+    std::uint32_t block;
+  };
+  std::vector<Move> packInto(MemoFile& target);
+  std::vector<int> memoFields() const;
+
+  Engine& engine_;
+  WorkArea& area_;
+  std::unique_ptr<MemoFile> file_;
+  bool shared_;
+  platform::CodePage codePage_;
+  BlobDescriptor blob_;
+  std::map<int, Staged> staged_;
+};
+
+// The engine's memo layer: creates and opens memo files beside their tables.
+// Later layers (the index) derive from it to keep memos working.
+class MemoLayer : public StorageLayers {
+ public:
+  explicit MemoLayer(Engine& engine) : engine_(engine) {}
+  // The layout follows the engine's table type: 0x83 dBase III, 0xF5 FoxPro (.fpt),
+  // otherwise dBase IV.
+  void createMemoFile(const std::string& tablePath) override;
+  // Opens the memo file of the table being opened in the current work area, found
+  // whatever the letter case of its name, in the table's own sharing mode.
+  std::unique_ptr<MemoHooks> openMemoFile(const std::string& tablePath) override;
+
+ protected:
+  Engine& engine_;
+};
+
+}  // namespace shelvix::storage::memo
