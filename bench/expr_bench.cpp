@@ -9,10 +9,12 @@
 // UPPER(AUTHOR) = 'SMITH' evaluated while scanning a 100,000-record table file
 // in record order, until filters live in the work area. Prints
 // "name<TAB>value<TAB>unit" lines; exits 1 when a count is wrong.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +34,10 @@ using shelvix::storage::Engine;
 using shelvix::storage::EngineError;
 namespace bench = shelvix::bench;
 namespace expr = shelvix::storage::expr;
+
+double cpuSeconds(std::clock_t since) {
+  return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC;
+}
 
 [[noreturn]] void fail(const std::string& why) {
   std::fprintf(stderr, "shelvix-expr-bench: %s\n", why.c_str());
@@ -97,39 +103,46 @@ int main(int argc, char** argv) {
   char* record = e.area()->record.data();
   const char* from = images.data();
 
-  // The copying alone, then copying and evaluating; best of three each.
-  double copyBest = 1e9;
-  double bothBest = 1e9;
+  // The copying alone, then copying and evaluating; best of three each, as wall
+  // time and as processor time (the latter holds up on a busy machine).
+  double copyBest = 1e9, bothBest = 1e9, copyCpuBest = 1e9, bothCpuBest = 1e9;
   std::uint32_t hits = 0;
   volatile char sink = 0;
   for (int round = 0; round < 3; ++round) {
     Stopwatch sw;
+    std::clock_t cpu = std::clock();
     sw.start();
     for (std::uint32_t i = 0; i < n; ++i) {
       std::memcpy(record, from + static_cast<std::size_t>(i) * bench::kBookRecordSize, bench::kBookRecordSize);
       sink = sink + record[1 + i % 300];
     }
     copyBest = std::min(copyBest, sw.seconds());
+    copyCpuBest = std::min(copyCpuBest, cpuSeconds(cpu));
     hits = 0;
+    cpu = std::clock();
     sw.start();
     for (std::uint32_t i = 0; i < n; ++i) {
       std::memcpy(record, from + static_cast<std::size_t>(i) * bench::kBookRecordSize, bench::kBookRecordSize);
       hits += condition->evaluate().logical;
     }
     bothBest = std::min(bothBest, sw.seconds());
+    bothCpuBest = std::min(bothCpuBest, cpuSeconds(cpu));
   }
   if (hits != want) fail("E1 found " + std::to_string(hits) + " records, expected " + std::to_string(want));
   emit("records", n, "records", 0);
   emit("expr_hits", hits, "records", 0);
   emit("expr_eval_per_record", (bothBest - copyBest) / n * 1e9, "ns");
+  emit("expr_eval_cpu_per_record", (bothCpuBest - copyCpuBest) / n * 1e9, "ns");
   emit("expr_eval_with_copy_per_record", bothBest / n * 1e9, "ns");
   // The same evaluation on one record that stays in the cache: the machine alone.
   {
     Stopwatch sw;
     std::uint32_t count = 0;
+    std::clock_t cpu = std::clock();
     sw.start();
     for (std::uint32_t i = 0; i < n; ++i) count += condition->evaluate().logical;
     emit("expr_eval_cached_per_record", sw.seconds() / n * 1e9, "ns");
+    emit("expr_eval_cached_cpu_per_record", cpuSeconds(cpu) / n * 1e9, "ns");
     sink = sink + static_cast<char>(count);
   }
 
