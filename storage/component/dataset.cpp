@@ -254,9 +254,9 @@ void Dataset::setDeletedFlag(bool deleted) {
   if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) cancel();
   if (isEmpty()) return;
   fire(events_.beforeRestore);
-  writeRestore();
+  const bool restored = writeRestore();
   resync(bof_, eof_);
-  fire(events_.afterRestore);
+  if (restored) fire(events_.afterRestore);  // a refused lock stored nothing
 }
 
 Field* Dataset::findField(std::string_view name) const {
