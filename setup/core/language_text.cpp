@@ -1,0 +1,20 @@
+// The English texts of the strings that reading the definition file can show.
+#include "setup/core/language_text.h"
+
+namespace shelvix::setup {
+
+std::string LanguageText::text(int n) const {
+  switch (n) {
+    case 34:
+      return "Setup Error! Did you extract your files?  This setup program could not access one or more of the files "
+             "it needed.  If you received this program as a .ZIP file, make sure you EXTRACT all of the files to the "
+             "same folder before running Setup.";
+    case 35:
+      return "WARNING: No uninstall program was detected in this setup package.  This means that you will be unable "
+             "to uninstall this program if you choose to install it.";
+    case 53: return "This program is not compatible with your version of Windows and cannot be installed.";
+    default: return {};
+  }
+}
+
+}  // namespace shelvix::setup

@@ -1,0 +1,52 @@
+// Description of a simulated Windows machine: version, 64-bit, administrator,
+// language, code page, the folders the shell reports and preset registry values.
+// Read from a small INI text so tests and `setupdef check --machine` can describe
+// Windows XP, Windows 7 or a non-administrator without a real Windows.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "setup/platform/platform.h"
+
+namespace shelvix::setup::platform::sim {
+
+struct PresetValue {
+  std::string key;
+  std::string name;
+  RegistryValue value;
+};
+
+struct SimMachine {
+  WindowsVersion version;
+  bool wow64 = true;
+  bool administrator = true;
+  bool redirectionWorks = true;
+  int languageId = 1033;
+  int codePage = 1252;
+  std::string programPath;
+  std::string tempPath;
+  std::string windowsDirectory;
+  std::string systemDirectory;
+  std::map<int, std::string> specialFolders;  // CSIDL -> path; a missing number has none
+  VersionInfo programVersion;                 // version resource of programPath
+  std::vector<PresetValue> registry;          // written into a fresh registry
+  std::vector<std::string> folders;           // further folders that exist from the start
+
+  // 64-bit Windows 7 SP1, administrator, English, folders as a 32-bit program sees them.
+  static SimMachine windows7x64();
+  // 32-bit Windows XP SP3, administrator.
+  static SimMachine windowsXp();
+};
+
+// Reads a machine description. Section [machine] keys: preset (win7x64 | xp),
+// version (major.minor.build), servicepack, spmajor, spminor, platform, producttype,
+// 64bit, administrator, redirection, language, codepage, program, temp, windows,
+// system, description (the program's FileDescription), folder (one more existing
+// folder; repeatable). Section [folders]: CSIDL
+// number (decimal or &Hxx) = path, or an empty value to remove it. Section
+// [registry]: KEY|NAME = text value (string). Unknown keys are errors.
+bool parseSimMachine(const std::string& ini, SimMachine& machine, std::string& error);
+
+}  // namespace shelvix::setup::platform::sim

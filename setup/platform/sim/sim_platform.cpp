@@ -1,0 +1,358 @@
+// The simulated machine's files, folders, short names and registry views.
+#include "setup/platform/sim/sim_platform.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "setup/platform/ansi_text.h"
+#include "storage/platform/code_page.h"
+
+namespace fs = std::filesystem;
+using shelvix::storage::platform::CodePage;
+
+namespace shelvix::setup::platform::sim {
+
+namespace {
+
+bool validName(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || std::string_view("<>:\"/|?*").find(c) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+bool is83(const std::string& name) {
+  const auto dot = name.find('.');
+  const std::string base = name.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string::npos) return false;
+  for (char c : name)
+    if (c == ' ' || std::string_view("+,;=[]").find(c) != std::string_view::npos) return false;
+  return true;
+}
+
+// The 8.3 name stem (without the ~n) of a long name: "PROGRA" and "TXT" for
+// "Program Files.txt".
+std::pair<std::string, std::string> shortStem(const std::string& name) {
+  const auto dot = name.rfind('.');
+  auto clean = [](std::string s, std::size_t max) {
+    std::string out;
+    for (char c : s)
+      if (c != ' ' && c != '.' && std::string_view("+,;=[]").find(c) == std::string_view::npos) out += upperAnsi(c);
+    return out.substr(0, max);
+  };
+  const std::string base = clean(dot == std::string::npos || dot == 0 ? name : name.substr(0, dot), 6);
+  const std::string ext = dot == std::string::npos || dot == 0 ? "" : clean(name.substr(dot + 1), 3);
+  return {base.empty() ? "_" : base, ext};
+}
+
+std::vector<std::string> listNames(const fs::path& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(CodePage::utf8ToAnsi(it->path().filename().string()));
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return upperAnsi(a) < upperAnsi(b); });
+  return names;
+}
+
+std::string shortNameIn(const std::vector<std::string>& siblings, const std::string& name) {
+  if (is83(name)) return name;
+  const auto stem = shortStem(name);
+  int n = 0;
+  for (const auto& s : siblings) {
+    if (is83(s)) continue;
+    if (shortStem(s) == stem) ++n;
+    if (equalsNoCase(s, name)) break;
+  }
+  return stem.first + "~" + std::to_string(n) + (stem.second.empty() ? "" : "." + stem.second);
+}
+
+std::string joinWindows(const std::string& drive, const std::vector<std::string>& names) {
+  std::string out = drive + "\\";
+  for (std::size_t i = 0; i < names.size(); ++i) out += (i ? "\\" : "") + names[i];
+  return out;
+}
+
+}  // namespace
+
+SimPlatform::SimPlatform(SimMachine machine, fs::path root) : machine_(std::move(machine)), root_(std::move(root)) {
+  fs::create_directories(root_);
+  createFolders(machine_.windowsDirectory);
+  createFolders(machine_.systemDirectory);
+  createFolders(machine_.tempPath);
+  for (const auto& [csidl, path] : machine_.specialFolders) createFolders(path);
+  for (const auto& path : machine_.folders) createFolders(path);
+  const auto slash = machine_.programPath.rfind('\\');
+  if (slash != std::string::npos) {
+    createFolders(machine_.programPath.substr(0, slash));
+    if (!fileExists(machine_.programPath)) writeFile(machine_.programPath, "MZ");
+  }
+  const fs::path regFile = root_ / "registry.txt";
+  std::ifstream in(regFile, std::ios::binary);
+  std::string error;
+  if (in) {
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    registry_.load(text, error);
+  } else {
+    for (const auto& preset : machine_.registry) {
+      registry_.createKey(preset.key);
+      registry_.setValue(preset.key, preset.name, preset.value);
+    }
+    saveRegistry();
+  }
+}
+
+void SimPlatform::createFolders(const std::string& path) {
+  if (auto r = resolve(path)) {
+    std::error_code ec;
+    fs::create_directories(r->host, ec);
+  }
+}
+
+std::optional<SimPlatform::Resolved> SimPlatform::resolve(const std::string& windowsPath) const {
+  std::string p = windowsPath;
+  std::replace(p.begin(), p.end(), '/', '\\');
+  if (p.size() < 2 || p[1] != ':' || !std::isalpha(static_cast<unsigned char>(p[0]))) return std::nullopt;
+  if (p.size() > 2 && p[2] != '\\') return std::nullopt;  // "C:x" is relative to a drive's current folder
+  Resolved r;
+  r.drive = std::string(1, upperAnsi(p[0])) + ":";
+  r.host = root_ / std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(p[0]))));
+  std::vector<std::string> parts;
+  std::istringstream in(p.size() > 3 ? p.substr(3) : std::string());
+  std::string part;
+  while (std::getline(in, part, '\\')) {
+    // Windows ignores trailing blanks and dots of a name.
+    while (!part.empty() && (part.back() == ' ' || part.back() == '.') && part != "." && part != "..") part.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    if (!validName(part)) return std::nullopt;
+    parts.push_back(part);
+  }
+  bool exists = fs::is_directory(r.host);
+  for (const auto& name : parts) {
+    std::string found = name;
+    if (exists) {
+      const auto siblings = listNames(r.host);
+      bool hit = false;
+      for (const auto& s : siblings)
+        if (equalsNoCase(s, name)) {
+          found = s;
+          hit = true;
+          break;
+        }
+      if (!hit && name.find('~') != std::string::npos) {
+        for (const auto& s : siblings)
+          if (equalsNoCase(shortNameIn(siblings, s), name)) {
+            found = s;
+            hit = true;
+            break;
+          }
+      }
+      exists = hit && fs::is_directory(r.host / CodePage::ansiToUtf8(found));
+    }
+    r.names.push_back(found);
+    r.host /= CodePage::ansiToUtf8(found);
+  }
+  return r;
+}
+
+std::optional<fs::path> SimPlatform::hostPath(const std::string& windowsPath) const {
+  auto r = resolve(windowsPath);
+  if (!r) return std::nullopt;
+  return r->host;
+}
+
+void SimPlatform::setVersionInfo(const std::string& path, VersionInfo info) {
+  versions_[upperAnsi(path)] = std::move(info);
+}
+
+std::string SimPlatform::specialFolder(int csidl) {
+  auto it = machine_.specialFolders.find(csidl);
+  return it == machine_.specialFolders.end() ? std::string() : it->second;
+}
+
+bool SimPlatform::fileExists(const std::string& path) {
+  auto r = resolve(path);
+  return r && fs::is_regular_file(r->host);
+}
+
+bool SimPlatform::folderExists(const std::string& path) {
+  auto r = resolve(path);
+  return r && fs::is_directory(r->host);
+}
+
+bool SimPlatform::createFolder(const std::string& path) {
+  auto r = resolve(path);
+  if (!r || r->names.empty()) return false;
+  std::error_code ec;
+  if (!fs::is_directory(r->host.parent_path()) || fs::exists(r->host, ec)) return false;
+  return fs::create_directory(r->host, ec);
+}
+
+bool SimPlatform::removeFolder(const std::string& path) {
+  auto r = resolve(path);
+  if (!r || r->names.empty() || !fs::is_directory(r->host)) return false;
+  std::error_code ec;
+  if (!fs::is_empty(r->host, ec) || ec) return false;
+  attributes_.erase(r->host.string());
+  return fs::remove(r->host, ec);
+}
+
+std::optional<std::string> SimPlatform::readFile(const std::string& path) {
+  auto r = resolve(path);
+  if (!r || !fs::is_regular_file(r->host)) return std::nullopt;
+  std::ifstream in(r->host, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool SimPlatform::writeFile(const std::string& path, const std::string& bytes) {
+  auto r = resolve(path);
+  if (!r || r->names.empty() || !fs::is_directory(r->host.parent_path()) || fs::is_directory(r->host)) return false;
+  auto a = attributes_.find(r->host.string());
+  if (a != attributes_.end() && (a->second & kAttrReadOnly) && fs::exists(r->host)) return false;
+  std::ofstream out(r->host, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+bool SimPlatform::deleteFile(const std::string& path) {
+  auto r = resolve(path);
+  if (!r || !fs::is_regular_file(r->host)) return false;
+  auto a = attributes_.find(r->host.string());
+  if (a != attributes_.end() && (a->second & kAttrReadOnly)) return false;  // as DeleteFile
+  if (a != attributes_.end()) attributes_.erase(a);
+  std::error_code ec;
+  return fs::remove(r->host, ec);
+}
+
+std::optional<std::uint32_t> SimPlatform::fileAttributes(const std::string& path) {
+  auto r = resolve(path);
+  if (!r) return std::nullopt;
+  std::error_code ec;
+  const auto status = fs::status(r->host, ec);
+  if (ec || !fs::exists(status)) return std::nullopt;
+  auto a = attributes_.find(r->host.string());
+  if (fs::is_directory(status)) return kAttrDirectory | (a == attributes_.end() ? 0u : a->second);
+  return a == attributes_.end() ? kAttrArchive : a->second;
+}
+
+bool SimPlatform::setFileAttributes(const std::string& path, std::uint32_t attributes) {
+  auto r = resolve(path);
+  if (!r || !fs::exists(r->host)) return false;
+  attributes &= kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
+  // Windows reports a file without any attribute as NORMAL.
+  if (attributes == 0 && !fs::is_directory(r->host)) attributes = kAttrNormal;
+  attributes_[r->host.string()] = attributes;
+  return true;
+}
+
+std::optional<std::string> SimPlatform::shortPath(const std::string& path) {
+  auto r = resolve(path);
+  if (!r || !fs::exists(r->host)) return std::nullopt;
+  std::vector<std::string> shortNames;
+  fs::path dir = root_ / std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(r->drive[0]))));
+  for (const auto& name : r->names) {
+    shortNames.push_back(shortNameIn(listNames(dir), name));
+    dir /= CodePage::ansiToUtf8(name);
+  }
+  return joinWindows(r->drive, shortNames);
+}
+
+std::optional<std::string> SimPlatform::longPath(const std::string& path) {
+  auto r = resolve(path);
+  if (!r || !fs::exists(r->host)) return std::nullopt;
+  return joinWindows(r->drive, r->names);
+}
+
+std::optional<VersionInfo> SimPlatform::versionInfo(const std::string& path) {
+  if (!fileExists(path)) return std::nullopt;
+  if (equalsNoCase(path, machine_.programPath)) return machine_.programVersion;
+  auto it = versions_.find(upperAnsi(path));
+  if (it == versions_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool SimPlatform::disableFsRedirection() {
+  if (!machine_.redirectionWorks) return false;
+  ++redirectionDisabled_;
+  return true;
+}
+
+bool SimPlatform::revertFsRedirection() {
+  if (!machine_.redirectionWorks) return false;
+  if (redirectionDisabled_ > 0) --redirectionDisabled_;
+  return true;
+}
+
+std::optional<std::string> SimPlatform::canonicalKey(const std::string& key, RegistryView view) const {
+  std::string root, subkey;
+  if (!splitRegistryKey(key, root, subkey)) return std::nullopt;
+  if (machine_.wow64 && view != RegistryView::Bits64 && root == "HKEY_LOCAL_MACHINE") {
+    const auto slash = subkey.find('\\');
+    if (slash != std::string::npos && equalsNoCase(subkey.substr(0, slash), "SOFTWARE")) {
+      const std::string rest = subkey.substr(slash + 1);
+      const std::string next = rest.substr(0, rest.find('\\'));
+      if (!equalsNoCase(next, "Wow6432Node")) subkey = subkey.substr(0, slash) + "\\Wow6432Node\\" + rest;
+    }
+  }
+  return subkey.empty() ? root : root + "\\" + subkey;
+}
+
+void SimPlatform::saveRegistry() {
+  std::ofstream out(root_ / "registry.txt", std::ios::binary | std::ios::trunc);
+  out << registry_.save();
+}
+
+bool SimPlatform::registryCreateKey(const std::string& key, RegistryView view) {
+  auto k = canonicalKey(key, view);
+  if (!k || !registry_.createKey(*k)) return false;
+  saveRegistry();
+  return true;
+}
+
+bool SimPlatform::registryKeyExists(const std::string& key, RegistryView view) {
+  auto k = canonicalKey(key, view);
+  return k && registry_.keyExists(*k);
+}
+
+bool SimPlatform::registryDeleteKey(const std::string& key, RegistryView view) {
+  auto k = canonicalKey(key, view);
+  if (!k || !registry_.deleteKey(*k)) return false;
+  saveRegistry();
+  return true;
+}
+
+bool SimPlatform::registrySetValue(const std::string& key, const std::string& name, const RegistryValue& value,
+                                   RegistryView view) {
+  auto k = canonicalKey(key, view);
+  if (!k || !registry_.setValue(*k, name, value)) return false;
+  saveRegistry();
+  return true;
+}
+
+std::optional<RegistryValue> SimPlatform::registryQueryValue(const std::string& key, const std::string& name,
+                                                             RegistryView view) {
+  auto k = canonicalKey(key, view);
+  if (!k) return std::nullopt;
+  return registry_.queryValue(*k, name);
+}
+
+bool SimPlatform::registryDeleteValue(const std::string& key, const std::string& name, RegistryView view) {
+  auto k = canonicalKey(key, view);
+  if (!k || !registry_.deleteValue(*k, name)) return false;
+  saveRegistry();
+  return true;
+}
+
+}  // namespace shelvix::setup::platform::sim
