@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "storage/index/index_ops.h"
 #include "tools/dbf_tool/commands.h"
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/csv.h"
@@ -141,6 +142,9 @@ int infoCommand(storage::Engine& engine, Args& args) {
 void writeCsv(storage::Engine& engine, const std::string& file, bool withDeleted, std::ostream& out) {
   ToolTable t(engine);
   t.open(file, OpenMode::Read, withDeleted);
+  // A dump lists the records in file order; the production index would walk
+  // them in key order (and a unique tag would hide records with equal keys).
+  if (storage::currentOrder(engine) > 0) storage::setOrderTo(engine, 0);
   std::vector<std::string> row;
   if (withDeleted) row.push_back("_deleted");
   for (const auto& f : t.table.fields()) row.push_back(fieldName(*f));

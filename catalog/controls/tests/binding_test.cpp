@@ -119,6 +119,9 @@ TEST(FieldLink, ShowsFollowsAndWrites) {
   books.post();
   EXPECT_GT(changes, before);
 
+  // Both records have a blank ISBN, which book's unique ISBN tag holds only
+  // once: walk them in record order.
+  books.closeIndexes();
   Tables::add(books, "TITLE", "EMMA");
   books.first();
   EXPECT_EQ(title.text(), "DUNE");
