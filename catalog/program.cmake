@@ -1,1 +1,112 @@
-# placeholder
+# The catalog program "shelvix" (wxWidgets). Linux uses the system's wxGTK;
+# Windows uses the static wxMSW that scripts/build-wxmsw.sh caches outside the
+# clone. Without wx the program is left out and everything else still builds.
+if(WIN32)
+  set(_wx_default /var/cache/shelvix/wxmsw-3.2/bin/wx-config)
+else()
+  find_program(_wx_found wx-config)
+  set(_wx_default "${_wx_found}")
+endif()
+set(SHELVIX_WX_CONFIG "${_wx_default}" CACHE FILEPATH "wx-config of the wxWidgets 3.2 build the catalog uses")
+if(NOT SHELVIX_WX_CONFIG OR NOT EXISTS "${SHELVIX_WX_CONFIG}")
+  message(STATUS "catalog: no wx-config (${SHELVIX_WX_CONFIG}); the program shelvix is not built")
+  return()
+endif()
+
+set(_wx_libs core,base,html)
+execute_process(COMMAND ${SHELVIX_WX_CONFIG} --cxxflags OUTPUT_VARIABLE _wx_cxx OUTPUT_STRIP_TRAILING_WHITESPACE
+  RESULT_VARIABLE _wx_rc)
+execute_process(COMMAND ${SHELVIX_WX_CONFIG} --libs ${_wx_libs} OUTPUT_VARIABLE _wx_ld OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT _wx_rc EQUAL 0)
+  message(STATUS "catalog: ${SHELVIX_WX_CONFIG} failed; the program shelvix is not built")
+  return()
+endif()
+separate_arguments(_wx_cxx UNIX_COMMAND "${_wx_cxx}")
+separate_arguments(_wx_ld UNIX_COMMAND "${_wx_ld}")
+add_library(shelvix_wx INTERFACE)
+target_compile_options(shelvix_wx INTERFACE ${_wx_cxx})
+target_link_libraries(shelvix_wx INTERFACE ${_wx_ld})
+
+# --- artwork: our own SVG drawings, rendered to JPEG and compiled in ----------------
+find_program(SHELVIX_RSVG rsvg-convert REQUIRED)
+find_program(SHELVIX_IM_CONVERT NAMES convert-im6.q16 convert-im6 convert REQUIRED)
+set(_art_sources)
+foreach(_art main_photo about icon)
+  set(_svg ${CMAKE_CURRENT_SOURCE_DIR}/art/${_art}.svg)
+  set(_png ${CMAKE_CURRENT_BINARY_DIR}/art/${_art}.png)
+  set(_jpg ${CMAKE_CURRENT_BINARY_DIR}/art/${_art}.jpg)
+  set(_cpp ${CMAKE_CURRENT_BINARY_DIR}/art/${_art}_jpg.cpp)
+  add_custom_command(OUTPUT ${_cpp}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/art
+    COMMAND ${SHELVIX_RSVG} -o ${_png} ${_svg}
+    COMMAND ${SHELVIX_IM_CONVERT} ${_png} -background white -flatten -quality 90 ${_jpg}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${_jpg} -DOUTPUT=${_cpp} -DSYMBOL=shelvix_art_${_art}
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/embed.cmake
+    DEPENDS ${_svg} ${CMAKE_CURRENT_SOURCE_DIR}/embed.cmake
+    COMMENT "Rendering catalog/art/${_art}.svg")
+  list(APPEND _art_sources ${_cpp})
+endforeach()
+
+# --- the help file, shelvix.chm, beside the program -------------------------------
+find_program(SHELVIX_CHMCMD chmcmd)
+set(_help_pages index.html main_window.html screens.html settings.html)
+if(SHELVIX_CHMCMD)
+  set(_help_dir ${CMAKE_CURRENT_BINARY_DIR}/help)
+  file(MAKE_DIRECTORY ${_help_dir})
+  set(_help_inputs)
+  foreach(_f shelvix.hhp toc.hhc ${_help_pages})
+    list(APPEND _help_inputs ${CMAKE_CURRENT_SOURCE_DIR}/help/${_f})
+  endforeach()
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/shelvix.chm
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_help_dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${_help_inputs} ${_help_dir}
+    COMMAND ${SHELVIX_CHMCMD} --no-html-scan shelvix.hhp > chmcmd.log
+    COMMAND ${CMAKE_COMMAND} -E copy ${_help_dir}/shelvix.chm ${CMAKE_CURRENT_BINARY_DIR}/shelvix.chm
+    WORKING_DIRECTORY ${_help_dir}
+    DEPENDS ${_help_inputs}
+    COMMENT "Compiling the help file shelvix.chm")
+  add_custom_target(shelvix_help ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/shelvix.chm)
+else()
+  message(STATUS "catalog: no chmcmd (Debian fp-utils); shelvix.chm is not built")
+endif()
+
+# --- the control layer and the screens ----------------------------------------------
+add_library(shelvix_catalog_wx STATIC
+  controls/db_controls.cpp
+  controls/db_navigator.cpp
+  controls/message_dialogs.cpp
+  controls/wx_support.cpp
+  screens/about_box.cpp
+  screens/art.cpp
+  screens/fonts.cpp
+  screens/later_screen.cpp
+  screens/main_frame.cpp
+  ${_art_sources})
+target_link_libraries(shelvix_catalog_wx PUBLIC shelvix_catalog_platform shelvix_catalog_tables shelvix_wx)
+
+add_executable(shelvix WIN32 app/shelvix_app.cpp)
+target_link_libraries(shelvix PRIVATE shelvix_catalog_wx)
+if(WIN32)
+  target_link_libraries(shelvix PRIVATE shell32)
+endif()
+if(TARGET shelvix_help)
+  add_dependencies(shelvix shelvix_help)
+endif()
+
+if(SHELVIX_BUILD_TESTS)
+  # Start in an empty folder, create the six tables, show the main window, save a
+  # picture of it and close by itself; then the tables' headers must read back.
+  find_program(SHELVIX_XVFB_RUN xvfb-run)
+  if(SHELVIX_XVFB_RUN)
+    add_test(NAME catalog_smoke
+      COMMAND ${CMAKE_COMMAND}
+        -DPROGRAM=$<TARGET_FILE:shelvix>
+        -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
+        -DXVFB_RUN=${SHELVIX_XVFB_RUN}
+        -DWORK=${CMAKE_CURRENT_BINARY_DIR}/smoke
+        -DSHOT_EXT=$<IF:$<BOOL:${WIN32}>,bmp,png>
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/smoke_test.cmake)
+    set_tests_properties(catalog_smoke PROPERTIES TIMEOUT 240
+      PASS_REGULAR_EXPRESSION "(^|\n)1 passed, 0 failed" FAIL_REGULAR_EXPRESSION "smoke: FAIL")
+  endif()
+endif()

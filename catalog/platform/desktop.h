@@ -15,5 +15,9 @@ std::string settingsLineEnding();
 // for it; returns a ShellExecute-style result: above 32 success, 2 file not
 // found, 31 no application for the file's type.
 int shellOpen(const std::string& file, const std::string& folder);
+// Plays the system sound for a message box icon (0 none, 1 question,
+// 2 information, 3 warning, 4 error); false when the system has no such sounds
+// (the caller then rings the bell).
+bool playMessageSound(int icon);
 
 }  // namespace shelvix::catalog::platform

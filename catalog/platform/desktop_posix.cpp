@@ -78,4 +78,8 @@ int shellOpen(const std::string& file, const std::string& folder) {
   return 42;
 }
 
+bool playMessageSound(int) {
+  return false;
+}
+
 }  // namespace shelvix::catalog::platform

@@ -21,4 +21,9 @@ int shellOpen(const std::string& file, const std::string& folder) {
   return static_cast<int>(reinterpret_cast<INT_PTR>(h));
 }
 
+bool playMessageSound(int icon) {
+  static const UINT kinds[] = {MB_OK, MB_ICONQUESTION, MB_ICONASTERISK, MB_ICONEXCLAMATION, MB_ICONHAND};
+  return MessageBeep(icon >= 0 && icon <= 4 ? kinds[icon] : MB_OK) != 0;
+}
+
 }  // namespace shelvix::catalog::platform

@@ -1,0 +1,265 @@
+// The catalog program's entry: start-up in the fixed order, the engine's error
+// trap as the "Program halted." box, and the unattended modes used by the smoke
+// test, the screenshots and the start-up benchmark:
+//   SHELVIX_QUIT_WHEN_IDLE=1   close the main window once it is shown and idle
+//   SHELVIX_SCREENSHOT=FILE    before that, save the main window's picture (.bmp/.png/.jpg)
+//   SHELVIX_TOUR=FOLDER        show every window in turn and save a picture of each
+//   SHELVIX_SNAP_COMMAND=CMD   take those pictures with CMD ("%s" = file) instead
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "catalog/app/startup.h"
+#include "catalog/controls/message_dialogs.h"
+#include "catalog/platform/desktop.h"
+#include "catalog/screens/about_box.h"
+#include "catalog/screens/later_screen.h"
+#include "catalog/screens/main_frame.h"
+#include "catalog/tables/collection_tables.h"
+#include "storage/engine/engine.h"
+
+namespace shelvix::catalog {
+namespace {
+
+bool unattended() {
+  return std::getenv("SHELVIX_QUIT_WHEN_IDLE") || std::getenv("SHELVIX_TOUR");
+}
+
+// Warnings of the table component: a box with OK (standard error when nobody watches).
+class BoxNotifier : public storage::UserNotifier {
+ public:
+  void warning(const std::string& text) override {
+    if (unattended()) {
+      std::fprintf(stderr, "shelvix: %s\n", text.c_str());
+      return;
+    }
+    wxMessageBox(wxString::FromUTF8(text.c_str()), "Shelvix", wxOK | wxICON_WARNING);
+  }
+};
+
+// Saves a picture of `window` as it is on the screen.
+bool snapshot(wxWindow* window, const wxString& file) {
+  if (const char* command = std::getenv("SHELVIX_SNAP_COMMAND")) {
+    wxString cmd(command);
+    cmd.Replace("%s", file);
+    return wxExecute(cmd, wxEXEC_SYNC) == 0;
+  }
+  window->Update();
+  wxRect r = window->GetScreenRect();
+  wxBitmap bitmap(r.width, r.height);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+  }
+  wxString ext = wxFileName(file).GetExt().Lower();
+  wxBitmapType type = ext == "png" ? wxBITMAP_TYPE_PNG : ext == "jpg" ? wxBITMAP_TYPE_JPEG : wxBITMAP_TYPE_BMP;
+  return bitmap.ConvertToImage().SaveFile(file, type);
+}
+
+class ShelvixApp : public wxApp {
+ public:
+  bool OnInit() override;
+  int OnExit() override;
+
+ private:
+  void createScreen(ScreenId id);
+  void onFirstIdle();
+  void runTour(std::size_t step);
+  void onTourTimer();
+
+  std::unique_ptr<storage::Engine> engine_;
+  BoxNotifier notifier_;
+  std::unique_ptr<MainWindowModel> model_;
+  std::unique_ptr<CollectionTables> tables_;
+  screens::MainFrame* main_ = nullptr;
+  std::string programFolder_;
+  bool idleSeen_ = false;
+  wxString tourFolder_;
+  wxTimer tourTimer_;
+  std::size_t tourStep_ = 0;
+  std::vector<std::pair<wxString, std::function<void()>>> tour_;
+};
+
+bool ShelvixApp::OnInit() {
+  // 1. The application and its title.
+  SetAppName("shelvix");
+  SetAppDisplayName("Shelvix");
+  wxInitAllImageHandlers();
+
+  // The working folder holds the tables; a folder given as first argument becomes it.
+  if (argc > 1) {
+    std::error_code ec;
+    std::filesystem::path folder(std::string(argv[1].utf8_str()));
+    std::filesystem::create_directories(folder, ec);
+    if (!wxSetWorkingDirectory(argv[1])) {
+      wxMessageBox("Cannot use the folder " + argv[1], "Shelvix", wxOK | wxICON_ERROR);
+      return false;
+    }
+  }
+  std::string programPath(wxStandardPaths::Get().GetExecutablePath().utf8_str());
+  programFolder_ = std::filesystem::path(programPath).parent_path().string();
+
+  engine_ = std::make_unique<storage::Engine>();
+  engine_->callbacks().errorHandler = [](const storage::EngineError& error) {
+    // The engine's error trap: the box, then the end of the program with the code.
+    std::fprintf(stderr, "%s\n%s\n", storage::kProgramHaltedCaption, error.fullText().c_str());
+    if (!unattended())
+      wxMessageBox(wxString::FromUTF8(error.fullText().c_str()), storage::kProgramHaltedCaption, wxOK | wxICON_ERROR);
+    std::exit(haltExitCode(error.code));
+  };
+  model_ = std::make_unique<MainWindowModel>(platform::settingsFilePath(programPath), platform::settingsLineEnding());
+
+  // 2. Every screen, once, in the fixed order.
+  try {
+    createScreens([this](ScreenId id) { createScreen(id); });
+  } catch (const storage::DatasetError& e) {
+    std::fprintf(stderr, "shelvix: %s\n", e.what());
+    if (!unattended()) wxMessageBox(wxString::FromUTF8(e.what()), "Shelvix", wxOK | wxICON_ERROR);
+    if (main_) main_->Destroy();
+    return false;
+  }
+  SetTopWindow(main_);
+  main_->Show();
+  if (unattended())
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+      e.Skip();
+      if (!idleSeen_) {
+        idleSeen_ = true;
+        CallAfter([this] { onFirstIdle(); });
+      }
+    });
+  return true;
+}
+
+void ShelvixApp::createScreen(ScreenId id) {
+  using screens::LaterScreen;
+  using screens::LaterScreenSpec;
+  wxDialog* screen = nullptr;
+  switch (id) {
+    case ScreenId::MainScreen:
+      // 3. Creating the main window reads the colour and sets the dialog defaults.
+      main_ = new screens::MainFrame(*model_, platform::shellOpen, programFolder_);
+      return;
+    case ScreenId::AboutBox: screen = new screens::AboutBox(main_); break;
+    case ScreenId::TableHolder:
+      tables_ = std::make_unique<CollectionTables>(*engine_, &notifier_);
+      tables_->open("");
+      return;
+    case ScreenId::CompanyScreen:
+      screen = new LaterScreen(
+          main_, LaterScreenSpec{"Company Data Entry Screen", wxSize(561, 134), "The report name screen"});
+      break;
+    case ScreenId::BookScreen: screen = new screens::RecordScreen(main_, screens::RecordKind::Book, *tables_); break;
+    case ScreenId::GridScreen:
+      screen = new LaterScreen(main_, LaterScreenSpec{"Grid View", wxSize(640, 480), "The grid view"});
+      break;
+    case ScreenId::GenreScreen:
+      screen = new LaterScreen(
+          main_, LaterScreenSpec{"Book Genre Data Entry Screen", wxSize(400, 220), "The book genre screen"});
+      break;
+    case ScreenId::DvdScreen: screen = new screens::RecordScreen(main_, screens::RecordKind::Dvd, *tables_); break;
+    case ScreenId::FilmGenreScreen:
+      screen = new LaterScreen(
+          main_, LaterScreenSpec{"Film Genre Data Entry Screen", wxSize(400, 220), "The film genre screen"});
+      break;
+    case ScreenId::RatingScreen:
+      screen = new LaterScreen(
+          main_, LaterScreenSpec{"Film Rating Data Entry Screen", wxSize(400, 220), "The film rating screen"});
+      break;
+  }
+  main_->setScreen(id, screen);
+}
+
+void ShelvixApp::onFirstIdle() {
+  if (const char* shot = std::getenv("SHELVIX_SCREENSHOT")) {
+    if (!snapshot(main_, wxString::FromUTF8(shot))) std::fprintf(stderr, "shelvix: could not save %s\n", shot);
+  }
+  if (const char* tour = std::getenv("SHELVIX_TOUR")) {
+    tourFolder_ = wxString::FromUTF8(tour);
+    wxFileName::Mkdir(tourFolder_, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    tourTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onTourTimer(); });
+    auto* m = main_;
+    tour_ = {
+        {"main-window", nullptr},
+        {"about-box", [m] { m->showAbout(); }},
+        {"book-screen", [m] { m->showScreen(ScreenId::BookScreen); }},
+        {"dvd-screen", [m] { m->showScreen(ScreenId::DvdScreen); }},
+        {"company-screen", [m] { m->showScreen(ScreenId::CompanyScreen); }},
+        {"genre-screen", [m] { m->showScreen(ScreenId::GenreScreen); }},
+        {"film-genre-screen", [m] { m->showScreen(ScreenId::FilmGenreScreen); }},
+        {"rating-screen", [m] { m->showScreen(ScreenId::RatingScreen); }},
+        {"grid-screen", [m] { m->showScreen(ScreenId::GridScreen); }},
+        {"message-box",
+         [m] { controls::messageBox(m, "Found THE HOBBIT", "?", "Keep Searching?;(a second line)", " Yes No"); }},
+        {"input-box",
+         [m] { controls::inputBox(m, "Exact Case-Sensitive Search For?", "?", "Enter item to find", "    "); }},
+        {"value-report-note", [m] { m->runValueReport(1); }},
+        {"progress-window",
+         [m] {
+           controls::ProgressWindow p(m, "Building index of book.dbf");
+           p.update(40, 100);
+           p.ShowModal();
+         }},
+        {"help-error", [m] { m->showHelp(); }},
+        {"colour-dialog", [m] { m->chooseColour(); }},
+    };
+    runTour(0);
+    return;
+  }
+  main_->Close();
+}
+
+void ShelvixApp::runTour(std::size_t step) {
+  if (step >= tour_.size()) {
+    main_->Close();
+    return;
+  }
+  // The timer takes the picture while the window is up and closes it; the next
+  // step starts once the loop is back.
+  tourStep_ = step;
+  tourTimer_.StartOnce(900);
+  if (tour_[step].second) {
+    tour_[step].second();
+    CallAfter([this, step] { runTour(step + 1); });
+  }
+}
+
+void ShelvixApp::onTourTimer() {
+  std::size_t step = tourStep_;
+  wxWindow* top = main_;
+  std::vector<wxDialog*> modal;
+  for (auto* w : wxTopLevelWindows)
+    if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) modal.push_back(d);
+  if (!modal.empty()) top = modal.back();
+  // The Windows build reads and writes no PNG: pictures are BMP there.
+  wxString ext = wxImage::FindHandler(wxBITMAP_TYPE_PNG) ? ".png" : ".bmp";
+  if (!snapshot(top, tourFolder_ + "/" + tour_[step].first + ext))
+    std::fprintf(stderr, "shelvix: no picture of %s\n", static_cast<const char*>(tour_[step].first.utf8_str()));
+  for (auto* d : modal) d->EndModal(wxID_CANCEL);
+  if (!tour_[step].second) CallAfter([this, step] { runTour(step + 1); });
+}
+
+int ShelvixApp::OnExit() {
+  // The table holder closes the tables, which rewrites the headers of changed ones.
+  tables_.reset();
+  engine_.reset();
+  return wxApp::OnExit();
+}
+
+}  // namespace
+}  // namespace shelvix::catalog
+
+wxIMPLEMENT_APP(shelvix::catalog::ShelvixApp);

@@ -1,0 +1,134 @@
+#include "catalog/controls/message_dialogs.h"
+
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/display.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "catalog/controls/dialog_defaults.h"
+#include "catalog/controls/message_text.h"
+#include "catalog/controls/wx_support.h"
+#include "catalog/platform/desktop.h"
+
+namespace shelvix::catalog::controls {
+namespace {
+
+// A caption bar without close icon or system menu: the box ends only through its buttons.
+constexpr long kBoxStyle = wxCAPTION;
+
+wxString ui(const std::string& s) {
+  return wxString::FromUTF8(s.c_str());
+}
+
+wxStaticBitmap* iconFor(wxWindow* parent, MessageIcon icon) {
+  wxArtID id;
+  switch (icon) {
+    case MessageIcon::Question: id = wxART_QUESTION; break;
+    case MessageIcon::Information: id = wxART_INFORMATION; break;
+    case MessageIcon::Warning: id = wxART_WARNING; break;
+    case MessageIcon::Error: id = wxART_ERROR; break;
+    case MessageIcon::None: return nullptr;
+  }
+  return new wxStaticBitmap(parent, wxID_ANY, wxArtProvider::GetBitmap(id, wxART_MESSAGE_BOX));
+}
+
+}  // namespace
+
+void applyDialogDefaults(wxDialog& dialog) {
+  DialogDefaults d = dialogDefaults();
+  dialog.SetBackgroundColour(toWxColour(d.color));
+  wxRect area;
+  if (d.placeWidth > 0 && d.placeHeight > 0) {
+    area = wxRect(d.placeX, d.placeY, d.placeWidth, d.placeHeight);
+  } else {
+    int display = wxDisplay::GetFromWindow(dialog.GetParent() ? dialog.GetParent() : &dialog);
+    area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  }
+  wxSize size = dialog.GetSize();
+  dialog.Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
+}
+
+char messageBox(wxWindow* parent, const std::string& caption, const std::string& iconCode, const std::string& text,
+                const std::string& buttonList) {
+  MessageIcon icon = iconFromCode(iconCode);
+  wxDialog box(parent, wxID_ANY, ui(caption), wxDefaultPosition, wxDefaultSize, kBoxStyle);
+  auto* body = new wxBoxSizer(wxHORIZONTAL);
+  if (auto* bmp = iconFor(&box, icon)) body->Add(bmp, 0, wxALL, 12);
+  body->Add(new wxStaticText(&box, wxID_ANY, ui(messageLines(text))), 1, wxALL | wxALIGN_CENTER_VERTICAL, 12);
+
+  auto buttons = parseButtons(buttonList);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  char answer = buttons.front().letter;
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    auto* b = new wxButton(&box, wxID_HIGHEST + 1 + static_cast<int>(i), ui(buttons[i].caption));
+    char letter = buttons[i].letter;
+    b->Bind(wxEVT_BUTTON, [&box, &answer, letter](wxCommandEvent&) {
+      answer = letter;
+      box.EndModal(wxID_OK);
+    });
+    if (i == 0) b->SetDefault();
+    row->Add(b, 0, wxLEFT | wxRIGHT, 4);
+  }
+  auto* col = new wxBoxSizer(wxVERTICAL);
+  col->Add(body, 1, wxEXPAND);
+  col->Add(row, 0, wxALIGN_CENTER | wxBOTTOM, 12);
+  box.SetSizerAndFit(col);
+  box.SetMinSize(wxSize(std::max(box.GetSize().x, 260), -1));
+  box.Fit();
+  // Escape has no button to stand for: only the buttons end the box.
+  box.SetEscapeId(wxID_NONE);
+  applyDialogDefaults(box);
+  if (!platform::playMessageSound(static_cast<int>(icon))) wxBell();
+  box.ShowModal();
+  return answer;
+}
+
+std::optional<std::string> inputBox(wxWindow* parent, const std::string& caption, const std::string& iconCode,
+                                    const std::string& prompt, const std::string& initial) {
+  wxDialog box(parent, wxID_ANY, ui(caption), wxDefaultPosition, wxDefaultSize, kBoxStyle);
+  std::string start = initial;
+  while (!start.empty() && start.back() == ' ') start.pop_back();
+  auto* edit = new wxTextCtrl(&box, wxID_ANY, ui(start), wxDefaultPosition, wxSize(280, -1));
+  auto* body = new wxBoxSizer(wxHORIZONTAL);
+  if (auto* bmp = iconFor(&box, iconFromCode(iconCode))) body->Add(bmp, 0, wxALL, 12);
+  auto* fields = new wxBoxSizer(wxVERTICAL);
+  fields->Add(new wxStaticText(&box, wxID_ANY, ui(messageLines(prompt))), 0, wxBOTTOM, 6);
+  fields->Add(edit, 0, wxEXPAND);
+  body->Add(fields, 1, wxALL, 12);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(new wxButton(&box, wxID_OK, "&OK"), 0, wxRIGHT, 8);
+  row->Add(new wxButton(&box, wxID_CANCEL, "&Cancel"));
+  auto* col = new wxBoxSizer(wxVERTICAL);
+  col->Add(body, 1, wxEXPAND);
+  col->Add(row, 0, wxALIGN_CENTER | wxBOTTOM, 12);
+  box.SetSizerAndFit(col);
+  applyDialogDefaults(box);
+  edit->SetFocus();
+  if (box.ShowModal() != wxID_OK) return std::nullopt;
+  return std::string(edit->GetValue().utf8_str());
+}
+
+ProgressWindow::ProgressWindow(wxWindow* parent, const std::string& title)
+    : wxDialog(parent, wxID_ANY, "Indexing", wxDefaultPosition, wxDefaultSize, wxCAPTION) {
+  label_ = new wxStaticText(this, wxID_ANY, ui(title), wxDefaultPosition, wxSize(300, -1));
+  gauge_ = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(300, 18));
+  auto* col = new wxBoxSizer(wxVERTICAL);
+  col->Add(label_, 0, wxALL, 12);
+  col->Add(gauge_, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 12);
+  SetSizerAndFit(col);
+  applyDialogDefaults(*this);
+}
+
+void ProgressWindow::update(long done, long total, const std::string& text) {
+  if (!text.empty()) label_->SetLabel(ui(text));
+  int percent = total > 0 ? static_cast<int>(std::min(100L, done * 100 / total)) : 0;
+  gauge_->SetValue(percent);
+  Update();
+}
+
+}  // namespace shelvix::catalog::controls

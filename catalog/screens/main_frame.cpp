@@ -1,0 +1,177 @@
+#include "catalog/screens/main_frame.h"
+
+#include <wx/colordlg.h>
+#include <wx/dcbuffer.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+
+#include "catalog/app/help_command.h"
+#include "catalog/controls/message_dialogs.h"
+#include "catalog/controls/wx_support.h"
+#include "catalog/screens/art.h"
+#include "catalog/screens/fonts.h"
+
+namespace shelvix::catalog::screens {
+namespace {
+
+constexpr int kClientWidth = 547;
+constexpr int kClientHeight = 475;
+constexpr int kPictureHeight = 395;
+constexpr int kTitleWidth = 545;
+constexpr int kTitleHeight = 57;
+
+enum MenuId {
+  kExit = wxID_EXIT,
+  kBackgroundColors = wxID_HIGHEST + 100,
+  kReportName,
+  kGenreDatabase,
+  kFilmGenreDatabase,
+  kRatings,
+  kValueOfBooks,
+  kValueDvds,
+  kValueOfBoth,
+};
+
+}  // namespace
+
+MainFrame::MainFrame(MainWindowModel& model, std::function<int(const std::string&, const std::string&)> shellOpen,
+                     std::string programFolder)
+    : wxFrame(nullptr, wxID_ANY, "DVD / Book Collections - by Quillmoor", wxDefaultPosition, wxDefaultSize,
+              wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
+      model_(model),
+      shellOpen_(std::move(shellOpen)),
+      programFolder_(std::move(programFolder)) {
+  model_.formCreate();
+  wxIcon icon;
+  icon.CopyFromBitmap(wxBitmap(programIcon().Scale(32, 32, wxIMAGE_QUALITY_HIGH)));
+  SetIcon(icon);
+  picture_ = wxBitmap(mainPhoto().Scale(kClientWidth, kPictureHeight, wxIMAGE_QUALITY_HIGH));
+  titleFont_ =
+      pickFont({"Segoe Script", "URW Chancery L", "Z003", "TeX Gyre Chorus", "DejaVu Serif"}, 32, wxFONTSTYLE_ITALIC);
+  buildMenu();
+
+  auto* canvas = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(kClientWidth, kClientHeight));
+  canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  canvas->Bind(wxEVT_PAINT, [this, canvas](wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(canvas);
+    paintTitleAndPicture(dc);
+  });
+  SetClientSize(kClientWidth, kClientHeight);
+  CentreOnScreen();
+}
+
+void MainFrame::paintTitleAndPicture(wxDC& dc) {
+  wxColour band = controls::toWxColour(model_.color());
+  dc.SetBackground(wxBrush(band));
+  dc.Clear();
+  // The picture fills the lower part; the band shows above it around the title.
+  if (picture_.IsOk()) dc.DrawBitmap(picture_, 0, kClientHeight - kPictureHeight);
+  dc.SetFont(titleFont_);
+  const wxString title = "Shelvix 1.0";
+  wxSize extent = dc.GetTextExtent(title);
+  int x = 1 + (kTitleWidth - extent.x) / 2;
+  int y = (kTitleHeight - extent.y) / 2 + 4;
+  dc.SetTextForeground(wxColour(128, 128, 128));
+  dc.DrawText(title, x + 1, y + 1);
+  dc.SetTextForeground(*wxBLACK);
+  dc.DrawText(title, x, y);
+}
+
+void MainFrame::buildMenu() {
+  auto* bar = new wxMenuBar;
+  auto* file = new wxMenu;
+  file->Append(kExit, "&Exit");
+  bar->Append(file, "&File");
+
+  // "&Books", "&Dvd's", "&About" and "&Help" are commands on the bar itself:
+  // empty menus whose opening runs the command.
+  auto* books = new wxMenu;
+  auto* dvds = new wxMenu;
+  auto* about = new wxMenu;
+  auto* help = new wxMenu;
+  bar->Append(books, "&Books");
+  bar->Append(dvds, "&Dvd's");
+
+  auto* maintenance = new wxMenu;
+  maintenance->Append(kBackgroundColors, "&Background Colors");
+  maintenance->Append(kReportName, "&Report Name");
+  maintenance->Append(kGenreDatabase, "Book &Genre Database");
+  maintenance->Append(kFilmGenreDatabase, "&Film Genre Database");
+  maintenance->Append(kRatings, "R&Atings");
+  bar->Append(maintenance, "&Maintenance");
+
+  auto* reports = new wxMenu;
+  reports->Append(kValueOfBooks, "&Value Of Books");
+  reports->Append(kValueDvds, "Value Of &DVD's");
+  reports->Append(kValueOfBoth, "Value Of &Both (Books/DVD's)");
+  bar->Append(reports, "&Reports");
+  bar->Append(about, "&About");
+  bar->Append(help, "&Help");
+  SetMenuBar(bar);
+
+  Bind(wxEVT_MENU_OPEN, [=, this](wxMenuEvent& e) {
+    wxMenu* m = e.GetMenu();
+    // Run after the menu machinery is done, so the modal screen owns the loop.
+    if (m == books)
+      CallAfter([this] { showScreen(ScreenId::BookScreen); });
+    else if (m == dvds)
+      CallAfter([this] { showScreen(ScreenId::DvdScreen); });
+    else if (m == about)
+      CallAfter([this] { showAbout(); });
+    else if (m == help)
+      CallAfter([this] { showHelp(); });
+    e.Skip();
+  });
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, kExit);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { chooseColour(); }, kBackgroundColors);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { showScreen(ScreenId::CompanyScreen); }, kReportName);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { showScreen(ScreenId::GenreScreen); }, kGenreDatabase);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { showScreen(ScreenId::FilmGenreScreen); }, kFilmGenreDatabase);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { showScreen(ScreenId::RatingScreen); }, kRatings);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { runValueReport(1); }, kValueOfBooks);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { runValueReport(2); }, kValueDvds);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { runValueReport(3); }, kValueOfBoth);
+}
+
+void MainFrame::showScreen(ScreenId id) {
+  auto it = screens_.find(id);
+  if (it == screens_.end() || !it->second || it->second->IsModal()) return;
+  wxDialog* screen = it->second;
+  screen->SetBackgroundColour(controls::toWxColour(model_.screenColor()));
+  screen->Refresh();
+  screen->ShowModal();
+}
+
+void MainFrame::chooseColour() {
+  model_.chooseColor([this](ColorValue current) -> std::optional<ColorValue> {
+    wxColourData data;
+    data.SetColour(controls::toWxColour(current));
+    wxColourDialog dialog(this, &data);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return controls::fromWxColour(dialog.GetColourData().GetColour());
+  });
+  Refresh();
+}
+
+void MainFrame::showHelp() {
+  if (auto error = runHelp(shellOpen_, programFolder_))
+    wxMessageBox(wxString::FromUTF8(error->c_str()), "Shelvix", wxOK | wxICON_ERROR, this);
+}
+
+void MainFrame::runValueReport(int which) {
+  static const char* names[] = {"", "books", "DVDs", "books and DVDs"};
+  controls::messageBox(this, "Reports", "i",
+                       std::string("The value report of ") + names[which] + " comes with a later version.", "&OK");
+}
+
+}  // namespace shelvix::catalog::screens

@@ -1,0 +1,48 @@
+// The main window: the title over the picture in a band of the main colour, and
+// the menu from which every other screen is shown modally, painted with
+// ScaleColor of the main colour. What the commands decide lives in
+// MainWindowModel; this class lays out and forwards.
+#pragma once
+
+#include <wx/frame.h>
+
+#include <functional>
+#include <map>
+
+#include "catalog/app/main_window_model.h"
+#include "catalog/app/startup.h"
+
+class wxDialog;
+
+namespace shelvix::catalog::screens {
+
+class MainFrame : public wxFrame {
+ public:
+  // Creating the window runs the creation handler (reads the colour).
+  MainFrame(MainWindowModel& model, std::function<int(const std::string&, const std::string&)> shellOpen,
+            std::string programFolder);
+
+  // The screens made at start-up; the menu shows them.
+  void setScreen(ScreenId id, wxDialog* screen) { screens_[id] = screen; }
+  // Sets the screen's colour to ScaleColor(main colour, 1.1) and shows it modally.
+  void showScreen(ScreenId id);
+
+  // Menu commands, also for scripted runs.
+  void chooseColour();
+  void showHelp();
+  void showAbout() { showScreen(ScreenId::AboutBox); }
+  void runValueReport(int which);
+
+ private:
+  void buildMenu();
+  void paintTitleAndPicture(wxDC& dc);
+
+  MainWindowModel& model_;
+  std::function<int(const std::string&, const std::string&)> shellOpen_;
+  std::string programFolder_;
+  std::map<ScreenId, wxDialog*> screens_;
+  wxBitmap picture_;
+  wxFont titleFont_;
+};
+
+}  // namespace shelvix::catalog::screens
