@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
+#include "storage/expr/expression.h"
 #include "storage/index/index_ops.h"
 #include "tools/dbf_tool/commands.h"
 #include "tools/dbf_tool/console_text.h"
@@ -114,12 +116,17 @@ std::string fieldName(const storage::Field& f) {
 
 }  // namespace
 
-void refuseLaterOptions(Args& args) {
-  if (args.option("order"))
-    throw UsageError("--order is not available yet: it needs the index files, which shelvix-dbf cannot read yet");
-  if (args.option("filter"))
-    throw UsageError(
-        "--filter is not available yet: it needs the expression language, which shelvix-dbf cannot use yet");
+// --order TAG and --filter EXPR of dump and export-csv.
+struct ListOptions {
+  std::optional<std::string> order;
+  std::optional<std::string> filter;
+};
+
+ListOptions listOptions(Args& args) {
+  ListOptions o;
+  if (auto v = args.option("order")) o.order = argToAnsi(*v);
+  if (auto v = args.option("filter")) o.filter = argToAnsi(*v);
+  return o;
 }
 
 int infoCommand(storage::Engine& engine, Args& args) {
@@ -139,12 +146,22 @@ int infoCommand(storage::Engine& engine, Args& args) {
   return kExitDone;
 }
 
-void writeCsv(storage::Engine& engine, const std::string& file, bool withDeleted, std::ostream& out) {
+void writeListing(storage::Engine& engine, const std::string& file, bool withDeleted, const ListOptions& list,
+                  std::ostream& out) {
   ToolTable t(engine);
   t.open(file, OpenMode::Read, withDeleted);
-  // A dump lists the records in file order; the production index would walk
-  // them in key order (and a unique tag would hide records with equal keys).
-  if (storage::currentOrder(engine) > 0) storage::setOrderTo(engine, 0);
+  // A dump lists the records in file order unless a tag is asked for; the
+  // production index would walk key order (and a unique tag would hide records
+  // with equal keys).
+  if (list.order)
+    storage::setOrderToTag(engine, *list.order);  // an unknown tag is an engine error
+  else if (storage::currentOrder(engine) > 0)
+    storage::setOrderTo(engine, 0);
+  if (list.filter) {
+    if (int code = t.table.validLogicalExpr(*list.filter))
+      throw ToolFailure("--filter: not a valid logical expression (error " + std::to_string(code) + ")");
+    t.table.setFilterTo(*list.filter);
+  }
   std::vector<std::string> row;
   if (withDeleted) row.push_back("_deleted");
   for (const auto& f : t.table.fields()) row.push_back(fieldName(*f));
@@ -159,26 +176,30 @@ void writeCsv(storage::Engine& engine, const std::string& file, bool withDeleted
   t.table.close();
 }
 
+void writeCsv(storage::Engine& engine, const std::string& file, bool withDeleted, std::ostream& out) {
+  writeListing(engine, file, withDeleted, ListOptions{}, out);
+}
+
 int dumpCommand(storage::Engine& engine, Args& args) {
-  refuseLaterOptions(args);
+  const ListOptions list = listOptions(args);
   const bool withDeleted = args.flag("deleted");
-  const auto& pos = args.positional(1, 1, "dump FILE [--deleted]");
+  const auto& pos = args.positional(1, 1, "dump FILE [--deleted] [--order TAG] [--filter EXPR]");
   useBinaryStdout();
-  writeCsv(engine, pos[0], withDeleted, std::cout);
+  writeListing(engine, pos[0], withDeleted, list, std::cout);
   return kExitDone;
 }
 
 int exportCsvCommand(storage::Engine& engine, Args& args) {
-  refuseLaterOptions(args);
+  const ListOptions list = listOptions(args);
   const bool withDeleted = args.flag("deleted");
-  const auto& pos = args.positional(2, 2, "export-csv FILE CSV [--deleted]");
+  const auto& pos = args.positional(2, 2, "export-csv FILE CSV [--deleted] [--order TAG] [--filter EXPR]");
   // Written to a temporary name first, so that a failed export leaves no
   // half-written CSV behind under the name asked for.
   const std::string partial = pos[1] + ".partial";
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out) throw ToolFailure("cannot write \"" + partial + "\"");
-    writeCsv(engine, pos[0], withDeleted, out);
+    writeListing(engine, pos[0], withDeleted, list, out);
     if (!out) throw ToolFailure("cannot write \"" + partial + "\"");
   }
   std::remove(pos[1].c_str());
@@ -221,6 +242,39 @@ int searchCommand(storage::Engine& engine, Args& args) {
   }
   std::cout.flush();
   t.table.close();
+  return kExitDone;
+}
+
+}  // namespace shelvix::tools
+
+namespace shelvix::tools {
+
+int evalCommand(storage::Engine& engine, Args& args) {
+  const auto recno = args.option("recno");
+  const auto dateFormat = args.option("date-format");
+  const auto& pos = args.positional(2, 2, "eval FILE EXPR [--recno N] [--date-format CODE]");
+  storage::expr::ExprSettings settings;
+  if (dateFormat) {
+    settings.dateFormat = storage::expr::DateFormat::parse(*dateFormat);
+    if (!settings.dateFormat) throw UsageError("--date-format: unknown code \"" + *dateFormat + "\"");
+  }
+  ToolTable t(engine);
+  t.open(pos[0], OpenMode::Read, false);
+  if (storage::currentOrder(engine) > 0) storage::setOrderTo(engine, 0);
+  if (recno) {
+    std::int32_t r = 0;
+    auto [p, ec] = std::from_chars(recno->data(), recno->data() + recno->size(), r);
+    if (ec != std::errc() || p != recno->data() + recno->size() || r < 1)
+      throw UsageError("--recno: a record number from 1 on");
+    engine.go(r);  // a number past the end is an engine error
+  } else {
+    engine.goTop();  // an empty table leaves the fields blank
+  }
+  auto compiled = storage::expr::CompiledExpr::compile(engine, argToAnsi(pos[1]), settings);
+  if (!compiled) return kExitEngine;
+  const storage::expr::ExprValue v = compiled->evaluate();
+  useBinaryStdout();
+  std::cout << compiled->type() << '\t' << ansiToConsole(storage::expr::displayText(v, compiled->decimals())) << "\n";
   return kExitDone;
 }
 

@@ -42,9 +42,15 @@ const char* const kUsage =
     "  create FILE LINE...            a new table; LINE is \"name, type, width, decimals\",\n"
     "                                 e.g. \"title, C, 30, 0\" (types C N F D L M)\n"
     "  info FILE [--json]             version, last update, counts, lengths and fields\n"
-    "  dump FILE [--deleted]          the records as CSV; --deleted adds them and a\n"
-    "                                 first column _deleted ('*' for a deleted record)\n"
-    "  export-csv FILE CSV [--deleted]  the same into a file\n"
+    "  dump FILE [--deleted] [--order TAG] [--filter EXPR]\n"
+    "                                 the records as CSV, in file order or in the\n"
+    "                                 order of a tag, only those for which the dBase\n"
+    "                                 expression EXPR is true; --deleted adds them and\n"
+    "                                 a first column _deleted ('*' for a deleted record)\n"
+    "  export-csv FILE CSV [--deleted] [--order TAG] [--filter EXPR]  the same into a file\n"
+    "  eval FILE EXPR [--recno N] [--date-format CODE]\n"
+    "                                 a dBase expression on a record (default the\n"
+    "                                 first): type letter, a tab, the value\n"
     "  append FILE --set FIELD=VALUE... [--truncate]\n"
     "  import-csv FILE CSV [--skip-bad] [--truncate]\n"
     "                                 the CSV's header row names the fields (any case,\n"
@@ -80,6 +86,7 @@ const Entry kCommands[] = {
     {"recall", shelvix::tools::recallCommand},
     {"pack", shelvix::tools::packCommand},
     {"search", shelvix::tools::searchCommand},
+    {"eval", shelvix::tools::evalCommand},
     {"demo", shelvix::tools::demoCommand},
     {"hold", shelvix::tools::holdCommand},
 };

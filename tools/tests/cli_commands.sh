@@ -205,10 +205,12 @@ expect "unknown option" 1 dump "$table" --sideways
 check_contains "unknown option: named" '"--sideways"' "$err"
 expect "too many arguments" 1 info "$table" extra
 expect "append without a file" 1 append
-expect "dump --order" 1 dump "$table" --order TITLE
-check_contains "dump --order: not available yet" "--order is not available yet" "$err"
-expect "dump --filter" 1 dump "$table" --filter "QTY > 1"
-check_contains "dump --filter: not available yet" "--filter is not available yet" "$err"
+# A table without index files has no tag to order by; filters take dBase expressions.
+expect "dump --order without an index" 2 dump "$table" --order TITLE
+check_contains "dump --order: the engine says no index is open" "Index not open" "$err"
+expect "dump --filter" 0 dump "$table" --filter "QTY > 1000"
+check_contains "dump --filter: the one record over 1000" "1234.56" "$out"
+check_eq "dump --filter: header and one record" "2" "$(echo "$out" | wc -l)"
 expect "missing table" 2 dump "$work/missing.dbf"
 check_contains "missing table: the engine's error box" "Program halted." "$err"
 check_contains "missing table: the error text" "File not found" "$err"
