@@ -152,6 +152,12 @@ int main(int argc, char** argv) {
   emit("scan_record_order_engine", tScanEngine * 1000, "ms");
   if (engineCount != ctx.m) count = 0;
 
+  // W5: the filter, through the work area's filter and the expression language
+  std::uint32_t filtered = 0;
+  const double tFilter = filterScan(ctx, filtered);
+  emit("filter", tFilter * 1000, "ms");
+  emit("filter_count", filtered, "records", 0);
+
   // Text search for a text that no record holds, beside grep on the same file.
   const std::string missing = "Zebulon Quixote";
   bool found = true;

@@ -140,6 +140,24 @@ double scanRecordOrderComponent(const BenchContext& ctx, std::uint32_t& count) {
   return t;
 }
 
+double filterScan(const BenchContext& ctx, std::uint32_t& count) {
+  BenchTable b(ctx, false);
+  b.table.open();
+  std::uint32_t visible = 0;
+  Stopwatch sw;
+  sw.start();
+  b.table.setFilterTo("UPPER(AUTHOR) = 'SMITH'");
+  for (b.table.first(); !b.table.isEmpty();) {
+    ++visible;
+    b.table.next();
+    if (b.table.eof()) break;
+  }
+  const double t = sw.seconds();
+  b.table.close();
+  count = visible;
+  return t;
+}
+
 double searchMiss(const BenchContext& ctx, const std::string& text, bool& found) {
   BenchTable b(ctx, false);
   b.table.open();

@@ -35,6 +35,10 @@ double scanRecordOrder(const BenchContext& ctx, std::uint32_t& count);
 double appendExclusiveComponent(const BenchContext& ctx);
 double scanRecordOrderComponent(const BenchContext& ctx, std::uint32_t& count);
 
+// W5, timed: with no active tag, set the filter UPPER(AUTHOR) = 'SMITH', go to
+// the first record and count the visible ones to the end (shared open).
+double filterScan(const BenchContext& ctx, std::uint32_t& count);
+
 // Timed: the component's text search for a text no record holds, from the top.
 // `found` tells whether it (wrongly) found something.
 double searchMiss(const BenchContext& ctx, const std::string& text, bool& found);
