@@ -9,33 +9,31 @@ namespace shelvix::bench {
 namespace {
 
 constexpr std::array<const char*, 32> kTitleWords = {
-    "The",   "Secret", "Garden", "Night",  "River",   "Lost",    "City",    "Shadow",
-    "Winter", "Road",  "House",  "Silent", "Dark",    "Star",    "Island",  "Last",
-    "Storm", "Glass",  "Golden", "Empire", "Ocean",   "Fire",    "Stone",   "Forgotten",
-    "Journey", "Kingdom", "Moon", "Hidden", "Voyage", "Crown",   "Mirror",  "Wild"};
+    "The",    "Secret",    "Garden",  "Night",   "River", "Lost",   "City",   "Shadow", "Winter", "Road",  "House",
+    "Silent", "Dark",      "Star",    "Island",  "Last",  "Storm",  "Glass",  "Golden", "Empire", "Ocean", "Fire",
+    "Stone",  "Forgotten", "Journey", "Kingdom", "Moon",  "Hidden", "Voyage", "Crown",  "Mirror", "Wild"};
 
 constexpr std::array<const char*, 32> kGiven = {
-    "James",   "Mary",    "John",    "Patricia", "Robert",  "Jennifer", "Michael", "Linda",
-    "William", "Elizabeth", "David", "Barbara",  "Richard", "Susan",    "Joseph",  "Jessica",
-    "Thomas",  "Sarah",   "Charles", "Karen",    "Daniel",  "Nancy",    "Matthew", "Lisa",
-    "Anthony", "Betty",   "Mark",    "Margaret", "Paul",    "Sandra",   "Steven",  "Ashley"};
+    "James",   "Mary",      "John",    "Patricia", "Robert",  "Jennifer", "Michael", "Linda",
+    "William", "Elizabeth", "David",   "Barbara",  "Richard", "Susan",    "Joseph",  "Jessica",
+    "Thomas",  "Sarah",     "Charles", "Karen",    "Daniel",  "Nancy",    "Matthew", "Lisa",
+    "Anthony", "Betty",     "Mark",    "Margaret", "Paul",    "Sandra",   "Steven",  "Ashley"};
 
 constexpr std::array<const char*, 32> kSurname = {
-    "Smith",    "Johnson", "Williams", "Brown",    "Jones",    "Garcia",   "Miller", "Davis",
-    "Rodriguez", "Martinez", "Hernandez", "Lopez", "Gonzalez", "Wilson",   "Anderson", "Thomas",
-    "Taylor",   "Moore",   "Jackson",  "Martin",   "Lee",      "Perez",    "Thompson", "White",
-    "Harris",   "Sanchez", "Clark",    "Ramirez",  "Lewis",    "Robinson", "Walker", "Young"};
+    "Smith",     "Johnson",  "Williams",  "Brown",   "Jones",    "Garcia",   "Miller",   "Davis",
+    "Rodriguez", "Martinez", "Hernandez", "Lopez",   "Gonzalez", "Wilson",   "Anderson", "Thomas",
+    "Taylor",    "Moore",    "Jackson",   "Martin",  "Lee",      "Perez",    "Thompson", "White",
+    "Harris",    "Sanchez",  "Clark",     "Ramirez", "Lewis",    "Robinson", "Walker",   "Young"};
 
 constexpr std::array<const char*, 16> kPublisherList = {
-    "Penguin",    "HarperCollins", "Random House", "Simon & Schuster",
-    "Macmillan",  "Hachette",      "Scholastic",   "Wiley",
-    "Bloomsbury", "Faber & Faber", "Vintage",      "Orbit",
-    "Tor Books",  "Del Rey",       "Bantam",       "Puffin"};
+    "Penguin", "HarperCollins", "Random House",  "Simon & Schuster", "Macmillan", "Hachette",  "Scholastic",
+    "Wiley",   "Bloomsbury",    "Faber & Faber", "Vintage",          "Orbit",     "Tor Books", "Del Rey",
+    "Bantam",  "Puffin"};
 
 constexpr std::array<const char*, 20> kGenreList = {
-    "Fiction", "Mystery",   "Thriller",  "Romance", "Science Fiction", "Fantasy",    "Horror",
-    "Biography", "History", "Poetry",    "Drama",   "Adventure",       "Children",   "Young Adult",
-    "Travel",  "Cooking",   "Science",   "Philosophy", "Religion",     "Humor"};
+    "Fiction",   "Mystery", "Thriller", "Romance",    "Science Fiction", "Fantasy",  "Horror",
+    "Biography", "History", "Poetry",   "Drama",      "Adventure",       "Children", "Young Adult",
+    "Travel",    "Cooking", "Science",  "Philosophy", "Religion",        "Humor"};
 
 std::string fullName(XorShift32& rng) {
   std::string given = kGiven[rng.rnd(32)];
@@ -52,10 +50,9 @@ std::string padded(std::uint32_t value, int width) {
 
 const std::vector<storage::FieldDef>& bookFields() {
   static const std::vector<storage::FieldDef> fields = {
-      {"TITLE", 'C', 30, 0},   {"AUTHOR", 'C', 30, 0},    {"AUTHOR_2", 'C', 30, 0},
-      {"AUTHOR_3", 'C', 30, 0}, {"ISBN", 'C', 15, 0},     {"PAGES", 'C', 4, 0},
-      {"MOVIE", 'C', 30, 0},   {"WEBPAGE", 'C', 50, 0},   {"PIC", 'M', 10, 0},
-      {"PUBLISHER", 'C', 30, 0}, {"FIRST_ED", 'C', 10, 0}, {"PRICE", 'C', 6, 0},
+      {"TITLE", 'C', 30, 0}, {"AUTHOR", 'C', 30, 0},    {"AUTHOR_2", 'C', 30, 0}, {"AUTHOR_3", 'C', 30, 0},
+      {"ISBN", 'C', 15, 0},  {"PAGES", 'C', 4, 0},      {"MOVIE", 'C', 30, 0},    {"WEBPAGE", 'C', 50, 0},
+      {"PIC", 'M', 10, 0},   {"PUBLISHER", 'C', 30, 0}, {"FIRST_ED", 'C', 10, 0}, {"PRICE", 'C', 6, 0},
       {"GENRE", 'C', 30, 0}};
   return fields;
 }

@@ -54,9 +54,9 @@ const std::vector<storage::FieldDef>& bookFields();
 inline constexpr int kBookRecordSize = 306;
 
 struct Book {
-  std::uint32_t number = 0;       // i, from 1
+  std::uint32_t number = 0;               // i, from 1
   std::string text[kBookFieldCount + 1];  // by field number; text[kPic] stays empty
-  bool hasMemo = false;           // every 10th record carries a memo in PIC
+  bool hasMemo = false;                   // every 10th record carries a memo in PIC
 };
 
 // ISBN-13 of record i (no draw).

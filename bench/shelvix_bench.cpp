@@ -138,11 +138,29 @@ int main(int argc, char** argv) {
   emit("append_exclusive", ctx.n / tAppend, "rec/s");
   emit("append_exclusive_time", tAppend * 1000, "ms");
 
-  // Records n+1..m, untimed until the index layer exists.
-  appendSharedRest(ctx);
-  note("append_shared_mdx waits for the index layer: records N+1..M appended untimed (shared, append lock)");
+  // The production index, then W1b with both tags kept current
+  const double tIndex0 = buildIndex(ctx);
+  emit("index_build_initial", tIndex0 * 1000, "ms");
+  const double tShared = appendSharedIndexed(ctx);
+  emit("append_shared_mdx", (ctx.m - ctx.n) / tShared, "rec/s");
+  emit("append_shared_mdx_time", tShared * 1000, "ms");
+  // W2: both tags again over all M records
+  const double tIndex = buildIndex(ctx);
+  emit("index_build", tIndex * 1000, "ms");
+  // W3: exact seeks on ISBN
+  std::vector<std::string> keys = seekKeys(ctx.n, ctx.m);
+  std::uint32_t seekFound = 0;
+  const double tSeek = seekIsbn(ctx, keys, seekFound);
+  emit("seek", tSeek * 1e6 / static_cast<double>(keys.size()), "us");
+  emit("seek_found", seekFound, "keys", 0);
+  if (seekFound != keys.size()) note("CHECK FAILED: seek_found should be " + std::to_string(keys.size()));
+  // W4a: the whole table in ISBN order
+  std::uint32_t isbnCount = 0;
+  const double tIsbn = scanIsbnOrder(ctx, isbnCount);
+  emit("scan_isbn_order", tIsbn * 1000, "ms");
+  emit("scan_isbn_order_count", isbnCount, "records", 0);
 
-  // W4b through the component (the figure), and on the engine alone
+  // W4b (no active tag) through the component (the figure), and on the engine alone
   std::uint32_t count = 0, engineCount = 0;
   const double tScan = scanRecordOrderComponent(ctx, count);
   emit("scan_record_order", tScan * 1000, "ms");
@@ -170,6 +188,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   const auto size = fs::file_size(ctx.dbfPath, ec);
   emit("size_dbf", ec ? -1.0 : static_cast<double>(size), "bytes", 0);
+  const auto mdxSize = fs::file_size(work / "book.mdx", ec);
+  emit("size_mdx", ec ? -1.0 : static_cast<double>(mdxSize), "bytes", 0);
 
   if (ownFolder) fs::remove_all(work, ec);
   return count == ctx.m && !found ? 0 : 1;

@@ -12,9 +12,7 @@ class Stopwatch {
  public:
   void start() { begin_ = std::chrono::steady_clock::now(); }
   // Seconds since start().
-  double seconds() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_).count();
-  }
+  double seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_).count(); }
 
  private:
   std::chrono::steady_clock::time_point begin_ = std::chrono::steady_clock::now();

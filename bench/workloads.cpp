@@ -6,6 +6,7 @@
 #include "bench/stopwatch.h"
 #include "storage/component/dbf_table.h"
 #include "storage/engine/engine.h"
+#include "storage/index/index_ops.h"
 
 namespace shelvix::bench {
 namespace {
@@ -121,6 +122,7 @@ double appendExclusiveComponent(const BenchContext& ctx) {
 double scanRecordOrderComponent(const BenchContext& ctx, std::uint32_t& count) {
   BenchTable b(ctx, false);
   b.table.open();
+  b.table.closeIndexes();  // record order: no active tag
   storage::Field& isbn = *b.table.fields()[kIsbn - 1];
   std::uint32_t visited = 0;
   std::size_t touched = 0;
@@ -143,6 +145,7 @@ double scanRecordOrderComponent(const BenchContext& ctx, std::uint32_t& count) {
 double filterScan(const BenchContext& ctx, std::uint32_t& count) {
   BenchTable b(ctx, false);
   b.table.open();
+  b.table.closeIndexes();
   std::uint32_t visible = 0;
   Stopwatch sw;
   sw.start();
@@ -158,9 +161,84 @@ double filterScan(const BenchContext& ctx, std::uint32_t& count) {
   return t;
 }
 
+double buildIndex(const BenchContext& ctx) {
+  Engine e;
+  installErrorHandler(e);
+  e.use(ctx.dbfPath + " EXCLUSIVE");
+  Stopwatch sw;
+  sw.start();
+  storage::makeIndex(e, {{"ISBN", "ISBN", "", false, true}, {"AUTHOR", "AUTHOR", "", true, false}}, "");
+  e.closeDbf();
+  return sw.seconds();
+}
+
+namespace {
+void indexedTable(BenchTable& b) {
+  b.table.setIndexList({"ISBN,F,T,ISBN", "", "AUTHOR,T,F,AUTHOR", ""});
+  b.table.setCreateIndex(storage::CreateIndexMode::NotFound);
+}
+}  // namespace
+
+double appendSharedIndexed(const BenchContext& ctx) {
+  BenchTable b(ctx, false);
+  indexedTable(b);
+  Stopwatch sw;
+  sw.start();
+  b.table.open();
+  std::vector<storage::Field*> fields;
+  for (int f = 1; f <= kBookFieldCount; ++f) fields.push_back(b.table.fields()[static_cast<std::size_t>(f - 1)].get());
+  for (std::uint32_t i = ctx.n + 1; i <= ctx.m; ++i) {
+    const Book& book = ctx.books[i - 1];
+    b.table.append();
+    for (int f = 1; f <= kBookFieldCount; ++f)
+      if (f != kPic) fields[static_cast<std::size_t>(f - 1)]->setAsString(book.text[f]);
+    b.table.post();
+  }
+  b.table.close();
+  return sw.seconds();
+}
+
+double seekIsbn(const BenchContext& ctx, const std::vector<std::string>& keys, std::uint32_t& found) {
+  BenchTable b(ctx, false);
+  indexedTable(b);
+  b.table.open();
+  storage::Field& isbn = *b.table.fields()[kIsbn - 1];
+  std::uint32_t hits = 0;
+  Stopwatch sw;
+  sw.start();
+  for (const auto& k : keys)
+    if (b.table.findExact(k) && isbn.asString() == k) ++hits;
+  const double t = sw.seconds();
+  b.table.close();
+  found = hits;
+  return t;
+}
+
+double scanIsbnOrder(const BenchContext& ctx, std::uint32_t& count) {
+  BenchTable b(ctx, false);
+  indexedTable(b);
+  b.table.open();
+  storage::Field& isbn = *b.table.fields()[kIsbn - 1];
+  std::uint32_t visited = 0;
+  std::size_t touched = 0;
+  Stopwatch sw;
+  sw.start();
+  for (b.table.first(); !b.table.isEmpty();) {
+    touched += static_cast<unsigned char>(isbn.raw().empty() ? 0 : isbn.raw()[0]);
+    ++visited;
+    b.table.next();
+    if (b.table.eof()) break;
+  }
+  const double t = sw.seconds();
+  b.table.close();
+  count = touched ? visited : 0;
+  return t;
+}
+
 double searchMiss(const BenchContext& ctx, const std::string& text, bool& found) {
   BenchTable b(ctx, false);
   b.table.open();
+  b.table.closeIndexes();
   int field = 0;
   Stopwatch sw;
   sw.start();

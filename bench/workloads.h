@@ -26,6 +26,17 @@ double appendExclusive(const BenchContext& ctx);
 // Untimed: shared open, append records n+1..m under the append lock, close.
 void appendSharedRest(const BenchContext& ctx);
 
+// index_build_initial / W2, timed: exclusive open (untimed), build the tags ISBN
+// (unique) and AUTHOR (descending) into the production index, close.
+double buildIndex(const BenchContext& ctx);
+// W1b, timed: shared open through the component with its production index,
+// append records n+1..m (every tag kept current), close.
+double appendSharedIndexed(const BenchContext& ctx);
+// W3, timed: N div 10 exact seeks on ISBN, each checked against the record.
+double seekIsbn(const BenchContext& ctx, const std::vector<std::string>& keys, std::uint32_t& found);
+// W4a, timed: walk the whole table in ISBN order reading the ISBN field.
+double scanIsbnOrder(const BenchContext& ctx, std::uint32_t& count);
+
 // W4b, timed: goTop, read ISBN and skip to end of file on a shared open.
 // Returns seconds; count receives the number of records visited.
 double scanRecordOrder(const BenchContext& ctx, std::uint32_t& count);
