@@ -283,6 +283,10 @@ char* Dataset::editBuffer(const Field& field) {
   return buffer_.data();
 }
 
+char* Dataset::editBufferFor(const Field& field) {
+  return editBuffer(field) + field.offset_;
+}
+
 bool Dataset::matches(const std::vector<Field*>& fields, const std::vector<std::string>& values,
                       LocateOptions o) const {
   for (std::size_t i = 0; i < fields.size(); ++i) {

@@ -158,6 +158,8 @@ class Dataset {
   virtual void invalidDate() {}
 
   void addField(std::unique_ptr<Field> field);
+  // The field's bytes in the edit buffer, for writing (throws unless editing).
+  char* editBufferFor(const Field& field);
   // Re-reads the source's current record and tells observers; sets the flags.
   void resync(bool bof, bool eof);
   void notify(DatasetChange change, const Field* field = nullptr);

@@ -9,6 +9,7 @@
 #include "storage/component/text_search.h"
 #include "storage/engine/error_trap_scope.h"
 #include "storage/index/mdx_file.h"
+#include "storage/memo/memo_ops.h"
 #include "storage/platform/file.h"
 
 namespace shelvix::storage {
@@ -592,6 +593,75 @@ bool DbfTable::locate(const std::vector<std::string>& fieldNames, const std::vec
     return found;
   }
   return Dataset::locate(fieldNames, values, options);
+}
+
+}  // namespace shelvix::storage
+
+namespace shelvix::storage {
+
+std::string DbfTable::memoText(const MemoField& field) {
+  std::string bytes = memoBytes(field.name());
+  if (language_ == TableLanguage::Oem) engine_.codePage().oemToAnsi(bytes.data(), bytes.size());
+  return bytes;
+}
+
+void DbfTable::setMemoText(const MemoField& field, std::string_view text) {
+  if (!enter("SetMemoText")) return;
+  std::string bytes(text);
+  if (language_ == TableLanguage::Oem) engine_.codePage().ansiToOem(bytes.data(), bytes.size());
+  // Written with the record at the next post, so a cancelled edit changes nothing.
+  memo::MemoOps(engine_).stageBlobField(field.name(), std::move(bytes));
+}
+
+int DbfTable::getMFieldType(const std::string& field) {
+  return enter("GetMFieldType") ? memo::MemoOps(engine_).getMFieldType(field) : -1;
+}
+
+std::string DbfTable::memoBytes(const std::string& field) {
+  std::string out;
+  if (!enter("MemoBytes") || !cursorOnRecord()) return out;
+  memo::MemoOps ops(engine_);
+  if (ops.getMFieldType(field) != 1) return out;
+  ops.readMemo(field, out);
+  return out;
+}
+
+std::int64_t DbfTable::blobToFile(const std::string& field, const std::string& path) {
+  return enter("BlobToFile") ? memo::MemoOps(engine_).blobToFile(field, path) : -1;
+}
+
+void DbfTable::takeBlockNumber(const std::string& field) {
+  Field& f = fieldByName(field);
+  const WorkArea* wa = engine_.area();
+  const FieldInfo& info = wa->header.fields[static_cast<std::size_t>(f.number() - 1)];
+  const std::string_view stored(wa->record.data() + info.offset, info.length);
+  char* dst = editBufferFor(f);
+  std::copy(stored.begin(), stored.end(), dst);
+  notify(DatasetChange::Field, &f);
+}
+
+std::int64_t DbfTable::fileToBlob(const std::string& path, const std::string& field) {
+  if (!enter("FileToBlob")) return -1;
+  edit();
+  // The memo file takes the bytes now; the record refers to them once posted.
+  engine_.setRecordBuffer(buffer());
+  const std::int64_t n = memo::MemoOps(engine_).fileToBlob(path, field);
+  if (n < 0) return n;
+  takeBlockNumber(field);
+  post();
+  return n;
+}
+
+bool DbfTable::writeBlob(const std::string& field, std::string_view bytes) {
+  if (!enter("CreateBlobStream")) return false;
+  if (state() != DatasetState::Edit && state() != DatasetState::Insert) edit();
+  engine_.setRecordBuffer(buffer());
+  memo::MemoOps ops(engine_);
+  if (!ops.createBlob(field, memo::BlobMode::Write, bytes.size(), memo::TextConversion::Off)) return false;
+  if (ops.writeBlob(bytes.data(), bytes.size()) < 0) return false;
+  if (ops.destroyBlob() < 0) return false;
+  takeBlockNumber(field);
+  return true;
 }
 
 }  // namespace shelvix::storage

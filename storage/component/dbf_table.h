@@ -93,6 +93,18 @@ class DbfTable : public Dataset {
   const std::string& filterText() const { return filterText_; }
   bool filtered() const { return !filterText_.empty(); }
   int validLogicalExpr(const std::string& expression);
+  // --- memo fields (of the current record). Text is converted between the
+  // table's code page and ANSI; bytes are stored as they are.
+  int getMFieldType(const std::string& field);  // 0 none, 1 a memo, 2 negative block; -1 error
+  std::string memoBytes(const std::string& field);
+  // Moves memo bytes to a file; returns the byte count, -1 on failure.
+  std::int64_t blobToFile(const std::string& field, const std::string& path);
+  // Makes a file's bytes the field's memo and the record is posted with it (the
+  // dataset goes into edit mode when it browses). Returns the byte count, -1 on failure.
+  std::int64_t fileToBlob(const std::string& path, const std::string& field);
+  // Writes bytes as the field's memo through a blob stream of known length; the
+  // block number goes into the edit buffer, to be stored by the next post.
+  bool writeBlob(const std::string& field, std::string_view bytes);
   bool rLock();
   void unLock();
   int workArea() const { return workArea_; }
@@ -125,6 +137,8 @@ class DbfTable : public Dataset {
   bool writeRestore() override;
   bool readOnly() const override { return readOnly_; }
   std::string dateFormat() const override { return engine_.settings().shortDateFormat; }
+  std::string memoText(const MemoField& field) override;
+  void setMemoText(const MemoField& field, std::string_view text) override;
   void invalidDate() override;
 
  private:
@@ -142,6 +156,8 @@ class DbfTable : public Dataset {
   void setUpProductionIndex();
   bool buildProductionIndex(const std::vector<TagSpec>& tags, const std::string& path);
   void repositionAfterSeek(bool found);
+  // Copies the engine's block number of `field` into the edit buffer.
+  void takeBlockNumber(const std::string& field);
 
   Engine& engine_;
   UserNotifier* notifier_ = nullptr;
