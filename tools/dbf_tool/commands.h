@@ -34,6 +34,8 @@ struct ImportOptions {
 // Appends the records of the CSV file (UTF-8, header row of field names) to the
 // table; the import-csv command and the demo share it. Returns the exit code.
 int evalCommand(storage::Engine& engine, Args& args);
+int memoGetCommand(storage::Engine& engine, Args& args);  // FILE RECNO FIELD OUT
+int memoSetCommand(storage::Engine& engine, Args& args);  // FILE RECNO FIELD IN
 int importCsv(storage::Engine& engine, const std::string& table, const std::string& csvPath, ImportOptions options);
 
 // Writes the table's records as CSV to `out` (header row first); with

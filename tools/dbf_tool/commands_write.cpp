@@ -125,6 +125,40 @@ int recallCommand(storage::Engine& engine, Args& args) {
   return markCommand(engine, args, false);
 }
 
+namespace {
+storage::Field& memoField(ToolTable& t, const std::string& name) {
+  storage::Field* f = t.field(argToAnsi(name));
+  if (!f) throw Rejected("no field " + name + " in " + t.table.dbfFileName());
+  if (f->type() != storage::FieldType::Memo) throw Rejected("field " + name + " is not a memo field");
+  return *f;
+}
+}  // namespace
+
+int memoGetCommand(storage::Engine& engine, Args& args) {
+  const auto& pos = args.positional(4, 4, "memo-get FILE RECNO FIELD OUT");
+  const std::int32_t recNo = parseRecordNumber(pos[1]);
+  ToolTable t(engine);
+  goToRecord(t, pos[0], recNo);
+  storage::Field& f = memoField(t, pos[2]);
+  const std::int64_t n = t.table.blobToFile(f.name(), argToAnsi(pos[3]));
+  if (n < 0) haltOnFailure(engine, "BlobToFile");
+  std::cout << n << " bytes\n";
+  return kExitDone;
+}
+
+int memoSetCommand(storage::Engine& engine, Args& args) {
+  const auto& pos = args.positional(4, 4, "memo-set FILE RECNO FIELD IN");
+  const std::int32_t recNo = parseRecordNumber(pos[1]);
+  ToolTable t(engine);
+  goToRecord(t, pos[0], recNo);
+  storage::Field& f = memoField(t, pos[2]);
+  const std::int64_t n = t.table.fileToBlob(argToAnsi(pos[3]), f.name());
+  if (n < 0) haltOnFailure(engine, "FileToBlob");
+  requireStored(t.table.memoBytes(f.name()).size() == static_cast<std::size_t>(n), "the memo", recNo);
+  std::cout << n << " bytes\n";
+  return kExitDone;
+}
+
 int packCommand(storage::Engine& engine, Args& args) {
   const auto& pos = args.positional(1, 1, "pack FILE");
   ToolTable t(engine);

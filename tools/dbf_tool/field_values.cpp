@@ -143,10 +143,8 @@ void assignValue(Field& field, std::string_view ansi, ValueOptions options) {
       return assignLogical(field, t);
     }
     case 'M':
-      // The table component does not reach the memo file yet; storing nothing
-      // and reporting success would lose the text.
-      if (!ansi.empty()) throw Rejected("memo fields cannot be written by shelvix-dbf yet");
-      return;
+      // The text goes into the memo file with the record when it is posted.
+      return field.setAsString(ansi);
     default: {
       // Trailing blanks are never kept by a C field (it pads with blanks), so
       // they do not count against its width.

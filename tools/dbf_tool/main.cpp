@@ -61,6 +61,8 @@ const char* const kUsage =
     "  pack FILE                      remove the deleted records (needs the table to itself)\n"
     "  search FILE TEXT [--field N|NAME] [--deleted]\n"
     "                                 every record holding TEXT (any case) as CSV\n"
+    "  memo-get FILE RECNO FIELD OUT  a memo's bytes into a file\n"
+    "  memo-set FILE RECNO FIELD IN   a file's bytes as a record's memo\n"
     "  demo DIR                       the six tables in DIR, with sample books and DVDs\n"
     "Values: N and F a plain number, D YYYYMMDD or YYYY-MM-DD, L T or F. Text too long\n"
     "for a C field, and numbers with too many decimals, are refused unless --truncate.\n"
@@ -87,6 +89,8 @@ const Entry kCommands[] = {
     {"pack", shelvix::tools::packCommand},
     {"search", shelvix::tools::searchCommand},
     {"eval", shelvix::tools::evalCommand},
+    {"memo-get", shelvix::tools::memoGetCommand},
+    {"memo-set", shelvix::tools::memoSetCommand},
     {"demo", shelvix::tools::demoCommand},
     {"hold", shelvix::tools::holdCommand},
 };
