@@ -134,7 +134,6 @@ int main(int argc, char** argv) {
   emit("append_exclusive_engine", ctx.n / tEngine, "rec/s");
   createBookTable(ctx);
   const double tAppend = appendExclusiveComponent(ctx);
-  note("memo content (PIC, every 10th record) arrives with the memo layer: PIC stays blank");
   emit("append_exclusive", ctx.n / tAppend, "rec/s");
   emit("append_exclusive_time", tAppend * 1000, "ms");
 
@@ -176,6 +175,12 @@ int main(int argc, char** argv) {
   emit("filter", tFilter * 1000, "ms");
   emit("filter_count", filtered, "records", 0);
 
+  // W6: every memo read back
+  std::uint64_t memoBytes = 0;
+  const double tMemo = memoRead(ctx, memoBytes);
+  emit("memo_read", tMemo * 1000, "ms");
+  emit("memo_read_bytes", static_cast<double>(memoBytes), "bytes", 0);
+
   // Text search for a text that no record holds, beside grep on the same file.
   const std::string missing = "Zebulon Quixote";
   bool found = true;
@@ -188,6 +193,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   const auto size = fs::file_size(ctx.dbfPath, ec);
   emit("size_dbf", ec ? -1.0 : static_cast<double>(size), "bytes", 0);
+  const auto dbtSize = fs::file_size(work / "book.dbt", ec);
+  emit("size_dbt", ec ? -1.0 : static_cast<double>(dbtSize), "bytes", 0);
   const auto mdxSize = fs::file_size(work / "book.mdx", ec);
   emit("size_mdx", ec ? -1.0 : static_cast<double>(mdxSize), "bytes", 0);
 

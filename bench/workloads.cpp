@@ -7,6 +7,7 @@
 #include "storage/component/dbf_table.h"
 #include "storage/engine/engine.h"
 #include "storage/index/index_ops.h"
+#include "storage/memo/memo_ops.h"
 
 namespace shelvix::bench {
 namespace {
@@ -40,13 +41,20 @@ void createBookTable(const BenchContext& ctx) {
 }
 
 double appendExclusive(const BenchContext& ctx) {
+  std::vector<std::string> memos;
+  for (std::uint32_t i = 10; i <= ctx.n; i += 10) memos.push_back(memoOf(i));
   Engine e;
   installErrorHandler(e);
+  storage::memo::MemoOps ops(e);
   Stopwatch sw;
   sw.start();
   e.use(ctx.dbfPath + " EXCLUSIVE");
   for (std::uint32_t i = 1; i <= ctx.n; ++i) {
     setBookFields(e, ctx.books[i - 1]);
+    if (ctx.books[i - 1].hasMemo) {
+      const std::string& m = memos[i / 10 - 1];
+      ops.setBlobField("PIC", m.data(), m.size());
+    }
     e.append();
   }
   e.closeDbf();
@@ -102,6 +110,8 @@ struct BenchTable {
 }  // namespace
 
 double appendExclusiveComponent(const BenchContext& ctx) {
+  std::vector<std::string> memos;  // generated before the clock starts
+  for (std::uint32_t i = 10; i <= ctx.n; i += 10) memos.push_back(memoOf(i));
   BenchTable b(ctx, true);
   Stopwatch sw;
   sw.start();
@@ -113,6 +123,7 @@ double appendExclusiveComponent(const BenchContext& ctx) {
     b.table.append();
     for (int f = 1; f <= kBookFieldCount; ++f)
       if (f != kPic) fields[static_cast<std::size_t>(f - 1)]->setAsString(book.text[f]);
+    if (book.hasMemo) b.table.writeBlob("PIC", memos[i / 10 - 1]);
     b.table.post();
   }
   b.table.close();
@@ -180,6 +191,9 @@ void indexedTable(BenchTable& b) {
 }  // namespace
 
 double appendSharedIndexed(const BenchContext& ctx) {
+  std::vector<std::string> memos;
+  for (std::uint32_t i = ctx.n + 10 - ctx.n % 10; i <= ctx.m; i += 10) memos.push_back(memoOf(i));
+  std::size_t nextMemo = 0;
   BenchTable b(ctx, false);
   indexedTable(b);
   Stopwatch sw;
@@ -192,6 +206,7 @@ double appendSharedIndexed(const BenchContext& ctx) {
     b.table.append();
     for (int f = 1; f <= kBookFieldCount; ++f)
       if (f != kPic) fields[static_cast<std::size_t>(f - 1)]->setAsString(book.text[f]);
+    if (book.hasMemo) b.table.writeBlob("PIC", memos[nextMemo++]);
     b.table.post();
   }
   b.table.close();
@@ -232,6 +247,24 @@ double scanIsbnOrder(const BenchContext& ctx, std::uint32_t& count) {
   const double t = sw.seconds();
   b.table.close();
   count = touched ? visited : 0;
+  return t;
+}
+
+double memoRead(const BenchContext& ctx, std::uint64_t& bytes) {
+  BenchTable b(ctx, false);
+  b.table.open();
+  b.table.closeIndexes();
+  std::uint64_t total = 0;
+  Stopwatch sw;
+  sw.start();
+  for (b.table.first(); !b.table.isEmpty();) {
+    total += b.table.memoBytes("PIC").size();
+    b.table.next();
+    if (b.table.eof()) break;
+  }
+  const double t = sw.seconds();
+  b.table.close();
+  bytes = total;
   return t;
 }
 

@@ -50,6 +50,9 @@ double scanRecordOrderComponent(const BenchContext& ctx, std::uint32_t& count);
 // the first record and count the visible ones to the end (shared open).
 double filterScan(const BenchContext& ctx, std::uint32_t& count);
 
+// W6, timed: every record's PIC memo read in record order (0 bytes without one).
+double memoRead(const BenchContext& ctx, std::uint64_t& bytes);
+
 // Timed: the component's text search for a text no record holds, from the top.
 // `found` tells whether it (wrongly) found something.
 double searchMiss(const BenchContext& ctx, const std::string& text, bool& found);
