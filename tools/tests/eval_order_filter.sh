@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The dBase expression language from the command line: eval on a record, and
+# dump in the order of a tag and through a filter.
+# Usage: eval_order_filter.sh SHELVIX_DBF WORK_DIR
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=lib.sh
+. "$here/lib.sh"
+tool="$1"
+work="$2"
+rm -rf "$work" && mkdir -p "$work" || exit 1
+export LC_ALL=C.UTF-8
+t="$work/t.dbf"
+
+expect "create" 0 create "$t" "name, C, 10, 0" "qty, N, 5, 1" "born, D, 8, 0" "ok, L, 1, 0"
+expect "append 1" 0 append "$t" --set name=Pear --set qty=2.5 --set born=19991231 --set ok=T
+expect "append 2" 0 append "$t" --set name=apple --set qty=10 --set born=20200229 --set ok=F
+expect "append 3" 0 append "$t" --set name=Fig --set qty=7 --set ok=T
+
+# One line: the result's type letter, a tab, the value (C with its blanks).
+expect "eval C" 0 eval "$t" "UPPER(name)"
+check_eq "eval C keeps its blanks" "$(printf 'C\tPEAR      ')" "$out"
+expect "eval N" 0 eval "$t" "qty * 2" --recno 2
+check_eq "eval N with the result's decimals" "$(printf 'N\t20.00')" "$(echo "$out" | sed 's/\t */\t/')"
+expect "eval D" 0 eval "$t" "born + 1"
+check_eq "eval D as YYYYMMDD" "$(printf 'D\t20000101')" "$out"
+expect "eval blank D" 0 eval "$t" "born" --recno 3
+check_eq "eval blank D is blank" "$(printf 'D\t        ')" "$out"
+expect "eval L" 0 eval "$t" "ok .AND. qty > 2" --recno 1
+check_eq "eval L" "$(printf 'L\t.T.')" "$out"
+expect "eval date format" 0 eval "$t" "DTOC(born)" --date-format 5
+check_eq "eval DTOC in the German format" "$(printf 'C\t31.12.99')" "$out"
+expect "eval syntax error" 2 eval "$t" "name +"
+check_contains "a syntax error shows the engine's text" "Error in expression : Syntax error" "$err"
+expect "eval divide by zero" 2 eval "$t" "qty / 0"
+check_contains "division by zero is an engine error" "Divide by 0" "$err"
+expect "eval past the end" 2 eval "$t" "name" --recno 9
+expect "eval bad date format" 1 eval "$t" "name" --date-format 9
+
+expect "dump filtered" 0 dump "$t" --filter "qty > 5"
+check_eq "only the records the filter passes" "NAME,QTY,BORN,OK|apple,10.0,20200229,F|Fig,7.0,,T" \
+  "$(echo "$out" | tr -d '\r' | paste -sd'|')"
+expect "dump bad filter" 2 dump "$t" --filter "qty +"
+
+# A table with a production index: dump in its tags' order on request.
+d="$work/cat"
+expect "init" 0 init "$d"
+for i in 3 1 2; do expect "book $i" 0 append "$d/book.dbf" --set "title=T$i" --set "author=A$i" --set "isbn=$i"; done
+expect "dump in file order" 0 dump "$d/book.dbf"
+check_eq "file order by default" "T3|T1|T2" "$(echo "$out" | tail -n +2 | cut -d, -f1 | paste -sd'|')"
+expect "dump by isbn" 0 dump "$d/book.dbf" --order isbn
+check_eq "ISBN order" "T1|T2|T3" "$(echo "$out" | tail -n +2 | cut -d, -f1 | paste -sd'|')"
+expect "dump by author" 0 dump "$d/book.dbf" --order AUTHOR
+check_eq "AUTHOR is descending" "T3|T2|T1" "$(echo "$out" | tail -n +2 | cut -d, -f1 | paste -sd'|')"
+expect "dump by a missing tag" 2 dump "$d/book.dbf" --order NOPE
+
+finish
