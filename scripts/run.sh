@@ -4,8 +4,10 @@
 #
 #   scripts/run.sh [linux|windows] [program] [arguments...]
 #
-# Without a program it runs the main job: the catalog "shelvix" once it exists;
-# until then the table tool's demo, which writes and lists a demo table in ./demo.
+# Without a program it runs the main job, the catalog "shelvix", on the data
+# folder $SHELVIX_DATA (default ~/Shelvix, created on first run). Without a
+# display it loads the small sample collection into that folder instead, runs
+# the catalog under Xvfb, saves pictures of its windows and prints where they are.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -27,12 +29,18 @@ cmake --build "$bdir" -j "${SHELVIX_JOBS:-2}"
 ext=""; [ "$preset" = windows ] && ext=".exe"
 program="${1:-}"; [ $# -gt 0 ] && shift
 if [ -z "$program" ]; then
-  if [ -n "$(find "$bdir" -name "shelvix$ext" -type f -print -quit)" ]; then
-    program=shelvix
-  else
-    program=shelvix-dbf
-    set -- demo demo
+  data="${SHELVIX_DATA:-$HOME/Shelvix}"
+  mkdir -p "$data"
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "scripts/run.sh: no display: loading the sample collection into $data and taking pictures under Xvfb" >&2
+    build/linux/catalog/shelvix-sample "$data" 2>/dev/null || {
+      cmake --build build/linux --target shelvix-sample >/dev/null && build/linux/catalog/shelvix-sample "$data"; }
+    SHELVIX_SHOT_DATA="$data" bash scripts/screenshots.sh "$preset" "$root/$bdir/screenshots"
+    echo "scripts/run.sh: pictures of the main window and the book screen: $root/$bdir/screenshots/main-window.png, $root/$bdir/screenshots/book-screen.png"
+    exit 0
   fi
+  program=shelvix
+  set -- "$data"
 fi
 exe="$(find "$bdir" -name "$program$ext" -type f -not -path '*/CMakeFiles/*' -print -quit)"
 if [ -z "$exe" ]; then

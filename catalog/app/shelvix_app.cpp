@@ -54,6 +54,10 @@ bool snapshot(wxWindow* window, const wxString& file) {
   if (const char* command = std::getenv("SHELVIX_SNAP_COMMAND")) {
     wxString cmd(command);
     cmd.Replace("%s", file);
+    // "%g": the window's place on the screen, with a margin for its frame.
+    wxRect r = window->GetScreenRect().Inflate(8);
+    r.Intersect(wxRect(wxPoint(0, 0), wxGetDisplaySize()));
+    cmd.Replace("%g", wxString::Format("%dx%d+%d+%d", r.width, r.height, r.x, r.y));
     return wxExecute(cmd, wxEXEC_SYNC) == 0;
   }
   window->Update();
@@ -214,7 +218,6 @@ void ShelvixApp::onFirstIdle() {
            p.ShowModal();
          }},
         {"help-error", [m] { m->showHelp(); }},
-        {"colour-dialog", [m] { m->chooseColour(); }},
     };
     runTour(0);
     return;

@@ -87,7 +87,7 @@ DbDateEdit::DbDateEdit(wxWindow* parent, DataSource& source, const std::string& 
     : wxPanel(parent, wxID_ANY), link_(source, field, [this] { showField(); }) {
   text_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
   text_->SetMaxLength(10);
-  button_ = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(28, -1));
+  button_ = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(40, -1), wxBU_EXACTFIT);
   button_->SetToolTip("Choose a date");
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(text_, 1, wxEXPAND);

@@ -59,7 +59,9 @@ char messageBox(wxWindow* parent, const std::string& caption, const std::string&
   wxDialog box(parent, wxID_ANY, ui(caption), wxDefaultPosition, wxDefaultSize, kBoxStyle);
   auto* body = new wxBoxSizer(wxHORIZONTAL);
   if (auto* bmp = iconFor(&box, icon)) body->Add(bmp, 0, wxALL, 12);
-  body->Add(new wxStaticText(&box, wxID_ANY, ui(messageLines(text))), 1, wxALL | wxALIGN_CENTER_VERTICAL, 12);
+  auto* message = new wxStaticText(&box, wxID_ANY, ui(messageLines(text)));
+  message->SetForegroundColour(*wxBLACK);
+  body->Add(message, 1, wxALL | wxALIGN_CENTER_VERTICAL, 12);
 
   auto buttons = parseButtons(buttonList);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -97,7 +99,9 @@ std::optional<std::string> inputBox(wxWindow* parent, const std::string& caption
   auto* body = new wxBoxSizer(wxHORIZONTAL);
   if (auto* bmp = iconFor(&box, iconFromCode(iconCode))) body->Add(bmp, 0, wxALL, 12);
   auto* fields = new wxBoxSizer(wxVERTICAL);
-  fields->Add(new wxStaticText(&box, wxID_ANY, ui(messageLines(prompt))), 0, wxBOTTOM, 6);
+  auto* promptText = new wxStaticText(&box, wxID_ANY, ui(messageLines(prompt)));
+  promptText->SetForegroundColour(*wxBLACK);
+  fields->Add(promptText, 0, wxBOTTOM, 6);
   fields->Add(edit, 0, wxEXPAND);
   body->Add(fields, 1, wxALL, 12);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -116,6 +120,7 @@ std::optional<std::string> inputBox(wxWindow* parent, const std::string& caption
 ProgressWindow::ProgressWindow(wxWindow* parent, const std::string& title)
     : wxDialog(parent, wxID_ANY, "Indexing", wxDefaultPosition, wxDefaultSize, wxCAPTION) {
   label_ = new wxStaticText(this, wxID_ANY, ui(title), wxDefaultPosition, wxSize(300, -1));
+  label_->SetForegroundColour(*wxBLACK);
   gauge_ = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(300, 18));
   auto* col = new wxBoxSizer(wxVERTICAL);
   col->Add(label_, 0, wxALL, 12);

@@ -1,7 +1,10 @@
 // Windows: the settings file lies beside the program; documents open through
 // ShellExecute, whose result is passed on as it is.
-#include <shellapi.h>
+// windows.h first: shellapi.h needs its declarations.
 #include <windows.h>
+// clang-format off
+#include <shellapi.h>
+// clang-format on
 
 #include "catalog/app/settings.h"
 #include "catalog/platform/desktop.h"

@@ -1,7 +1,10 @@
 // shelvix-sample FOLDER: fills an empty collection in FOLDER with a few books,
 // DVDs, genres, ratings and a report name, so that a first look at the catalog
 // shows something. Tables that already hold records are left alone.
+// shelvix-sample --bulk N FOLDER: appends N generated books and N DVDs straight
+// through the engine (no per-record locks), for the start-up benchmark.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,9 +25,47 @@ void fill(shelvix::storage::DbfTable& table, const std::vector<Row>& rows) {
   }
 }
 
+// Appends `count` records to `file` in an exclusive work area; each record's
+// fields cycle through a few values so the table looks like a collection.
+bool appendMany(shelvix::storage::Engine& engine, const std::string& file, int count) {
+  if (!engine.select(0) || !engine.use(file + " EXCLUSIVE")) return false;
+  static const char* words[] = {"AMBER", "BRIDGE", "CINDER", "DELTA", "EMBER", "FJORD", "GARNET", "HARBOUR"};
+  int fields = engine.fieldCount();
+  for (int i = 1; i <= count; ++i) {
+    engine.clearRecord();
+    for (int f = 1; f <= fields; ++f) {
+      char type = engine.fieldType(f);
+      if (type != 'C') continue;
+      std::string text = std::string(words[(i + f) % 8]) + " " + std::to_string(i);
+      engine.setFieldText(f, text);
+    }
+    if (!engine.append()) return false;
+  }
+  return engine.closeDbf();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--bulk") {
+    shelvix::storage::Engine engine;
+    bool failed = false;
+    engine.callbacks().errorHandler = [&failed](const shelvix::storage::EngineError& e) {
+      std::fprintf(stderr, "Program halted.\n%s\n", e.fullText().c_str());
+      failed = true;
+    };
+    std::filesystem::create_directories(argv[3]);
+    {
+      shelvix::catalog::CollectionTables tables(engine, nullptr);
+      tables.open(argv[3]);
+    }
+    int n = std::atoi(argv[2]);
+    std::filesystem::path folder(argv[3]);
+    if (!appendMany(engine, (folder / "book.dbf").string(), n) ||
+        !appendMany(engine, (folder / "dvd.dbf").string(), n) || failed)
+      return 1;
+    return 0;
+  }
   if (argc != 2) {
     std::fprintf(stderr, "usage: shelvix-sample FOLDER\n");
     return 2;

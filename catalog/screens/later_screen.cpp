@@ -19,6 +19,7 @@ LaterScreen::LaterScreen(wxWindow* parent, const LaterScreenSpec& spec)
   auto* text =
       new wxStaticText(this, wxID_ANY, wxString::Format("%s comes with a later version of Shelvix.", spec.what),
                        wxDefaultPosition, wxDefaultSize, wxALIGN_CENTER_HORIZONTAL);
+  text->SetForegroundColour(*wxBLACK);
   col->AddStretchSpacer();
   col->Add(text, 0, wxALIGN_CENTER | wxALL, 12);
   col->Add(new wxButton(this, wxID_OK, "&Close"), 0, wxALIGN_CENTER | wxALL, 8);
@@ -96,7 +97,9 @@ RecordScreen::RecordScreen(wxWindow* parent, RecordKind kind, CollectionTables& 
   grid->AddGrowableCol(1);
   wxWindow* first = nullptr;
   for (const auto& row : rowsFor(kind)) {
-    grid->Add(new wxStaticText(this, wxID_ANY, row.caption), 0, wxALIGN_CENTER_VERTICAL);
+    auto* label = new wxStaticText(this, wxID_ANY, row.caption);
+    label->SetForegroundColour(*wxBLACK);
+    grid->Add(label, 0, wxALIGN_CENTER_VERTICAL);
     wxWindow* control = nullptr;
     switch (row.kind) {
       case FieldRow::Text:
@@ -115,6 +118,8 @@ RecordScreen::RecordScreen(wxWindow* parent, RecordKind kind, CollectionTables& 
         break;
       }
     }
+    // Narrow minimum widths, so the screen keeps its own size on every toolkit.
+    control->SetMinSize(wxSize(180, -1));
     if (!first) first = control;
     grid->Add(control, 1, wxEXPAND);
   }
@@ -130,7 +135,7 @@ RecordScreen::RecordScreen(wxWindow* parent, RecordKind kind, CollectionTables& 
   col->Add(new wxStaticText(this, wxID_ANY, "The full entry screen (pack, recall, search, reports) comes later."), 0,
            wxLEFT | wxRIGHT, 12);
   col->Add(new wxButton(this, wxID_OK, "&Close"), 0, wxALIGN_RIGHT | wxALL, 8);
-  SetSizerAndFit(col);
+  SetSizer(col);
   if (kind == RecordKind::Book)
     SetClientSize(493, 797);
   else

@@ -4,6 +4,8 @@
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+// After msgdlg.h, which declares its base.
+#include <wx/generic/msgdlgg.h>
 #include <wx/panel.h>
 
 #include "catalog/app/help_command.h"
@@ -164,8 +166,11 @@ void MainFrame::chooseColour() {
 }
 
 void MainFrame::showHelp() {
-  if (auto error = runHelp(shellOpen_, programFolder_))
-    wxMessageBox(wxString::FromUTF8(error->c_str()), "Shelvix", wxOK | wxICON_ERROR, this);
+  if (auto error = runHelp(shellOpen_, programFolder_)) {
+    // The generic box looks the same on every system and closes like any dialog.
+    wxGenericMessageDialog box(this, wxString::FromUTF8(error->c_str()), "Shelvix", wxOK | wxICON_ERROR);
+    box.ShowModal();
+  }
 }
 
 void MainFrame::runValueReport(int which) {
