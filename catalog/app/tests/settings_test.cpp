@@ -79,7 +79,7 @@ TEST(MainWindowModel, StartUpReadsTheColourAndKeepsOtherDialogDefaults) {
   for (const auto& c : cases) {
     TempDir dir;
     std::string ini = dir.path("s.INI");
-    std::ofstream(ini) << c.file;
+    std::ofstream(ini, std::ios::binary) << c.file;
     auto d = controls::dialogDefaults();
     d.placeWidth = 640;
     controls::setDialogDefaults(d);
