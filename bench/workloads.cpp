@@ -109,23 +109,54 @@ struct BenchTable {
 };
 }  // namespace
 
+namespace {
+// Appends books from..to (1-based) through the dataset protocol, each 10th with
+// its memo written through a blob stream. `memos` holds the memos of those books
+// in order, generated before any timing.
+void appendBooks(storage::DbfTable& table, const BenchContext& ctx, std::uint32_t from, std::uint32_t to,
+                 const std::vector<std::string>& memos) {
+  std::vector<storage::Field*> fields;
+  for (int f = 1; f <= kBookFieldCount; ++f) fields.push_back(table.fields()[static_cast<std::size_t>(f - 1)].get());
+  std::size_t nextMemo = 0;
+  for (std::uint32_t i = from; i <= to; ++i) {
+    const Book& book = ctx.books[i - 1];
+    table.append();
+    for (int f = 1; f <= kBookFieldCount; ++f)
+      if (f != kPic) fields[static_cast<std::size_t>(f - 1)]->setAsString(book.text[f]);
+    if (book.hasMemo) table.writeBlob("PIC", memos[nextMemo++]);
+    table.post();
+  }
+}
+
+std::vector<std::string> memosOf(std::uint32_t from, std::uint32_t to) {
+  std::vector<std::string> memos;
+  for (std::uint32_t i = from; i <= to; ++i)
+    if (i % 10 == 0) memos.push_back(memoOf(i));
+  return memos;
+}
+
+// Seconds to walk the table from its first record to its end in the current
+// order, calling `visit` on each record.
+template <class Visit>
+double timedWalk(storage::DbfTable& table, Visit visit) {
+  Stopwatch sw;
+  sw.start();
+  for (table.first(); !table.isEmpty();) {
+    visit();
+    table.next();
+    if (table.eof()) break;
+  }
+  return sw.seconds();
+}
+}  // namespace
+
 double appendExclusiveComponent(const BenchContext& ctx) {
-  std::vector<std::string> memos;  // generated before the clock starts
-  for (std::uint32_t i = 10; i <= ctx.n; i += 10) memos.push_back(memoOf(i));
+  const std::vector<std::string> memos = memosOf(1, ctx.n);
   BenchTable b(ctx, true);
   Stopwatch sw;
   sw.start();
   b.table.open();
-  std::vector<storage::Field*> fields;
-  for (int f = 1; f <= kBookFieldCount; ++f) fields.push_back(b.table.fields()[static_cast<std::size_t>(f - 1)].get());
-  for (std::uint32_t i = 1; i <= ctx.n; ++i) {
-    const Book& book = ctx.books[i - 1];
-    b.table.append();
-    for (int f = 1; f <= kBookFieldCount; ++f)
-      if (f != kPic) fields[static_cast<std::size_t>(f - 1)]->setAsString(book.text[f]);
-    if (book.hasMemo) b.table.writeBlob("PIC", memos[i / 10 - 1]);
-    b.table.post();
-  }
+  appendBooks(b.table, ctx, 1, ctx.n, memos);
   b.table.close();
   return sw.seconds();
 }
@@ -136,20 +167,13 @@ double scanRecordOrderComponent(const BenchContext& ctx, std::uint32_t& count) {
   b.table.closeIndexes();  // record order: no active tag
   storage::Field& isbn = *b.table.fields()[kIsbn - 1];
   std::uint32_t visited = 0;
-  std::size_t touched = 0;
-  Stopwatch sw;
-  sw.start();
-  b.table.first();
-  while (!b.table.eof()) {
-    std::string_view v = isbn.raw();
-    touched += static_cast<unsigned char>(v.empty() ? 0 : v.back());
+  std::size_t touched = 0;  // keeps the field reads observable
+  const double t = timedWalk(b.table, [&] {
+    touched += static_cast<unsigned char>(isbn.raw().empty() ? 0 : isbn.raw().back());
     ++visited;
-    b.table.next();
-  }
-  const double t = sw.seconds();
+  });
   b.table.close();
-  if (touched == 0 && visited > 0) std::fprintf(stderr, "shelvix-bench: ISBN field reads were empty\n");
-  count = visited;
+  count = touched ? visited : 0;
   return t;
 }
 
@@ -161,12 +185,7 @@ double filterScan(const BenchContext& ctx, std::uint32_t& count) {
   Stopwatch sw;
   sw.start();
   b.table.setFilterTo("UPPER(AUTHOR) = 'SMITH'");
-  for (b.table.first(); !b.table.isEmpty();) {
-    ++visible;
-    b.table.next();
-    if (b.table.eof()) break;
-  }
-  const double t = sw.seconds();
+  const double t = sw.seconds() + timedWalk(b.table, [&] { ++visible; });
   b.table.close();
   count = visible;
   return t;
@@ -191,24 +210,13 @@ void indexedTable(BenchTable& b) {
 }  // namespace
 
 double appendSharedIndexed(const BenchContext& ctx) {
-  std::vector<std::string> memos;
-  for (std::uint32_t i = ctx.n + 10 - ctx.n % 10; i <= ctx.m; i += 10) memos.push_back(memoOf(i));
-  std::size_t nextMemo = 0;
+  const std::vector<std::string> memos = memosOf(ctx.n + 1, ctx.m);
   BenchTable b(ctx, false);
   indexedTable(b);
   Stopwatch sw;
   sw.start();
   b.table.open();
-  std::vector<storage::Field*> fields;
-  for (int f = 1; f <= kBookFieldCount; ++f) fields.push_back(b.table.fields()[static_cast<std::size_t>(f - 1)].get());
-  for (std::uint32_t i = ctx.n + 1; i <= ctx.m; ++i) {
-    const Book& book = ctx.books[i - 1];
-    b.table.append();
-    for (int f = 1; f <= kBookFieldCount; ++f)
-      if (f != kPic) fields[static_cast<std::size_t>(f - 1)]->setAsString(book.text[f]);
-    if (book.hasMemo) b.table.writeBlob("PIC", memos[nextMemo++]);
-    b.table.post();
-  }
+  appendBooks(b.table, ctx, ctx.n + 1, ctx.m, memos);
   b.table.close();
   return sw.seconds();
 }
@@ -236,15 +244,10 @@ double scanIsbnOrder(const BenchContext& ctx, std::uint32_t& count) {
   storage::Field& isbn = *b.table.fields()[kIsbn - 1];
   std::uint32_t visited = 0;
   std::size_t touched = 0;
-  Stopwatch sw;
-  sw.start();
-  for (b.table.first(); !b.table.isEmpty();) {
+  const double t = timedWalk(b.table, [&] {
     touched += static_cast<unsigned char>(isbn.raw().empty() ? 0 : isbn.raw()[0]);
     ++visited;
-    b.table.next();
-    if (b.table.eof()) break;
-  }
-  const double t = sw.seconds();
+  });
   b.table.close();
   count = touched ? visited : 0;
   return t;
@@ -255,14 +258,7 @@ double memoRead(const BenchContext& ctx, std::uint64_t& bytes) {
   b.table.open();
   b.table.closeIndexes();
   std::uint64_t total = 0;
-  Stopwatch sw;
-  sw.start();
-  for (b.table.first(); !b.table.isEmpty();) {
-    total += b.table.memoBytes("PIC").size();
-    b.table.next();
-    if (b.table.eof()) break;
-  }
-  const double t = sw.seconds();
+  const double t = timedWalk(b.table, [&] { total += b.table.memoBytes("PIC").size(); });
   b.table.close();
   bytes = total;
   return t;
