@@ -1,5 +1,5 @@
 // The points at which the memo and index layers hang off the record layer. Each
-// open work area owns one object of each; the defaults do nothing, which is what
+// open work area owns one object of each; these base classes do nothing, which is what
 // a table without memo fields or without an open index needs.
 #pragma once
 
@@ -55,7 +55,8 @@ class IndexHooks {
 };
 
 // Creates the per-table hook objects when a table is created or opened. The
-// engine owns one; later layers replace it.
+// engine's default is the memo layer (memo::MemoLayer); a replacement must derive
+// from it, or memo files are no longer created and opened.
 class StorageLayers {
  public:
   virtual ~StorageLayers() = default;
