@@ -7,8 +7,10 @@
 // the whole run).
 #pragma once
 
+#include <wx/bitmap.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>

@@ -4,6 +4,8 @@
 // MainWindowModel; this class lays out and forwards.
 #pragma once
 
+#include <wx/bitmap.h>
+#include <wx/font.h>
 #include <wx/frame.h>
 
 #include <functional>
