@@ -32,6 +32,8 @@ export SHELVIX_TOUR="$out"
 runner=()
 if [ "$preset" = windows ]; then
   runner=("$root/scripts/wine-run.sh")
+  # Wine's help viewer needs the HTML engine the test prefix leaves out.
+  export SHELVIX_TOUR_HELP=0
   # Wine pictures of its own windows: the program blits them itself.
   unset SHELVIX_SNAP_COMMAND
 else

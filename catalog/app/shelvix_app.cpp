@@ -4,7 +4,8 @@
 //   SHELVIX_QUIT_WHEN_IDLE=1   close the main window once it is shown and idle
 //   SHELVIX_SCREENSHOT=FILE    before that, save the main window's picture (.bmp/.png/.jpg)
 //   SHELVIX_TOUR=FOLDER        show every window in turn and save a picture of each
-//   SHELVIX_SNAP_COMMAND=CMD   take those pictures with CMD ("%s" = file) instead
+//   SHELVIX_SNAP_COMMAND=CMD   take those pictures with CMD ("%s" = file, "%g" = geometry)
+//   SHELVIX_TOUR_HELP=0        leave the Help command out of the tour
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "catalog/app/startup.h"
@@ -217,8 +219,10 @@ void ShelvixApp::onFirstIdle() {
            p.update(40, 100);
            p.ShowModal();
          }},
-        {"help-error", [m] { m->showHelp(); }},
     };
+    // Wine's help viewer needs the HTML engine our test prefixes leave out.
+    const char* help = std::getenv("SHELVIX_TOUR_HELP");
+    if (!help || std::string(help) != "0") tour_.push_back({"help", [m] { m->showHelp(); }});
     runTour(0);
     return;
   }
