@@ -4,7 +4,6 @@
 #include <wx/dcclient.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
-#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include "catalog/controls/message_dialogs.h"
@@ -55,7 +54,13 @@ AboutBox::AboutBox(wxWindow* parent)
   sunken->SetSizer(inner);
   col->Add(sunken, 0, wxALL | wxEXPAND, 8);
 
-  auto* picture = new wxStaticBitmap(this, wxID_ANY, wxBitmap(aboutDrawing().Scale(297, 145, wxIMAGE_QUALITY_HIGH)));
+  // Painted by hand: a themed image control may draw it faded when the box is not focused.
+  auto* picture = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(297, 145));
+  wxBitmap drawing(aboutDrawing().Scale(297, 145, wxIMAGE_QUALITY_HIGH));
+  picture->Bind(wxEVT_PAINT, [picture, drawing](wxPaintEvent&) {
+    wxPaintDC dc(picture);
+    dc.DrawBitmap(drawing, 0, 0);
+  });
   picture->SetCursor(wxCursor(wxCURSOR_HAND));
   picture->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
     controls::messageBox(this, "Shelvix", "i", "Shelvix is made by Quillmoor;for collectors of books and films.",
@@ -66,6 +71,7 @@ AboutBox::AboutBox(wxWindow* parent)
   auto* contact =
       new wxStaticText(this, wxID_ANY, "Quillmoor Software, 12 Lantern Row, Harbour Town\nsupport@quillmoor.example",
                        wxDefaultPosition, wxDefaultSize, wxALIGN_CENTER_HORIZONTAL);
+  contact->SetForegroundColour(*wxBLACK);
   col->Add(contact, 0, wxALIGN_CENTER | wxBOTTOM, 4);
 
   auto* title =
