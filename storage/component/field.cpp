@@ -129,11 +129,12 @@ void Field::store(std::string_view bytes, bool rightAligned) {
   char* dst = owner_.editBuffer(*this) + offset_;
   std::size_t w = static_cast<std::size_t>(width_);
   std::size_t n = std::min(bytes.size(), w);
+  // An empty view may carry a null pointer, which memcpy must never see.
   if (rightAligned) {
     std::memset(dst, ' ', w - n);
-    std::memcpy(dst + (w - n), bytes.data(), n);
+    if (n) std::memcpy(dst + (w - n), bytes.data(), n);
   } else {
-    std::memcpy(dst, bytes.data(), n);
+    if (n) std::memcpy(dst, bytes.data(), n);
     std::memset(dst + n, ' ', w - n);
   }
   owner_.notify(DatasetChange::Field, this);
