@@ -21,7 +21,7 @@ WorkAreaIndex::Tag compileTag(Engine& engine, WorkArea& wa, const TagSpec& spec,
 
 // Creates `path` anew and builds every tag of `specs` from the table's records,
 // read straight from the file in large blocks. `compiled` receives (or, when it
-// already holds one entry per spec, reuses) the compiled expressions. Throws
+// already holds one entry per tag, reuses) the compiled expressions. Throws
 // EngineFailure.
 void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const std::vector<TagSpec>& specs,
                     std::vector<WorkAreaIndex::Tag>& compiled, const IndexProgress& progress);
