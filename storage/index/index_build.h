@@ -20,9 +20,9 @@ std::string computeKey(Engine& engine, WorkArea& wa, expr::CompiledExpr& key, co
 WorkAreaIndex::Tag compileTag(Engine& engine, WorkArea& wa, const TagSpec& spec, TagDefinition& def);
 
 // Creates `path` anew and builds every tag of `specs` from the table's records,
-// read straight from the file in large blocks. `compiled` receives (or, when it
-// already holds one entry per tag, reuses) the compiled expressions. Throws
-// EngineFailure.
+// read straight from the file in large blocks. `compiled` receives each tag's
+// compiled key and FOR expressions (their tree pointers are left null: the file
+// is closed again). Throws EngineFailure.
 void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const std::vector<TagSpec>& specs,
                     std::vector<WorkAreaIndex::Tag>& compiled, const IndexProgress& progress);
 
