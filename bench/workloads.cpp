@@ -161,19 +161,28 @@ double appendExclusiveComponent(const BenchContext& ctx) {
   return sw.seconds();
 }
 
+namespace {
+// Seconds to walk an open table in its current order reading the ISBN field;
+// `count` gets the records visited (0 when the reads came back empty).
+double timedIsbnWalk(storage::DbfTable& table, std::uint32_t& count) {
+  storage::Field& isbn = *table.fields()[kIsbn - 1];
+  std::uint32_t visited = 0;
+  std::size_t touched = 0;  // keeps the field reads observable
+  const double t = timedWalk(table, [&] {
+    touched += static_cast<unsigned char>(isbn.raw().empty() ? 0 : isbn.raw()[0]);
+    ++visited;
+  });
+  count = touched ? visited : 0;
+  return t;
+}
+}  // namespace
+
 double scanRecordOrderComponent(const BenchContext& ctx, std::uint32_t& count) {
   BenchTable b(ctx, false);
   b.table.open();
   b.table.closeIndexes();  // record order: no active tag
-  storage::Field& isbn = *b.table.fields()[kIsbn - 1];
-  std::uint32_t visited = 0;
-  std::size_t touched = 0;  // keeps the field reads observable
-  const double t = timedWalk(b.table, [&] {
-    touched += static_cast<unsigned char>(isbn.raw().empty() ? 0 : isbn.raw().back());
-    ++visited;
-  });
+  const double t = timedIsbnWalk(b.table, count);
   b.table.close();
-  count = touched ? visited : 0;
   return t;
 }
 
@@ -241,15 +250,8 @@ double scanIsbnOrder(const BenchContext& ctx, std::uint32_t& count) {
   BenchTable b(ctx, false);
   indexedTable(b);
   b.table.open();
-  storage::Field& isbn = *b.table.fields()[kIsbn - 1];
-  std::uint32_t visited = 0;
-  std::size_t touched = 0;
-  const double t = timedWalk(b.table, [&] {
-    touched += static_cast<unsigned char>(isbn.raw().empty() ? 0 : isbn.raw()[0]);
-    ++visited;
-  });
+  const double t = timedIsbnWalk(b.table, count);
   b.table.close();
-  count = touched ? visited : 0;
   return t;
 }
 

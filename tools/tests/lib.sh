@@ -4,41 +4,8 @@
 # with finish, whose last line is "N passed, N failed". The script sets $tool
 # (the program) and $work (its folder) before using run_tool.
 # shellcheck disable=SC2154
-
-passed=0
-failed=0
-
-pass() {
-  passed=$((passed + 1))
-  echo "ok    $1"
-}
-
-fail() {
-  failed=$((failed + 1))
-  echo "FAIL  $1"
-}
-
-# check_eq LABEL EXPECTED GOT
-check_eq() {
-  if [ "$2" == "$3" ]; then
-    pass "$1"
-  else
-    fail "$1"
-    echo "      expected: [$2]"
-    echo "      got:      [$3]"
-  fi
-}
-
-# check_contains LABEL NEEDLE HAYSTACK
-check_contains() {
-  if [[ "$3" == *"$2"* ]]; then
-    pass "$1"
-  else
-    fail "$1"
-    echo "      expected to contain: [$2]"
-    echo "      got:                 [$3]"
-  fi
-}
+# shellcheck source=../../test_support/check.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../test_support/check.sh"
 
 # run_tool ARGS...: runs "$tool" and keeps its exit code in $code, its standard
 # output in $out (CR LF line ends turned into LF) and its standard error in $err.
@@ -70,8 +37,3 @@ dump_of() {
   "$tool" dump "$1" --deleted | tr -d '\r'
 }
 
-finish() {
-  echo "$passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
-  exit $?
-}

@@ -1,30 +1,8 @@
 # shellcheck shell=bash
-# Shared by the interop scripts: pass/fail counting and line-by-line comparison.
-# Every script ends with finish, whose last line is "N passed, N failed".
-
-passed=0
-failed=0
-
-pass() {
-  passed=$((passed + 1))
-  echo "ok    $1"
-}
-
-fail() {
-  failed=$((failed + 1))
-  echo "FAIL  $1"
-}
-
-# check_eq LABEL EXPECTED GOT
-check_eq() {
-  if [ "$2" == "$3" ]; then
-    pass "$1"
-  else
-    fail "$1"
-    echo "      expected: [$2]"
-    echo "      got:      [$3]"
-  fi
-}
+# Shared by the interop scripts: line-by-line comparison and the tool's dump as
+# lines, over the common pass/fail counting.
+# shellcheck source=../../../test_support/check.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../../test_support/check.sh"
 
 # check_lines LABEL EXPECTED_FILE GOT_FILE: the line count, then each line.
 check_lines() {
@@ -61,8 +39,3 @@ for n, row in enumerate(rows[1:], 1):
     print("%d%s|%s" % (n, "*" if row[0] == "*" else " ", "|".join(row[1:])))'
 }
 
-finish() {
-  echo "$passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
-  exit $?
-}
