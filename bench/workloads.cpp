@@ -260,7 +260,12 @@ double memoRead(const BenchContext& ctx, std::uint64_t& bytes) {
   b.table.open();
   b.table.closeIndexes();
   std::uint64_t total = 0;
-  const double t = timedWalk(b.table, [&] { total += b.table.memoBytes("PIC").size(); });
+  char chunk[4096];
+  const double t = timedWalk(b.table, [&] {
+    auto stream = b.table.createBlobStream("PIC", storage::memo::BlobMode::Read);
+    if (!stream) return;
+    for (std::int64_t got; (got = stream->read(chunk, sizeof chunk)) > 0;) total += static_cast<std::uint64_t>(got);
+  });
   b.table.close();
   bytes = total;
   return t;

@@ -106,6 +106,7 @@ void DbfTable::createTable() {
 }
 
 void DbfTable::sourceOpen() {
+  claimBlob();
   if (fileName_.empty()) throw DatasetError("Missing DbfFilename property");
   auto failure = [this] {
     workArea_ = 0;
@@ -156,6 +157,7 @@ void DbfTable::sourceOpen() {
 }
 
 void DbfTable::sourceClose() {
+  claimBlob();
   if (workArea_ == 0) return;
   filter_.reset();
   filterText_.clear();
@@ -248,6 +250,7 @@ void DbfTable::settleOnVisible() {
 }
 
 bool DbfTable::writeInsert(const std::string& record) {
+  claimBlob();
   if (!enter("Insert") || readOnly_) return false;
   if (!withLock([this] { return engine_.aLock(); }, onALockFailedOnInsert, "Insert")) return false;
   engine_.setRecordBuffer(record);
@@ -258,6 +261,7 @@ bool DbfTable::writeInsert(const std::string& record) {
 }
 
 bool DbfTable::writeEdit(const std::string& record) {
+  claimBlob();
   if (!enter("Post") || readOnly_) return false;
   if (!withLock([this] { return engine_.rLock(); }, onRLockFailedOnPost, "Post")) return false;
   engine_.setRecordBuffer(record);
@@ -287,6 +291,7 @@ bool DbfTable::writeRestore() {
 // --- operations
 
 bool DbfTable::pack() {
+  claimBlob();
   if (!enter("Pack")) return false;
   bool ok = engine_.pack();
   bool found = cursorFirst();
@@ -618,6 +623,7 @@ int DbfTable::getMFieldType(const std::string& field) {
 }
 
 std::string DbfTable::memoBytes(const std::string& field) {
+  claimBlob();
   std::string out;
   if (!enter("MemoBytes") || !cursorOnRecord()) return out;
   memo::MemoOps ops(engine_);
@@ -627,6 +633,7 @@ std::string DbfTable::memoBytes(const std::string& field) {
 }
 
 std::int64_t DbfTable::blobToFile(const std::string& field, const std::string& path) {
+  claimBlob();
   return enter("BlobToFile") ? memo::MemoOps(engine_).blobToFile(field, path) : -1;
 }
 
@@ -641,6 +648,7 @@ void DbfTable::takeBlockNumber(const std::string& field) {
 }
 
 std::int64_t DbfTable::fileToBlob(const std::string& path, const std::string& field) {
+  claimBlob();
   if (!enter("FileToBlob")) return -1;
   edit();
   // The memo file takes the bytes now; the record refers to them once posted.
@@ -653,15 +661,34 @@ std::int64_t DbfTable::fileToBlob(const std::string& path, const std::string& fi
 }
 
 bool DbfTable::writeBlob(const std::string& field, std::string_view bytes) {
-  if (!enter("CreateBlobStream")) return false;
-  if (state() != DatasetState::Edit && state() != DatasetState::Insert) edit();
-  engine_.setRecordBuffer(buffer());
+  auto stream = createBlobStream(field, memo::BlobMode::Write, bytes.size());
+  return stream && stream->write(bytes.data(), bytes.size()) == static_cast<std::int64_t>(bytes.size()) &&
+         stream->close();
+}
+
+std::unique_ptr<BlobStream> DbfTable::createBlobStream(const std::string& field, memo::BlobMode mode,
+                                                       std::uint64_t expectedLength) {
+  if (!enter("CreateBlobStream")) return nullptr;
+  const std::uint64_t generation = claimBlob();
   memo::MemoOps ops(engine_);
-  if (!ops.createBlob(field, memo::BlobMode::Write, bytes.size(), memo::TextConversion::Off)) return false;
-  if (ops.writeBlob(bytes.data(), bytes.size()) < 0) return false;
-  if (ops.destroyBlob() < 0) return false;
-  takeBlockNumber(field);
-  return true;
+  std::string stored;
+  if (mode == memo::BlobMode::Write) {
+    if (state() != DatasetState::Edit && state() != DatasetState::Insert) edit();
+    if (state() != DatasetState::Edit && state() != DatasetState::Insert) return nullptr;  // refused by a lock
+    // The memo layer replaces the memo the edit refers to (a second write in one
+    // edit reuses the first one's blocks) and leaves its new block in the
+    // engine's record, which the stream gives back when it ends.
+    stored.assign(engine_.recordBuffer());
+    engine_.setRecordBuffer(buffer());
+  } else if (mode != memo::BlobMode::Read) {
+    return nullptr;
+  }
+  const auto text = language_ == TableLanguage::Oem ? memo::TextConversion::Decide : memo::TextConversion::Off;
+  if (!ops.createBlob(field, mode, expectedLength, text)) {
+    if (!stored.empty()) engine_.setRecordBuffer(stored);
+    return nullptr;
+  }
+  return std::unique_ptr<BlobStream>(new BlobStream(*this, field, mode, generation, std::move(stored)));
 }
 
 }  // namespace shelvix::storage

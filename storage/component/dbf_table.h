@@ -11,9 +11,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "storage/component/blob_stream.h"
 #include "storage/component/dataset.h"
 #include "storage/component/user_notifier.h"
 #include "storage/engine/engine.h"
@@ -105,6 +107,12 @@ class DbfTable : public Dataset {
   // Writes bytes as the field's memo through a blob stream of known length; the
   // block number goes into the edit buffer, to be stored by the next post.
   bool writeBlob(const std::string& field, std::string_view bytes);
+  // A blob stream over a memo field of the current record (blob_stream.h).
+  // Writing puts the dataset into edit mode; an `expectedLength` of 0 writes a
+  // memo of unknown length, as the other dBase programs' streams do. Null, after
+  // the engine's error, when the stream cannot start.
+  std::unique_ptr<BlobStream> createBlobStream(const std::string& field, memo::BlobMode mode,
+                                               std::uint64_t expectedLength = 0);
   bool rLock();
   void unLock();
   int workArea() const { return workArea_; }
@@ -158,6 +166,10 @@ class DbfTable : public Dataset {
   void repositionAfterSeek(bool found);
   // Copies the engine's block number of `field` into the edit buffer.
   void takeBlockNumber(const std::string& field);
+  // Every operation that may start or end the work area's blob descriptor takes
+  // a new number, so that an older stream knows its descriptor is gone.
+  std::uint64_t claimBlob() { return ++blobGeneration_; }
+  friend class BlobStream;
 
   Engine& engine_;
   UserNotifier* notifier_ = nullptr;
@@ -173,6 +185,7 @@ class DbfTable : public Dataset {
   CreateIndexMode createIndex_ = CreateIndexMode::NotFound;
   bool createIfNotFound_ = true;
   bool exclusive_ = false;
+  std::uint64_t blobGeneration_ = 0;
   std::string filterText_;
   std::unique_ptr<expr::CompiledExpr> filter_;
 };

@@ -120,12 +120,14 @@ std::string fieldName(const storage::Field& f) {
 struct ListOptions {
   std::optional<std::string> order;
   std::optional<std::string> filter;
+  bool memoText = false;  // memo contents instead of their lengths
 };
 
 ListOptions listOptions(Args& args) {
   ListOptions o;
   if (auto v = args.option("order")) o.order = argToAnsi(*v);
   if (auto v = args.option("filter")) o.filter = argToAnsi(*v);
+  o.memoText = args.flag("memo-text");
   return o;
 }
 
@@ -169,7 +171,7 @@ void writeListing(storage::Engine& engine, const std::string& file, bool withDel
   for (t.table.first(); !t.table.eof(); t.table.next()) {
     row.clear();
     if (withDeleted) row.push_back(t.table.deletedFlag() ? "*" : "");
-    for (const auto& f : t.table.fields()) row.push_back(ansiToConsole(shownValue(*f)));
+    for (const auto& f : t.table.fields()) row.push_back(ansiToConsole(shownValue(*f, list.memoText)));
     out << csvRow(row);
   }
   out.flush();
@@ -183,7 +185,7 @@ void writeCsv(storage::Engine& engine, const std::string& file, bool withDeleted
 int dumpCommand(storage::Engine& engine, Args& args) {
   const ListOptions list = listOptions(args);
   const bool withDeleted = args.flag("deleted");
-  const auto& pos = args.positional(1, 1, "dump FILE [--deleted] [--order TAG] [--filter EXPR]");
+  const auto& pos = args.positional(1, 1, "dump FILE [--deleted] [--order TAG] [--filter EXPR] [--memo-text]");
   useBinaryStdout();
   writeListing(engine, pos[0], withDeleted, list, std::cout);
   return kExitDone;
@@ -192,7 +194,8 @@ int dumpCommand(storage::Engine& engine, Args& args) {
 int exportCsvCommand(storage::Engine& engine, Args& args) {
   const ListOptions list = listOptions(args);
   const bool withDeleted = args.flag("deleted");
-  const auto& pos = args.positional(2, 2, "export-csv FILE CSV [--deleted] [--order TAG] [--filter EXPR]");
+  const auto& pos =
+      args.positional(2, 2, "export-csv FILE CSV [--deleted] [--order TAG] [--filter EXPR] [--memo-text]");
   // Written to a temporary name first, so that a failed export leaves no
   // half-written CSV behind under the name asked for.
   const std::string partial = pos[1] + ".partial";

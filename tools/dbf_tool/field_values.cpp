@@ -105,7 +105,7 @@ void assignLogical(Field& field, std::string_view text) {
 
 }  // namespace
 
-std::string shownValue(const Field& field) {
+std::string shownValue(const Field& field, bool memoText) {
   const std::string_view raw = field.raw();
   switch (field.dbfType()) {
     case 'N':
@@ -119,7 +119,10 @@ std::string shownValue(const Field& field) {
       if (c == 'F' || c == 'N') return "F";
       return std::string(t);
     }
-    case 'M': return std::to_string(field.asString().size());
+    case 'M': {
+      const std::string text = field.asString();
+      return memoText ? text : std::to_string(text.size());
+    }
     default: return std::string(trimRight(raw));
   }
 }

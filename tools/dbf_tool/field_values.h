@@ -5,7 +5,8 @@
 //   D  YYYYMMDD, empty when blank; append and import also take YYYY-MM-DD
 //   L  T or F, empty when blank; '?' (not yet decided, as some dBase programs
 //      write it) shows and is taken as '?'
-//   M  shown as the memo's length in bytes; cannot be written yet
+//   M  shown as the memo's length in bytes, or its text when asked; append and
+//      import write text
 // A value the field cannot hold exactly is refused with Rejected instead of
 // being cut, rounded or replaced (unless ValueOptions::truncate allows it).
 #pragma once
@@ -17,8 +18,9 @@
 
 namespace shelvix::tools {
 
-// The field's value in the current record, as above.
-std::string shownValue(const storage::Field& field);
+// The field's value in the current record, as above; a memo shows its length
+// in bytes, or its text when `memoText` is set.
+std::string shownValue(const storage::Field& field, bool memoText = false);
 
 struct ValueOptions {
   // Cut C text that is too long to the field's width, and round numbers with

@@ -26,6 +26,9 @@ check_eq "a text memo is stored in the OEM code page" "$(printf 'Épopée' | ico
 expect "dump" 0 dump "$book"
 check_eq "dump shows memo lengths" "Dune,6|Emma,150000" \
   "$(echo "$out" | tr -d '\r' | tail -n +2 | cut -d, -f1,9 | paste -sd'|')"
+expect "dump --memo-text" 0 dump "$book" --memo-text --filter "ISBN = '1'"
+check_eq "dump --memo-text shows the text in the console's encoding" "Dune,Épopée" \
+  "$(echo "$out" | tr -d '\r' | tail -n +2 | cut -d, -f1,9)"
 expect "memo-get of a character field" 3 memo-get "$book" 1 title "$work/x"
 expect "memo-set of a missing file" 2 memo-set "$book" 1 pic "$work/none.jpg"
 check_eq "Perl XBase reads the picture whole" "150000" \

@@ -58,5 +58,71 @@ TEST_F(MemoComponent, BytesToAndFromFilesAndStreams) {
   EXPECT_TRUE(e.trapped.empty());
 }
 
+// Blob streams convert text memos of an OEM table to ANSI and leave bytes
+// alone; BlobToFile never converts.
+TEST_F(MemoComponent, StreamsConvertTextButNotBytes) {
+  add(*t, {"text", "Caf\xE9 cr\xE8me"});
+  const std::string picture = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10) + std::string(3000, '\x82');
+  t->append();
+  t->fieldByName("title").setAsString("picture");
+  {
+    auto w = t->createBlobStream("body", memo::BlobMode::Write);  // unknown length
+    ASSERT_TRUE(w);
+    for (std::size_t at = 0; at < picture.size(); at += 1000)
+      ASSERT_EQ(w->write(picture.data() + at, std::min<std::size_t>(1000, picture.size() - at)),
+                static_cast<std::int64_t>(std::min<std::size_t>(1000, picture.size() - at)));
+  }  // ending the stream puts the block into the record being edited
+  t->post();
+
+  t->first();
+  auto r = t->createBlobStream("body", memo::BlobMode::Read);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->readAll(), "Caf\xE9 cr\xE8me");
+  r.reset();
+  EXPECT_EQ(t->blobToFile("body", dir.path("text.out")), 10);
+  EXPECT_EQ(readFile(dir.path("text.out")),
+            std::vector<std::uint8_t>({'C', 'a', 'f', 0x82, ' ', 'c', 'r', 0x8A, 'm', 'e'}));
+
+  t->next();
+  r = t->createBlobStream("body", memo::BlobMode::Read);
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->readAll() == picture) << "binary first chunk: no conversion";
+  EXPECT_EQ(r->seek(-3000, memo::SeekOrigin::End), 10);
+  char c = 0;
+  EXPECT_EQ(r->read(&c, 1), 1);
+  EXPECT_EQ(c, '\x82');
+  EXPECT_TRUE(r->close());
+  EXPECT_TRUE(e.trapped.empty());
+}
+
+// A work area has one blob descriptor: a later memo operation ends an older
+// stream, which then fails instead of reading or writing someone else's memo.
+// A written stream whose edit is cancelled leaves the record's memo as it was.
+TEST_F(MemoComponent, AStreamEndsWhenAnotherMemoOperationStarts) {
+  add(*t, {"one", "first memo"});
+  add(*t, {"two", "second memo"});
+  t->first();
+  auto older = t->createBlobStream("body", memo::BlobMode::Read);
+  ASSERT_TRUE(older);
+  char buf[4];
+  EXPECT_EQ(older->read(buf, 4), 4);
+  t->next();
+  EXPECT_EQ(t->memoBytes("body"), "second memo");
+  EXPECT_EQ(older->read(buf, 4), -1);
+  EXPECT_TRUE(older->failed());
+  EXPECT_FALSE(older->close());
+
+  {
+    auto w = t->createBlobStream("body", memo::BlobMode::Write);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(t->state(), DatasetState::Edit);
+    EXPECT_EQ(w->write("replacement", 11), 11);
+    EXPECT_EQ(w->read(buf, 1), -1) << "a writing stream does not read";
+  }
+  t->cancel();
+  EXPECT_EQ(t->fieldByName("body").asString(), "second memo");
+  EXPECT_TRUE(e.trapped.empty());
+}
+
 }  // namespace
 }  // namespace shelvix::storage::testing
