@@ -129,7 +129,10 @@ run_preset() {
 
 # The fuzz targets, each over a copy of its seed corpus (the corpus in the
 # repository stays as it is). The build uses clang as the README describes.
+# Each entry: target:seed corpus[:longest input] (300 bytes unless given).
 fuzz_targets=(expr_fuzz:storage/fuzz/corpus/expr)
+fuzz_targets+=(table_open_fuzz:storage/fuzz/corpus/table:2048)
+fuzz_targets+=(memo_fuzz:storage/fuzz/corpus/memo:4096)
 
 run_fuzz() {
   local bdir="build/fuzz"
@@ -144,10 +147,9 @@ run_fuzz() {
     return
   fi
 
-  local entry target corpus work
+  local entry target corpus work maxlen exe
   for entry in "${fuzz_targets[@]}"; do
-    target="${entry%%:*}"
-    corpus="${entry#*:}"
+    IFS=: read -r target corpus maxlen <<<"$entry"
     banner "fuzz: $target"
     if ! timed "fuzz build $target" cmake --build "$bdir" -j "$jobs" --target "$target"; then
       echo "test.sh: fuzz: building $target failed" >&2
@@ -156,8 +158,9 @@ run_fuzz() {
     fi
     work="$(mktemp -d)"
     cp -r "$corpus/." "$work/"
-    if timed "fuzz run $target" "$bdir/storage/fuzz/$target" -max_total_time="${SHELVIX_FUZZ_SECONDS:-60}" \
-      -max_len=300 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$bdir/" "$work" </dev/null; then
+    exe="$(find "$bdir" -type f -name "$target" -perm -u+x | head -n 1)"
+    if timed "fuzz run $target" "$exe" -max_total_time="${SHELVIX_FUZZ_SECONDS:-60}" \
+      -max_len="${maxlen:-300}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$bdir/" "$work" </dev/null; then
       total_pass=$((total_pass + 1))
     else
       echo "test.sh: fuzz: $target found a failure (input saved under $bdir/)" >&2

@@ -527,6 +527,11 @@ MemoExtent MemoFile::locate(std::int64_t block, const std::string& where) {
     e.dataStart = start;  // written by a dBase III program: ends at the first 0x1A
     e.length = -1;
   }
+  // Reads stop at the end of the file, so a damaged stored length never counts
+  // beyond it (a reader would otherwise set aside memory for bytes that are not there).
+  if (e.length > 0)
+    e.length = static_cast<std::int64_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(e.length), size > e.dataStart ? size - e.dataStart : 0));
   return e;
 }
 

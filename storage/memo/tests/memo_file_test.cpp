@@ -250,7 +250,7 @@ TEST_F(MemoFormat, DamagedFilesGiveCleanErrors) {
 
   // A stored length far beyond the end: the read stops at the end of the file.
   auto b = good;
-  b[516] = 0xFF, b[517] = 0xFF, b[518] = 0xFF, b[519] = 0x0F;
+  b[516] = 0xFF, b[517] = 0xFF, b[518] = 0xFF, b[519] = 0xFF;  // 4 GB
   writeFile(memoPath, b);
   ASSERT_TRUE(e->use(table));
   std::string got = pic(1);
