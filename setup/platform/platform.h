@@ -33,7 +33,9 @@ enum class RegistryType : std::uint32_t { String = 1, ExpandString = 2, Binary =
 
 struct RegistryValue {
   RegistryType type = RegistryType::String;
-  std::string text;                 // String, ExpandString, MultiString (NUL separated)
+  // String, ExpandString: without the closing NUL. MultiString: each string ended
+  // by its NUL, without the list's closing NUL ("a\0b\0"; empty for no strings).
+  std::string text;
   std::uint32_t number = 0;         // Dword
   std::vector<std::uint8_t> bytes;  // Binary
 
@@ -50,6 +52,37 @@ enum FileAttribute : std::uint32_t {
   kAttrDirectory = 0x10,
   kAttrArchive = 0x20,
   kAttrNormal = 0x80,
+};
+
+// A shell link (.lnk) as the shell's link object holds it.
+struct ShellLink {
+  std::string target;
+  std::string arguments;
+  std::string workingFolder;
+  std::string description;
+  std::string iconFile;
+  int iconIndex = 0;
+  int showCommand = 1;  // SW_SHOWNORMAL
+  bool operator==(const ShellLink&) const = default;
+};
+
+// One running process: its id and the full path of its executable.
+struct ProcessEntry {
+  std::uint32_t id = 0;
+  std::string path;
+};
+
+struct SystemMeasures {
+  int screenWidth = 0;  // pixels of the primary screen
+  int screenHeight = 0;
+  std::uint64_t physicalMemory = 0;  // bytes
+};
+
+// A file move the system carries out at the next restart; `to` empty = delete.
+struct PendingRename {
+  std::string from;
+  std::string to;
+  bool operator==(const PendingRename&) const = default;
 };
 
 struct VersionInfo {
@@ -115,7 +148,58 @@ class Platform {
   virtual std::optional<RegistryValue> registryQueryValue(const std::string& key, const std::string& name,
                                                           RegistryView view) = 0;
   virtual bool registryDeleteValue(const std::string& key, const std::string& name, RegistryView view) = 0;
+
+  // --- Shell -------------------------------------------------------------------
+  // Writes a .lnk file (replacing one that exists); the folder must exist.
+  virtual bool createShellLink(const std::string& linkPath, const ShellLink& link) = 0;
+  virtual std::optional<ShellLink> readShellLink(const std::string& linkPath) = 0;
+  // ShellExecute with a normal window; `verb` empty = the default verb. True when
+  // the shell accepted it (its result above 32).
+  virtual bool shellExecute(const std::string& verb, const std::string& file, const std::string& parameters,
+                            const std::string& folder) = 0;
+
+  // --- Processes ---------------------------------------------------------------
+  // Starts a command line with a normal window. Nothing when no process started.
+  // With `wait` the call returns the exit code once the process has ended, and keeps
+  // the caller's windows answering meanwhile; without it, 0 at once.
+  virtual std::optional<std::uint32_t> runProgram(const std::string& commandLine, bool wait) = 0;
+  // The processes whose executable path could be read, in the system's order.
+  virtual std::vector<ProcessEntry> runningProcesses() = 0;
+  virtual bool terminateProcess(std::uint32_t id) = 0;
+  // Enables a privilege ("SeShutdownPrivilege") in the process token; false also
+  // when the system did not assign it.
+  virtual bool enablePrivilege(const std::string& name) = 0;
+
+  // --- Named mutexes -----------------------------------------------------------
+  // Creates the mutex with initial ownership, or opens it when another process has
+  // it. True when this process then holds a handle, kept until releaseMutex.
+  virtual bool holdMutex(const std::string& name) = 0;
+  virtual void releaseMutex(const std::string& name) = 0;
+
+  // --- Measures ----------------------------------------------------------------
+  virtual SystemMeasures systemMeasures() = 0;
+  // Bytes free to this user on the volume of an existing folder.
+  virtual std::optional<std::uint64_t> freeDiskSpace(const std::string& folder) = 0;
+
+  // --- Restart and restore points ----------------------------------------------
+  // MoveFileEx with delay-until-restart and replace-existing; `to` empty schedules
+  // a delete. Windows NT family only: callers write WinInit.ini elsewhere.
+  virtual bool replaceAtRestart(const std::string& from, const std::string& to) = 0;
+  // What is scheduled now (PendingFileRenameOperations), in order.
+  virtual std::vector<PendingRename> pendingRenames() = 0;
+  // SRSetRestorePoint BEGIN_SYSTEM_CHANGE / APPLICATION_INSTALL. The sequence
+  // number, or nothing when restore points are not available or creation failed.
+  virtual std::optional<std::int64_t> beginRestorePoint(const std::string& description) = 0;
+  virtual bool endRestorePoint(std::int64_t sequence) = 0;
+  virtual bool removeRestorePoint(std::int64_t sequence) = 0;
+  // Enables the shutdown privilege and restarts Windows. False when refused.
+  virtual bool restartWindows() = 0;
 };
+
+// PendingFileRenameOperations holds pairs of strings: "\??\" + source, then
+// "!\??\" + target for a replacing move or an empty string for a delete.
+std::vector<PendingRename> parsePendingRenames(const std::string& multiString);
+std::string appendPendingRename(const std::string& multiString, const PendingRename& rename);
 
 // Splits "HKLM\SOFTWARE\X" into the canonical root name ("HKEY_LOCAL_MACHINE") and
 // the subkey ("SOFTWARE\X"). Returns false for an unknown root.

@@ -23,9 +23,9 @@ class PlatformContract : public ::testing::Test {
 };
 
 TEST_F(PlatformContract, RegistryInBothViews) {
-  for (const char* root : {"HKEY_CURRENT_USER\\Software\\ShelvixPlatformTest", "HKLM\\SOFTWARE\\ShelvixPlatformTest"}) {
+  for (const std::string& root : {put_->userTestKey, put_->machineTestKey}) {
     for (RegistryView view : {RegistryView::Default, RegistryView::Bits32, RegistryView::Bits64}) {
-      const std::string key = std::string(root) + "\\Sub";
+      const std::string key = root + "\\Sub";
       SCOPED_TRACE(key);
       ASSERT_TRUE(p_->registryCreateKey(key, view));
       EXPECT_TRUE(p_->registryKeyExists(key, view));
@@ -48,7 +48,7 @@ TEST_F(PlatformContract, RegistryInBothViews) {
 }
 
 TEST_F(PlatformContract, RegistryViewsSplitOnlyOn64BitWindows) {
-  const std::string key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\ShelvixViewTest";
+  const std::string key = put_->machineTestKey + "\\View";
   ASSERT_TRUE(p_->registryCreateKey(key, RegistryView::Bits64));
   ASSERT_TRUE(p_->registrySetValue(key, "V", RegistryValue::string("64"), RegistryView::Bits64));
   const bool seenFrom32 = p_->registryQueryValue(key, "V", RegistryView::Bits32).has_value();
@@ -81,10 +81,14 @@ TEST_F(PlatformContract, FilesAndAttributes) {
   EXPECT_FALSE(p_->folderExists(file));
   EXPECT_EQ(p_->readFile(upperAnsi(file)), std::optional<std::string>("data"));
   EXPECT_TRUE(p_->setFileAttributes(file, platform::kAttrReadOnly | platform::kAttrHidden));
-  EXPECT_EQ(*p_->fileAttributes(file) & 0xFF, platform::kAttrReadOnly | platform::kAttrHidden);
+  // Wine keeps ARCHIVE on every file, whatever was set: leave it out of the checks.
+  EXPECT_EQ(*p_->fileAttributes(file) & 0xFF & ~platform::kAttrArchive,
+            platform::kAttrReadOnly | platform::kAttrHidden);
   EXPECT_FALSE(p_->deleteFile(file));  // read-only
   EXPECT_TRUE(p_->setFileAttributes(file, 0));
-  EXPECT_EQ(*p_->fileAttributes(file), platform::kAttrNormal);
+  // Windows reports NORMAL for a file without attributes, Wine ARCHIVE.
+  const std::uint32_t cleared = *p_->fileAttributes(file);
+  EXPECT_TRUE(cleared == platform::kAttrNormal || cleared == platform::kAttrArchive) << cleared;
   EXPECT_TRUE(p_->deleteFile(file));
   EXPECT_FALSE(p_->fileAttributes(file).has_value());
   EXPECT_TRUE(*p_->fileAttributes(put_->scratchFolder) & platform::kAttrDirectory);
@@ -129,6 +133,119 @@ TEST_F(PlatformContract, MachineFacts) {
   EXPECT_GT(p_->ansiCodePage(), 0);
   EXPECT_TRUE(p_->disableFsRedirection() || !p_->isWow64());
   p_->revertFsRedirection();
+}
+
+TEST_F(PlatformContract, RegistryValueTypesRoundTrip) {
+  const std::string key = put_->userTestKey + "\\Types";
+  ASSERT_TRUE(p_->registryCreateKey(key, RegistryView::Default));
+  const RegistryValue cases[] = {
+      RegistryValue::string(""),
+      RegistryValue::string("caf\xE9 \"quoted\""),
+      {platform::RegistryType::ExpandString, "%SystemRoot%\\x", 0, {}},
+      {platform::RegistryType::MultiString, std::string("one\0two\0", 8), 0, {}},
+      {platform::RegistryType::MultiString, "", 0, {}},
+      {platform::RegistryType::MultiString, std::string("x\0\0", 3), 0, {}},  // an empty last string
+      RegistryValue::dword(0),
+      RegistryValue::dword(0xFFFFFFFF),
+      {platform::RegistryType::Binary, {}, 0, {0x00, 0x01, 0xFF}},
+  };
+  int n = 0;
+  for (const auto& value : cases) {
+    const std::string name = "V" + std::to_string(n++);
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(p_->registrySetValue(key, name, value, RegistryView::Default));
+    EXPECT_EQ(p_->registryQueryValue(key, name, RegistryView::Default), value);
+  }
+  EXPECT_FALSE(p_->registrySetValue(key + "\\Missing", "V", RegistryValue::dword(1), RegistryView::Default));
+}
+
+TEST_F(PlatformContract, ShellLinkRoundTrip) {
+  const std::string target = put_->scratchFolder + "\\Program.exe";
+  ASSERT_TRUE(p_->writeFile(target, "MZ"));
+  platform::ShellLink link;
+  link.target = target;
+  link.arguments = "/open \"My File.txt\"";
+  link.workingFolder = put_->scratchFolder;
+  link.description = "Shelvix catalog";
+  link.iconFile = target;
+  link.iconIndex = 2;
+  link.showCommand = 3;  // SW_SHOWMAXIMIZED
+  const std::string lnk = put_->scratchFolder + "\\Shelvix.lnk";
+  ASSERT_TRUE(p_->createShellLink(lnk, link));
+  EXPECT_TRUE(p_->fileExists(lnk));
+  const auto back = p_->readShellLink(lnk);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_TRUE(equalsNoCase(back->target, link.target)) << back->target;
+  EXPECT_EQ(back->arguments, link.arguments);
+  EXPECT_TRUE(equalsNoCase(back->workingFolder, link.workingFolder)) << back->workingFolder;
+  EXPECT_EQ(back->description, link.description);
+  EXPECT_TRUE(equalsNoCase(back->iconFile, link.iconFile)) << back->iconFile;
+  EXPECT_EQ(back->iconIndex, 2);
+  EXPECT_EQ(back->showCommand, 3);
+  EXPECT_FALSE(p_->readShellLink(put_->scratchFolder + "\\none.lnk").has_value());
+  EXPECT_FALSE(p_->createShellLink(put_->scratchFolder + "\\Missing\\x.lnk", link));
+}
+
+TEST_F(PlatformContract, ProgramsRunAndReportTheirExitCode) {
+  EXPECT_EQ(p_->runProgram(put_->exitSevenCommand, true), std::optional<std::uint32_t>(7));
+  EXPECT_FALSE(p_->runProgram("\"" + put_->scratchFolder + "\\missing.exe\"", true).has_value());
+  EXPECT_FALSE(p_->runProgram(put_->scratchFolder + "\\missing.exe /x", false).has_value());
+  // This process is among the running ones, listed by its full path.
+  bool self = false;
+  for (const auto& process : p_->runningProcesses())
+    self = self || equalsNoCase(p_->longPath(process.path).value_or(process.path), *p_->longPath(p_->programPath()));
+  EXPECT_TRUE(self);
+  EXPECT_FALSE(p_->terminateProcess(0xFFFFFFF0u));
+}
+
+TEST_F(PlatformContract, MutexesAndPrivileges) {
+  EXPECT_TRUE(p_->holdMutex(put_->mutexName));
+  EXPECT_TRUE(p_->holdMutex(put_->mutexName));  // held already: still held
+  p_->releaseMutex(put_->mutexName);
+  p_->releaseMutex(put_->mutexName);  // releasing twice is harmless
+  EXPECT_FALSE(p_->holdMutex("Bad\\Name\\" + put_->mutexName));
+  EXPECT_TRUE(p_->enablePrivilege("SeShutdownPrivilege"));
+  EXPECT_FALSE(p_->enablePrivilege("SeNoSuchPrivilege"));
+}
+
+TEST_F(PlatformContract, Measures) {
+  const auto m = p_->systemMeasures();
+  EXPECT_GT(m.screenWidth, 0);
+  EXPECT_GT(m.screenHeight, 0);
+  EXPECT_GT(m.physicalMemory, 64ull << 20);
+  const auto free = p_->freeDiskSpace(put_->scratchFolder);
+  ASSERT_TRUE(free.has_value());
+  EXPECT_GT(*free, 0u);
+  EXPECT_FALSE(p_->freeDiskSpace(put_->scratchFolder + "\\Missing").has_value());
+}
+
+TEST_F(PlatformContract, ReplaceAtRestartIsRecorded) {
+  const std::string from = put_->scratchFolder + "\\new.dll";
+  const std::string to = put_->scratchFolder + "\\old.dll";
+  ASSERT_TRUE(p_->writeFile(from, "new"));
+  ASSERT_TRUE(p_->writeFile(to, "old"));
+  const std::size_t before = p_->pendingRenames().size();
+  ASSERT_TRUE(p_->replaceAtRestart(from, to));
+  ASSERT_TRUE(p_->replaceAtRestart(to, ""));
+  const auto pending = p_->pendingRenames();
+  ASSERT_EQ(pending.size(), before + 2);
+  EXPECT_TRUE(equalsNoCase(pending[before].from, from)) << pending[before].from;
+  EXPECT_TRUE(equalsNoCase(pending[before].to, to)) << pending[before].to;
+  EXPECT_TRUE(equalsNoCase(pending[before + 1].from, to));
+  EXPECT_EQ(pending[before + 1].to, "");
+  // Nothing moves before the restart.
+  EXPECT_EQ(p_->readFile(to), std::optional<std::string>("old"));
+}
+
+TEST_F(PlatformContract, RestorePointsEndWhenBegun) {
+  // Not every Windows has System Restore (Wine has none): no number then, and
+  // nothing to end.
+  const auto sequence = p_->beginRestorePoint("Shelvix 1.0 Install");
+  if (sequence) {
+    EXPECT_TRUE(p_->endRestorePoint(*sequence));
+  } else {
+    EXPECT_FALSE(p_->endRestorePoint(12345));
+  }
 }
 
 }  // namespace

@@ -10,13 +10,24 @@ namespace shelvix::setup::testing {
 namespace {
 
 struct SimUnderTest : PlatformUnderTest {
-  SimUnderTest() : root(freshFolder("platform")), sim(platform::sim::SimMachine::windows7x64(), root) {
+  SimUnderTest() : root(freshFolder("platform")), sim(machine(), root) {
     platform = &sim;
     scratchFolder = "C:\\Scratch";
     sim.createFolder(scratchFolder);
     versionedFile = "C:\\Setup\\setup.exe";
     versionDescription = "Shelvix Setup";
     sim.machine().programVersion.strings["FileDescription"] = versionDescription;
+    userTestKey = "HKEY_CURRENT_USER\\Software\\ShelvixTest\\Run";
+    machineTestKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\ShelvixTest\\Run";
+    sim.writeFile("C:\\Windows\\system32\\cmd.exe", "MZ");
+    exitSevenCommand = "C:\\Windows\\system32\\cmd.exe /c exit 7";
+    mutexName = "ShelvixTestMutex";
+  }
+  static platform::sim::SimMachine machine() {
+    auto m = platform::sim::SimMachine::windows7x64();
+    m.processes = {m.programPath};
+    m.exitCodes["C:\\WINDOWS\\SYSTEM32\\CMD.EXE"] = 7;
+    return m;
   }
   ~SimUnderTest() override {
     std::error_code ec;

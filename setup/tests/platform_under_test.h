@@ -15,6 +15,14 @@ struct PlatformUnderTest {
   std::string scratchFolder;       // an existing, writable, empty folder (Windows path)
   std::string versionedFile;       // a file with a version resource
   std::string versionDescription;  // its FileDescription
+  // Registry keys of this run alone (under HKCU and HKLM), which need not exist yet;
+  // the environment removes them, in both views, when it ends.
+  std::string userTestKey;
+  std::string machineTestKey;
+  // A command line that runs and ends with exit code 7.
+  std::string exitSevenCommand;
+  // A mutex name no other process uses.
+  std::string mutexName;
 };
 
 std::unique_ptr<PlatformUnderTest> makePlatformUnderTest();

@@ -198,6 +198,24 @@ bool parseSimMachine(const std::string& ini, SimMachine& machine, std::string& e
       machine.systemDirectory = value;
     } else if (k == "FOLDER") {
       machine.folders.push_back(value);
+    } else if (k == "SCREEN") {
+      const auto x = upperAnsi(value).find('X');
+      ok = x != std::string::npos && parseInt(value.substr(0, x), machine.measures.screenWidth) &&
+           parseInt(value.substr(x + 1), machine.measures.screenHeight);
+    } else if (k == "MEMORY" || k == "FREEDISK") {
+      ok = number(n) && n >= 0;
+      (k == "MEMORY" ? machine.measures.physicalMemory : machine.freeDiskBytes) = static_cast<std::uint64_t>(n) << 20;
+    } else if (k == "RESTOREPOINTS") {
+      int flag = 0;
+      ok = number(flag);
+      machine.restorePoints = flag != 0;
+    } else if (k == "PROCESS") {
+      machine.processes.push_back(value);
+    } else if (k == "EXITCODE") {
+      const auto bar = value.rfind('|');
+      int code = 0;
+      ok = bar != std::string::npos && parseInt(value.substr(bar + 1), code);
+      if (ok) machine.exitCodes[upperAnsi(trim(value.substr(0, bar)))] = static_cast<std::uint32_t>(code);
     } else if (k == "DESCRIPTION") {
       machine.programVersion.strings["FileDescription"] = value;
     } else {

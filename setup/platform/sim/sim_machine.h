@@ -33,6 +33,11 @@ struct SimMachine {
   VersionInfo programVersion;                 // version resource of programPath
   std::vector<PresetValue> registry;          // written into a fresh registry
   std::vector<std::string> folders;           // further folders that exist from the start
+  SystemMeasures measures{1024, 768, 4ull << 30};
+  std::uint64_t freeDiskBytes = 100ull << 30;      // on every drive
+  bool restorePoints = true;                       // System Restore is there (administrators only)
+  std::vector<std::string> processes;              // executables running from the start
+  std::map<std::string, std::uint32_t> exitCodes;  // upper program path -> exit code (default 0)
 
   // 64-bit Windows 7 SP1, administrator, English, folders as a 32-bit program sees them.
   static SimMachine windows7x64();
@@ -44,7 +49,9 @@ struct SimMachine {
 // version (major.minor.build), servicepack, spmajor, spminor, platform, producttype,
 // 64bit, administrator, redirection, language, codepage, program, temp, windows,
 // system, description (the program's FileDescription), folder (one more existing
-// folder; repeatable). Section [folders]: CSIDL
+// folder; repeatable), screen (WxH), memory and freedisk (MB), restorepoints (flag),
+// process (a running executable; repeatable), exitcode (PATH|CODE: what a program
+// returns when run; repeatable). Section [folders]: CSIDL
 // number (decimal or &Hxx) = path, or an empty value to remove it. Section
 // [registry]: KEY|NAME = text value (string). Unknown keys are errors.
 bool parseSimMachine(const std::string& ini, SimMachine& machine, std::string& error);

@@ -2,13 +2,18 @@
 // sandbox ("C:\X" is <root>/c/X), names are found case-insensitively on top of the
 // host's file system, 8.3 names are generated (NAME~1.EXT), and the registry is a
 // tree saved as <root>/registry.txt after every change. A 64-bit machine redirects
-// HKLM\SOFTWARE for the default and 32-bit views into Wow6432Node.
+// HKLM\SOFTWARE for the default and 32-bit views into Wow6432Node. Beside files and
+// registry the machine keeps a process table (programs "run" by this object stay
+// in it until terminated), restore points, held mutexes, shell links as small text
+// files, and the pending renames in the registry value Windows uses, which a
+// simulated restart carries out.
 #pragma once
 
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "setup/platform/platform.h"
 #include "setup/platform/sim/sim_machine.h"
@@ -32,6 +37,19 @@ class SimPlatform final : public Platform {
   // Gives a file a version resource (the simulation has no PE files).
   void setVersionInfo(const std::string& path, VersionInfo info);
   int redirectionDisabledDepth() const { return redirectionDisabled_; }
+
+  struct RestorePoint {
+    std::int64_t sequence = 0;
+    std::string description;
+    enum class State { Open, Finished, Removed } state = State::Open;
+  };
+  const std::vector<RestorePoint>& restorePoints() const { return restorePoints_; }
+  // Command lines started by runProgram and "verb|file|parameters|folder" of every
+  // accepted shellExecute, in order.
+  const std::vector<std::string>& startedPrograms() const { return started_; }
+  const std::vector<std::string>& shellExecuted() const { return shellExecuted_; }
+  bool holdsMutex(const std::string& name) const;
+  int restarts() const { return restarts_; }
 
   WindowsVersion windowsVersion() override { return machine_.version; }
   bool isWow64() override { return machine_.wow64; }
@@ -69,6 +87,32 @@ class SimPlatform final : public Platform {
                                                   RegistryView view) override;
   bool registryDeleteValue(const std::string& key, const std::string& name, RegistryView view) override;
 
+  bool createShellLink(const std::string& linkPath, const ShellLink& link) override;
+  std::optional<ShellLink> readShellLink(const std::string& linkPath) override;
+  bool shellExecute(const std::string& verb, const std::string& file, const std::string& parameters,
+                    const std::string& folder) override;
+
+  std::optional<std::uint32_t> runProgram(const std::string& commandLine, bool wait) override;
+  std::vector<ProcessEntry> runningProcesses() override { return processes_; }
+  bool terminateProcess(std::uint32_t id) override;
+  // Standard users hold the few privileges Windows gives them; administrators all.
+  bool enablePrivilege(const std::string& name) override;
+
+  bool holdMutex(const std::string& name) override;
+  void releaseMutex(const std::string& name) override;
+
+  SystemMeasures systemMeasures() override { return machine_.measures; }
+  std::optional<std::uint64_t> freeDiskSpace(const std::string& folder) override;
+
+  bool replaceAtRestart(const std::string& from, const std::string& to) override;
+  std::vector<PendingRename> pendingRenames() override;
+  std::optional<std::int64_t> beginRestorePoint(const std::string& description) override;
+  bool endRestorePoint(std::int64_t sequence) override;
+  bool removeRestorePoint(std::int64_t sequence) override;
+  // Carries out the pending renames (as the system does while starting) and counts
+  // the restart; the machine then goes on as the restarted one.
+  bool restartWindows() override;
+
  private:
   struct Resolved {
     std::filesystem::path host;
@@ -86,6 +130,13 @@ class SimPlatform final : public Platform {
   std::map<std::string, std::uint32_t> attributes_;  // host path -> extra attributes
   std::map<std::string, VersionInfo> versions_;      // upper Windows path -> resource
   int redirectionDisabled_ = 0;
+  std::vector<ProcessEntry> processes_;
+  std::uint32_t nextProcessId_ = 1000;
+  std::vector<std::string> started_;
+  std::vector<std::string> shellExecuted_;
+  std::vector<std::string> mutexes_;  // upper-case names
+  std::vector<RestorePoint> restorePoints_;
+  int restarts_ = 0;
 };
 
 }  // namespace shelvix::setup::platform::sim
