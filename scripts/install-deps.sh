@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the builds and tests need. Idempotent: packages
 # already present are skipped, and apt is only consulted when something is missing.
-# Usage: scripts/install-deps.sh [linux|windows|all]   (default: all)
+# Usage: scripts/install-deps.sh [linux|windows|all|tests]   (default: all)
+# `tests` is `all` plus the outside programs the interop tests compare with.
 set -euo pipefail
 what="${1:-all}"
 
@@ -13,13 +14,16 @@ linux_pkgs=(build-essential cmake ninja-build googletest libgtest-dev libbenchma
   clang libclang-rt-14-dev clang-format python3 python3-dbfread libdbd-xbase-perl
   libwxgtk3.2-dev librsvg2-bin imagemagick fp-utils xvfb xauth xdotool)
 windows_pkgs=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32:i386 xvfb xauth)
+# Other programs' dBase readers, as judges of the files we write.
+judge_pkgs=(libreoffice-calc libreoffice-base-drivers)
 
 want=()
 case "$what" in
   linux) want=("${linux_pkgs[@]}") ;;
   windows) want=("${windows_pkgs[@]}") ;;
   all) want=("${linux_pkgs[@]}" "${windows_pkgs[@]}") ;;
-  *) echo "install-deps: unknown target '$what' (linux, windows or all)" >&2; exit 2 ;;
+  tests) want=("${linux_pkgs[@]}" "${windows_pkgs[@]}" "${judge_pkgs[@]}") ;;
+  *) echo "install-deps: unknown target '$what' (linux, windows, all or tests)" >&2; exit 2 ;;
 esac
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
@@ -30,7 +34,7 @@ for p in "${want[@]}"; do installed "$p" || missing+=("$p"); done
 # The Windows catalog needs wxMSW and libjpeg-turbo cross-built from Debian's
 # sources; the script caches them outside the clone and returns at once when cached.
 build_wxmsw() {
-  case "$what" in windows|all) bash "$(dirname "${BASH_SOURCE[0]}")/build-wxmsw.sh" >/dev/null ;; esac
+  case "$what" in windows|all|tests) bash "$(dirname "${BASH_SOURCE[0]}")/build-wxmsw.sh" >/dev/null ;; esac
 }
 
 if [ "${#missing[@]}" -eq 0 ]; then

@@ -48,8 +48,8 @@ t_start=$(now)
 
 # --- packages -------------------------------------------------------------------
 if [ "${SHELVIX_SKIP_DEPS:-0}" != 1 ]; then
-  banner "install-deps all"
-  if ! timed "install-deps" bash scripts/install-deps.sh all </dev/null; then
+  banner "install-deps tests"
+  if ! timed "install-deps" bash scripts/install-deps.sh tests </dev/null; then
     echo "test.sh: installing the packages failed; trying the builds anyway" >&2
     total_fail=$((total_fail + 1))
   fi

@@ -15,7 +15,7 @@ bool isTextByte(unsigned char c) {
 }
 }  // namespace
 
-void BlobDescriptor::startRead(MemoFile& file, int field, std::int64_t block, const std::string& where,
+void BlobDescriptor::startRead(MemoFile& file, int field, std::int64_t block, const std::function<std::string()>& where,
                                TextConversion text, const platform::CodePage& codePage) {
   *this = BlobDescriptor();
   if (block != 0)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ class BlobDescriptor {
   int field() const { return field_; }
 
   // Reads the memo at `block` (0: an empty memo). `file` must outlive the descriptor's use.
-  void startRead(MemoFile& file, int field, std::int64_t block, const std::string& where, TextConversion text,
-                 const platform::CodePage& codePage);
+  // `where` makes the context of error 1003 when the block is not in the file.
+  void startRead(MemoFile& file, int field, std::int64_t block, const std::function<std::string()>& where,
+                 TextConversion text, const platform::CodePage& codePage);
   // Starts a new memo of `expected` bytes (0: unknown) replacing the one at `oldBlock`.
   void startWrite(MemoFile& file, int field, std::int64_t oldBlock, std::uint64_t expected, TextConversion text,
                   const platform::CodePage& codePage, const std::string& routine);

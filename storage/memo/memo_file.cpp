@@ -22,6 +22,8 @@ namespace shelvix::storage::memo {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
+// Bytes read with a memo's block header: a typical text memo or a few blocks.
+constexpr std::size_t kHeadRead = 4096;
 constexpr int kLockAttempts = 11;
 constexpr int kChainStepLimit = 100;
 constexpr std::uint64_t kGrowing = std::numeric_limits<std::uint64_t>::max();
@@ -145,12 +147,19 @@ std::unique_ptr<MemoFile> MemoFile::open(const std::string& path, MemoLayout lay
 std::uint64_t MemoFile::fileSize() {
   std::uint64_t size = 0;
   if (int code = file_->size(size)) fail(code, "File:  " + path() + " [EditMemo/CloseMemo]");
+  knownSize_ = size;
   return size;
+}
+
+std::uint64_t MemoFile::sizeReaching(std::uint64_t offset) {
+  return offset < knownSize_ ? knownSize_ : fileSize();
 }
 
 void MemoFile::writeAt(std::uint64_t offset, const void* bytes, std::size_t n, const char* context) {
   if (readOnly_) fail(5, "File:  " + path() + " [" + context + "]");
+  headLength_ = 0;
   if (file_->writeAt(offset, bytes, n) != 0) fail(29, path() + " [" + context + "]");
+  knownSize_ = std::max(knownSize_, offset + n);
 }
 
 void MemoFile::zeroRange(std::uint64_t from, std::uint64_t to) {
@@ -506,20 +515,29 @@ std::uint32_t MemoFile::appendCopy(MemoFile& source, std::int64_t block, const s
 // --- reading
 
 MemoExtent MemoFile::locate(std::int64_t block, const std::string& where) {
-  const std::uint64_t size = fileSize();
+  return locate(block, [&] { return where; });
+}
+
+MemoExtent MemoFile::locate(std::int64_t block, const std::function<std::string()>& where) {
   if (block <= 0 || static_cast<std::uint64_t>(block) >= std::numeric_limits<std::uint32_t>::max() ||
-      static_cast<std::uint64_t>(block) * blockSize_ + 1 >= size) {
-    fail(1003, where);
+      static_cast<std::uint64_t>(block) * blockSize_ + 1 >=
+          sizeReaching(static_cast<std::uint64_t>(block) * blockSize_ + 1)) {
+    fail(1003, where());
   }
   const std::uint64_t start = static_cast<std::uint64_t>(block) * blockSize_;
-  std::uint8_t b[8] = {};
+  // The block header and the first bytes of the data in one read.
+  head_.resize(kHeadRead);
   std::size_t got = 0;
-  if (file_->readAt(start, b, 8, got) != 0) fail(30, path() + " [ReadGroupHeader()]");
+  if (file_->readAt(start, head_.data(), head_.size(), got) != 0) fail(30, path() + " [ReadGroupHeader()]");
+  headStart_ = start;
+  headLength_ = got;
+  const auto* b = reinterpret_cast<const std::uint8_t*>(head_.data());
   MemoExtent e;
+  e.head = ++headSerial_;
   if (layout_ == MemoLayout::FoxPro) {
     e.dataStart = start + 8;
     e.length = got < 8 ? 0 : be32(b + 4);
-  } else if (got == 8 && b[0] == 0xFF && b[1] == 0xFF && b[2] == 8 && b[3] == 0) {
+  } else if (got >= 8 && b[0] == 0xFF && b[1] == 0xFF && b[2] == 8 && b[3] == 0) {
     e.dataStart = start + 8;
     std::uint32_t stored = le32(b + 4);
     e.length = stored >= 8 ? stored - 8 : 0;
@@ -529,9 +547,11 @@ MemoExtent MemoFile::locate(std::int64_t block, const std::string& where) {
   }
   // Reads stop at the end of the file, so a damaged stored length never counts
   // beyond it (a reader would otherwise set aside memory for bytes that are not there).
-  if (e.length > 0)
+  if (e.length > 0) {
+    const std::uint64_t size = sizeReaching(e.dataStart + static_cast<std::uint64_t>(e.length) - 1);
     e.length = static_cast<std::int64_t>(
         std::min<std::uint64_t>(static_cast<std::uint64_t>(e.length), size > e.dataStart ? size - e.dataStart : 0));
+  }
   return e;
 }
 
@@ -543,7 +563,13 @@ std::size_t MemoFile::read(MemoExtent& e, std::uint64_t pos, char* buffer, std::
   }
   if (n == 0) return 0;
   std::size_t got = 0;
-  if (file_->readAt(e.dataStart + pos, buffer, n, got) != 0) fail(30, path() + " [EditMemo/CloseMemo]");
+  const std::uint64_t at = e.dataStart + pos;
+  if (e.length >= 0 && e.head == headSerial_ && headLength_ > 0 && at >= headStart_ &&
+      at + n <= headStart_ + headLength_) {
+    std::memcpy(buffer, head_.data() + (at - headStart_), n);
+    return n;
+  }
+  if (file_->readAt(at, buffer, n, got) != 0) fail(30, path() + " [EditMemo/CloseMemo]");
   if (e.length < 0) {
     if (const void* end = std::memchr(buffer, 0x1A, got)) {
       got = static_cast<std::size_t>(static_cast<const char*>(end) - buffer);

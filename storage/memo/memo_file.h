@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "storage/platform/file.h"
 
@@ -29,6 +31,7 @@ struct MemoExtent {
   std::uint64_t dataStart = 0;
   std::int64_t length = -1;   // -1: unknown, the bytes end at the first 0x1A
   std::uint64_t scanned = 0;  // bytes known to hold no 0x1A (unknown length only)
+  std::uint64_t head = 0;     // which of the file's read-ahead buffers holds its first bytes (0: none)
 };
 
 class MemoFile {
@@ -56,6 +59,8 @@ class MemoFile {
   // Where the memo at `block` lies. A block whose start is at or beyond the
   // file's length - 1 fails with 1003 and `where` as context.
   MemoExtent locate(std::int64_t block, const std::string& where);
+  // The same, with the context of error 1003 made only when it is reported.
+  MemoExtent locate(std::int64_t block, const std::function<std::string()>& where);
   // Reads up to n bytes of the memo from `pos` on; never past its length or the
   // end of the file. For an unknown length the 0x1A that ends it fixes the length.
   std::size_t read(MemoExtent& extent, std::uint64_t pos, char* buffer, std::size_t n);
@@ -127,6 +132,18 @@ class MemoFile {
   bool locked_ = false;
   bool flushEachWrite_ = false;
   bool readOnly_ = false;
+  // The file's length as last measured. Memo files only grow while open (pack
+  // needs the table to itself), so a block within it needs no new measurement;
+  // one beyond it, or a memo reaching past it, measures again.
+  std::uint64_t knownSize_ = 0;
+  // The first bytes of the memo located last, read together with its block
+  // header: most memos then cost one read. Only the extent it was read for
+  // (MemoExtent::head) uses it, and any write of ours drops it.
+  std::vector<char> head_;
+  std::uint64_t headStart_ = 0;
+  std::size_t headLength_ = 0;
+  std::uint64_t headSerial_ = 0;
+  std::uint64_t sizeReaching(std::uint64_t offset);
 };
 
 }  // namespace shelvix::storage::memo

@@ -147,7 +147,8 @@ bool MemoOps::readMemo(std::string_view field, std::string& out) {
     std::int64_t block = tm.fieldBlock(f);
     BlobDescriptor& blob = tm.blob();
     blob.finish();
-    blob.startRead(tm.file(), f, block, readContext(tm, block), TextConversion::Off, tm.codePage());
+    blob.startRead(
+        tm.file(), f, block, [&] { return readContext(tm, block); }, TextConversion::Off, tm.codePage());
     std::uint64_t length = block == 0 ? 0 : blob.seek(0, SeekOrigin::End);
     blob.seek(0, SeekOrigin::Begin);
     out.resize(static_cast<std::size_t>(length));
@@ -170,7 +171,8 @@ std::int64_t MemoOps::blobToFile(std::string_view field, const std::string& path
     std::int64_t block = tm.fieldBlock(f);
     BlobDescriptor& blob = tm.blob();
     blob.finish();
-    blob.startRead(tm.file(), f, block, readContext(tm, block), TextConversion::Off, tm.codePage());
+    blob.startRead(
+        tm.file(), f, block, [&] { return readContext(tm, block); }, TextConversion::Off, tm.codePage());
     std::unique_ptr<platform::File> out;
     if (int code = platform::File::create(path, out)) fail(code, "File:  " + path + " [BlobToFile]");
     std::vector<char> buffer(kFileChunk);
@@ -225,7 +227,8 @@ bool MemoOps::createBlob(std::string_view field, BlobMode mode, std::uint64_t ex
     blob.finish();
     std::int64_t block = tm.fieldBlock(f);
     if (mode == BlobMode::Read) {
-      blob.startRead(tm.file(), f, block, readContext(tm, block), text, tm.codePage());
+      blob.startRead(
+          tm.file(), f, block, [&] { return readContext(tm, block); }, text, tm.codePage());
     } else if (mode == BlobMode::Write) {
       tm.prepareWrite();
       blob.startWrite(tm.file(), f, block, expectedLength, text, tm.codePage(), "CreateBlobDescriptor");

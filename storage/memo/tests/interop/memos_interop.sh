@@ -60,6 +60,33 @@ else
 fi
 compare_dir "XBase" "$work/xbase"
 
+# LibreOffice's dBase import, when it is installed (it is too large to install
+# for every test run): the text memos through a conversion to CSV. Its CSV has
+# LF line breaks inside a field where the memo has CR LF; it is written in UTF-8
+# (filter option 76), and the binary PIC column is of no interest here.
+if command -v soffice >/dev/null 2>&1; then
+  mkdir -p "$work/libreoffice"
+  if timeout 300 soffice "-env:UserInstallation=file://$work/lo-profile" --headless --infilter=dBase:ANSI \
+    --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir "$work/libreoffice" "$table" >"$work/libreoffice.log" 2>&1 &&
+    /usr/bin/python3 - "$work/libreoffice/memos.csv" "$work/libreoffice" <<'PY'; then
+import csv, sys
+with open(sys.argv[1], encoding="utf-8", errors="surrogateescape", newline="") as f:
+    rows = list(csv.reader(f))
+note = [h.split(",")[0].upper() for h in rows[0]].index("NOTE")  # headers read "NOTE,M"
+for n, row in enumerate(rows[1:], 1):
+    if row[note]:
+        with open("%s/%d_NOTE.bin" % (sys.argv[2], n), "wb") as out:
+            out.write(row[note].replace("\r\n", "\n").replace("\n", "\r\n").encode("cp1252"))
+PY
+    pass "LibreOffice reads the table"
+  else
+    fail "LibreOffice reads the table: $(tail -n 3 "$work/libreoffice.log")"
+  fi
+  compare_dir "LibreOffice" "$work/libreoffice" "*_NOTE"
+else
+  echo "skip  LibreOffice is not installed (libreoffice-calc, libreoffice-base-drivers)"
+fi
+
 run_ok "engine reads the table" "$tool" dump "$table" "$work/engine"
 compare_dir "engine" "$work/engine"
 
