@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/blob_copy.h"
 #include "bench/book_generator.h"
 #include "bench/stopwatch.h"
 #include "bench/workloads.h"
@@ -180,6 +181,12 @@ int main(int argc, char** argv) {
   const double tMemo = memoRead(ctx, memoBytes);
   emit("memo_read", tMemo * 1000, "ms");
   emit("memo_read_bytes", static_cast<double>(memoBytes), "bytes", 0);
+
+  // A 5 MB picture into a memo and back, beside cp of the same file.
+  const BlobCopyTimes blob = timeBlobCopy(work.string(), 5u << 20);
+  emit("file_to_blob_5mb", blob.fileToBlob * 1000, "ms");
+  emit("blob_to_file_5mb", blob.blobToFile * 1000, "ms");
+  if (blob.cp >= 0) emit("cp_5mb", blob.cp * 1000, "ms");
 
   // Text search for a text that no record holds, beside grep on the same file.
   const std::string missing = "Zebulon Quixote";
