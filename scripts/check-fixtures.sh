@@ -23,11 +23,14 @@ if [ ! -x "$tool" ]; then
 fi
 export LC_ALL=C.UTF-8 PYTHONIOENCODING=utf-8
 exec /usr/bin/python3 - "$tool" "$folder" <<'PYTHON'
+import csv
+import io
 import math
 import os
 import re
 import subprocess
 import sys
+import tempfile
 
 from dbfread import DBF
 
@@ -54,13 +57,9 @@ def parse_info(text):
 
 
 def parse_dump(text):
-    records = []
-    for line in text.split("\n"):
-        if not line:
-            continue
-        head, *values = line.split("|")
-        records.append((int(head[:-1]), head[-1] == "*", values))
-    return records
+    """The CSV of `dump --deleted` as (record number, deleted, values) in file order."""
+    rows = list(csv.reader(io.StringIO(text, newline="")))
+    return [(n, row[0] == "*", row[1:]) for n, row in enumerate(rows[1:], 1)]
 
 
 def clean(text):
@@ -111,6 +110,55 @@ def read_with_dbfread(path):
                recfactory=list)
 
 
+MEMO_TYPES = "MBGP"
+
+
+def memo_bytes(value):
+    if value is None:
+        return b""
+    return value.encode("latin-1") if isinstance(value, str) else bytes(value)
+
+
+def xbase_memo(path, recno, field):
+    """Perl XBase's reading of a memo: the judge of binary memos, which dbfread cuts
+    at the first byte it takes for an end mark."""
+    p = subprocess.run(["/usr/bin/perl", "-MXBase", "-e",
+                        '$t = XBase->new($ARGV[0]) or die XBase->errstr; @r = $t->get_record($ARGV[1] - 1, $ARGV[2]);'
+                        ' binmode STDOUT; print $r[1] // ""', path, str(recno), field], capture_output=True)
+    return p.stdout if p.returncode == 0 else None
+
+
+def check_memos(path, dump):
+    """Returns (memos compared, details)."""
+    table = DBF(path, encoding="latin-1", load=True, ignore_missing_memofile=True, recfactory=list)
+    fields = [(i, f) for i, f in enumerate(table.fields) if f.type in MEMO_TYPES]
+    if not fields:
+        return 0, []
+    live = [r[0] for r in dump if not r[1]]
+    gone = [r[0] for r in dump if r[1]]
+    details, compared = [], 0
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "memo.bin")
+        for recnos, records in ((live, table.records), (gone, table.deleted)):
+            for recno, record in zip(recnos, records):
+                for i, f in fields:
+                    theirs = memo_bytes(record[i][1])
+                    if os.path.exists(out):
+                        os.remove(out)
+                    rc, _, err = run("memo-get", path, str(recno), f.name, out)
+                    ours = open(out, "rb").read() if rc == 0 and os.path.exists(out) else None
+                    compared += 1
+                    if ours is None:
+                        details.append("record %d memo %s: memo-get exit code %d: %s" % (recno, f.name, rc, err.strip()))
+                    elif ours != theirs and not (theirs.startswith(ours) and len(theirs) - len(ours) <= 8) \
+                            and ours != xbase_memo(path, recno, f.name):
+                        details.append("record %d memo %s: engine %d bytes, dbfread %d bytes, first difference at %d"
+                                       % (recno, f.name, len(ours), len(theirs),
+                                          next((k for k, (a, b) in enumerate(zip(ours, theirs)) if a != b),
+                                               min(len(ours), len(theirs)))))
+    return compared, details[:MAX_DETAILS]
+
+
 def check(path):
     """Returns (verdict, details)."""
     details = []
@@ -148,7 +196,7 @@ def check(path):
         details.append("fields differ: engine %s, dbfread %s" % (ours, theirs))
         return "DIFF", details + notes
 
-    rc, out, err = run("dump", path)
+    rc, out, err = run("dump", path, "--deleted")
     if rc != 0:
         return "ENGINE ERROR", ["dump exit code %d: %s" % (rc, " / ".join(err.strip().splitlines()))] + notes
     dump = parse_dump(out)
@@ -181,8 +229,11 @@ def check(path):
                                        % (recno, " (deleted)" if deleted else "", f.name, f.type, a, b))
     if mismatches > MAX_DETAILS:
         details.append("... %d differing values in all" % mismatches)
-    summary = "%d records, %d fields, %d values compared%s" % (
-        n_engine, len(compared), values, ("; not compared: " + ",".join(skipped)) if skipped else "")
+    memos, memo_details = check_memos(path, dump)
+    details += memo_details
+    skipped = [t for t in skipped if t not in MEMO_TYPES]
+    summary = "%d records, %d fields, %d values and %d memos compared%s" % (
+        n_engine, len(compared), values, memos, ("; not compared: " + ",".join(skipped)) if skipped else "")
     return ("DIFF" if details else "SAME"), [summary] + details + notes
 
 
