@@ -1,28 +1,71 @@
 // shelvix-sample FOLDER: fills an empty collection in FOLDER with a few books,
-// DVDs, genres, ratings and a report name, so that a first look at the catalog
-// shows something. Tables that already hold records are left alone.
+// DVDs (with their cover pictures), genres, ratings and a report name, so that a
+// first look at the catalog shows something. Tables that already hold records
+// are left alone.
 // shelvix-sample --bulk N FOLDER: appends N generated books and N DVDs straight
 // through the engine (no per-record locks), for the start-up benchmark.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "catalog/tables/collection_tables.h"
 #include "storage/engine/engine.h"
 
+#define SHELVIX_COVER(name)                          \
+  extern const unsigned char shelvix_cover_##name[]; \
+  extern const std::size_t shelvix_cover_##name##_size;
+SHELVIX_COVER(lighthouse)
+SHELVIX_COVER(atlas)
+SHELVIX_COVER(orchard)
+SHELVIX_COVER(salt)
+SHELVIX_COVER(orchard_film)
+SHELVIX_COVER(comet)
+SHELVIX_COVER(boats)
+#undef SHELVIX_COVER
+
 namespace {
 
 using Row = std::vector<std::pair<const char*, const char*>>;
 
-void fill(shelvix::storage::DbfTable& table, const std::vector<Row>& rows) {
-  if (table.recordCount() > 0) return;
+struct Cover {
+  const char* title;
+  const unsigned char* bytes;
+  std::size_t size;
+};
+
+// Returns whether it added the rows (an empty table).
+bool fill(shelvix::storage::DbfTable& table, const std::vector<Row>& rows) {
+  if (table.recordCount() > 0) return false;
   for (const auto& row : rows) {
     table.insert();
     for (const auto& [field, value] : row) table.fieldByName(field).setAsString(value);
     table.post();
   }
+  return true;
+}
+
+// Stores each cover in the PIC memo of the record with its title, the way the
+// entry screens import a picture: from a file, through FileToBlob.
+void addCovers(shelvix::storage::DbfTable& table, const std::vector<Cover>& covers, const std::filesystem::path& dir) {
+  const std::string file = (dir / "shelvix-sample-cover.jpg").string();
+  for (const Cover& c : covers) {
+    for (table.first(); !table.eof(); table.next()) {
+      if (table.fieldByName("TITLE").asString() != c.title) continue;
+      {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(c.bytes), static_cast<std::streamsize>(c.size));
+        if (!out) throw std::runtime_error("cannot write " + file);
+      }
+      table.fileToBlob(file, "PIC");
+      break;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
 }
 
 // Appends `count` records to `file` in an exclusive work area; each record's
@@ -92,77 +135,91 @@ int main(int argc, char** argv) {
                             {{"RATE", "PG - PARENTAL GUIDANCE SUGGESTED"}},
                             {{"RATE", "PG-13 - PARENTS STRONGLY CAUTIONED"}},
                             {{"RATE", "R - RESTRICTED"}}});
-    fill(tables.bookdat(), {{{"TITLE", "THE LIGHTHOUSE KEEPER"},
-                             {"AUTHOR", "MARGARET ELLWOOD"},
-                             {"ISBN", "9780000000017"},
-                             {"PAGES", "312"},
-                             {"MOVIE", "N"},
-                             {"WEBPAGE", "www.example.org/lighthouse"},
-                             {"PUBLISHER", "NORTHWIND PRESS"},
-                             {"FIRST_ED", "1998-04-12"},
-                             {"PRICE", "14.95"},
-                             {"GENRE", "MYSTERY"}},
-                            {{"TITLE", "ATLAS OF FORGOTTEN ROADS"},
-                             {"AUTHOR", "TOMAS BRANDT"},
-                             {"AUTHOR_2", "ILSE BRANDT"},
-                             {"ISBN", "9780000000024"},
-                             {"PAGES", "248"},
-                             {"MOVIE", "N"},
-                             {"PUBLISHER", "MERIDIAN BOOKS"},
-                             {"FIRST_ED", "2011-09-01"},
-                             {"PRICE", "29.50"},
-                             {"GENRE", "HISTORY"}},
-                            {{"TITLE", "THE CLOCKWORK ORCHARD"},
-                             {"AUTHOR", "JUNE HARROW"},
-                             {"ISBN", "9780000000031"},
-                             {"PAGES", "420"},
-                             {"MOVIE", "Y"},
-                             {"PUBLISHER", "LANTERN HOUSE"},
-                             {"FIRST_ED", "2005-11-20"},
-                             {"PRICE", "9.99"},
-                             {"GENRE", "FANTASY"}},
-                            {{"TITLE", "SALT AND STARLIGHT"},
-                             {"AUTHOR", "ODIN FAIRWEATHER"},
-                             {"ISBN", "9780000000048"},
-                             {"PAGES", "186"},
-                             {"MOVIE", "N"},
-                             {"PUBLISHER", "NORTHWIND PRESS"},
-                             {"FIRST_ED", "2019-06-30"},
-                             {"PRICE", "12.00"},
-                             {"GENRE", "ADVENTURE"}}});
-    fill(tables.dvddat(), {{{"TITLE", "THE CLOCKWORK ORCHARD"},
-                            {"PRODUCER", "BRIGHTWATER PICTURES"},
-                            {"LEADMAN", "ALAN MERCER"},
-                            {"LEADWOMAN", "NORA QUILL"},
-                            {"FORMAT", "DVD"},
-                            {"RATING", "PG - PARENTAL GUIDANC"},
-                            {"GENRE", "DRAMA"},
-                            {"TIME", "118"},
-                            {"BOOK", "Y"},
-                            {"YEAR", "2008-03-14"},
-                            {"PRICE", "7.99"}},
-                           {{"TITLE", "COMET OVER CAMDEN"},
-                            {"PRODUCER", "SILVER GULL FILMS"},
-                            {"LEADMAN", "RAJ PATEL"},
-                            {"LEADWOMAN", "ELLA STONE"},
-                            {"FORMAT", "BLU-RAY"},
-                            {"RATING", "PG-13 - PARENTS STRO"},
-                            {"GENRE", "SCIENCE FICTION"},
-                            {"TIME", "104"},
-                            {"BOOK", "N"},
-                            {"YEAR", "2016-10-07"},
-                            {"PRICE", "11.49"}},
-                           {{"TITLE", "THE PAPER BOATS"},
-                            {"PRODUCER", "HARBOUR LIGHT"},
-                            {"LEADMAN", "SAM OKAFOR"},
-                            {"LEADWOMAN", "LIV HANSEN"},
-                            {"FORMAT", "DVD"},
-                            {"RATING", "G - GENERAL AUDIENCES"},
-                            {"GENRE", "ANIMATION"},
-                            {"TIME", "86"},
-                            {"BOOK", "N"},
-                            {"YEAR", "2012-12-01"},
-                            {"PRICE", "5.00"}}});
+    const bool newBooks = fill(tables.bookdat(), {{{"TITLE", "THE LIGHTHOUSE KEEPER"},
+                                                   {"AUTHOR", "MARGARET ELLWOOD"},
+                                                   {"ISBN", "9780000000017"},
+                                                   {"PAGES", "312"},
+                                                   {"MOVIE", "N"},
+                                                   {"WEBPAGE", "www.example.org/lighthouse"},
+                                                   {"PUBLISHER", "NORTHWIND PRESS"},
+                                                   {"FIRST_ED", "1998-04-12"},
+                                                   {"PRICE", "14.95"},
+                                                   {"GENRE", "MYSTERY"}},
+                                                  {{"TITLE", "ATLAS OF FORGOTTEN ROADS"},
+                                                   {"AUTHOR", "TOMAS BRANDT"},
+                                                   {"AUTHOR_2", "ILSE BRANDT"},
+                                                   {"ISBN", "9780000000024"},
+                                                   {"PAGES", "248"},
+                                                   {"MOVIE", "N"},
+                                                   {"PUBLISHER", "MERIDIAN BOOKS"},
+                                                   {"FIRST_ED", "2011-09-01"},
+                                                   {"PRICE", "29.50"},
+                                                   {"GENRE", "HISTORY"}},
+                                                  {{"TITLE", "THE CLOCKWORK ORCHARD"},
+                                                   {"AUTHOR", "JUNE HARROW"},
+                                                   {"ISBN", "9780000000031"},
+                                                   {"PAGES", "420"},
+                                                   {"MOVIE", "Y"},
+                                                   {"PUBLISHER", "LANTERN HOUSE"},
+                                                   {"FIRST_ED", "2005-11-20"},
+                                                   {"PRICE", "9.99"},
+                                                   {"GENRE", "FANTASY"}},
+                                                  {{"TITLE", "SALT AND STARLIGHT"},
+                                                   {"AUTHOR", "ODIN FAIRWEATHER"},
+                                                   {"ISBN", "9780000000048"},
+                                                   {"PAGES", "186"},
+                                                   {"MOVIE", "N"},
+                                                   {"PUBLISHER", "NORTHWIND PRESS"},
+                                                   {"FIRST_ED", "2019-06-30"},
+                                                   {"PRICE", "12.00"},
+                                                   {"GENRE", "ADVENTURE"}}});
+    const bool newDvds = fill(tables.dvddat(), {{{"TITLE", "THE CLOCKWORK ORCHARD"},
+                                                 {"PRODUCER", "BRIGHTWATER PICTURES"},
+                                                 {"LEADMAN", "ALAN MERCER"},
+                                                 {"LEADWOMAN", "NORA QUILL"},
+                                                 {"FORMAT", "DVD"},
+                                                 {"RATING", "PG - PARENTAL GUIDANC"},
+                                                 {"GENRE", "DRAMA"},
+                                                 {"TIME", "118"},
+                                                 {"BOOK", "Y"},
+                                                 {"YEAR", "2008-03-14"},
+                                                 {"PRICE", "7.99"}},
+                                                {{"TITLE", "COMET OVER CAMDEN"},
+                                                 {"PRODUCER", "SILVER GULL FILMS"},
+                                                 {"LEADMAN", "RAJ PATEL"},
+                                                 {"LEADWOMAN", "ELLA STONE"},
+                                                 {"FORMAT", "BLU-RAY"},
+                                                 {"RATING", "PG-13 - PARENTS STRO"},
+                                                 {"GENRE", "SCIENCE FICTION"},
+                                                 {"TIME", "104"},
+                                                 {"BOOK", "N"},
+                                                 {"YEAR", "2016-10-07"},
+                                                 {"PRICE", "11.49"}},
+                                                {{"TITLE", "THE PAPER BOATS"},
+                                                 {"PRODUCER", "HARBOUR LIGHT"},
+                                                 {"LEADMAN", "SAM OKAFOR"},
+                                                 {"LEADWOMAN", "LIV HANSEN"},
+                                                 {"FORMAT", "DVD"},
+                                                 {"RATING", "G - GENERAL AUDIENCES"},
+                                                 {"GENRE", "ANIMATION"},
+                                                 {"TIME", "86"},
+                                                 {"BOOK", "N"},
+                                                 {"YEAR", "2012-12-01"},
+                                                 {"PRICE", "5.00"}}});
+    const std::filesystem::path folder(argv[1]);
+    if (newBooks)
+      addCovers(tables.bookdat(),
+                {{"THE LIGHTHOUSE KEEPER", shelvix_cover_lighthouse, shelvix_cover_lighthouse_size},
+                 {"ATLAS OF FORGOTTEN ROADS", shelvix_cover_atlas, shelvix_cover_atlas_size},
+                 {"THE CLOCKWORK ORCHARD", shelvix_cover_orchard, shelvix_cover_orchard_size},
+                 {"SALT AND STARLIGHT", shelvix_cover_salt, shelvix_cover_salt_size}},
+                folder);
+    if (newDvds)
+      addCovers(tables.dvddat(),
+                {{"THE CLOCKWORK ORCHARD", shelvix_cover_orchard_film, shelvix_cover_orchard_film_size},
+                 {"COMET OVER CAMDEN", shelvix_cover_comet, shelvix_cover_comet_size},
+                 {"THE PAPER BOATS", shelvix_cover_boats, shelvix_cover_boats_size}},
+                folder);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "shelvix-sample: %s\n", e.what());
     return 1;
