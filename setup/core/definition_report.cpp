@@ -316,9 +316,14 @@ std::string definitionReportText(const DefinitionRun& run, const std::vector<Not
   out << "Uninstaller: " << (s.uninstallerName.empty() ? "(none)" : s.uninstallerName) << "\n";
   out << "Encoded file: " << (run.enciphered ? "yes" : "no") << "\n";
   out << "Install lines: " << l.install.size() << "\n";
-  for (const auto& r : l.install)
-    out << "  " << r.source << " -> " << r.target << " (error mode " << r.errorMode << ", overwrite mode "
-        << r.overwriteMode << ")\n";
+  for (const auto& r : l.install) {
+    // The first record stays empty until the install writes the uninstaller out.
+    if (r.source.empty() && r.target.empty() && !s.uninstallerName.empty())
+      out << "  (reserved for " << s.uninstallerName << ")\n";
+    else
+      out << "  " << r.source << " -> " << r.target << " (error mode " << r.errorMode << ", overwrite mode "
+          << r.overwriteMode << ")\n";
+  }
   out << "Upgrade lines: " << l.upgrade.size() << "\n";
   out << "Links: " << l.links.size() << "\n";
   for (const auto& r : l.links) out << "  " << r.name << " in " << r.location << " -> " << r.target << "\n";

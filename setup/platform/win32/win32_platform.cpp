@@ -141,6 +141,16 @@ Function systemRestoreProc(const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(proc));
 }
 
+// version.dll is not one of the system's known DLLs, so importing it would let
+// Windows load a version.dll lying beside setup.exe before our first line runs.
+// It is loaded from the system folder on first use instead.
+template <typename Function>
+Function versionProc(const char* name) {
+  static HMODULE module = LoadLibraryExA("version.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  FARPROC proc = module ? GetProcAddress(module, name) : nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(proc));
+}
+
 }  // namespace
 
 Win32Platform::Win32Platform() = default;
@@ -314,6 +324,13 @@ std::optional<std::string> Win32Platform::longPath(const std::string& path) {
 }
 
 std::optional<VersionInfo> Win32Platform::versionInfo(const std::string& path) {
+  using InfoSize = DWORD(WINAPI*)(LPCSTR, LPDWORD);
+  using Info = BOOL(WINAPI*)(LPCSTR, DWORD, DWORD, LPVOID);
+  using Query = BOOL(WINAPI*)(LPCVOID, LPCSTR, LPVOID*, PUINT);
+  static const auto GetFileVersionInfoSizeA = versionProc<InfoSize>("GetFileVersionInfoSizeA");
+  static const auto GetFileVersionInfoA = versionProc<Info>("GetFileVersionInfoA");
+  static const auto VerQueryValueA = versionProc<Query>("VerQueryValueA");
+  if (!GetFileVersionInfoSizeA || !GetFileVersionInfoA || !VerQueryValueA) return std::nullopt;
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
   if (size == 0) return std::nullopt;

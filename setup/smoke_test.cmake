@@ -1,0 +1,112 @@
+# The Windows setup program's smoke test, under Wine and Xvfb: three unattended
+# runs whose reports (what the program would show) are checked.
+#  1. setup.exe beside the sample QMXset.dat: reads it, shows the start-up message
+#     and the summary window, saves a picture of it, exit code 0.
+#  2. An encoded copy named on the command line with a switch: read from that
+#     folder, decoded, exit code 0.
+#  3. A named definition file that is not there: the "did you extract" message,
+#     exit code 1.
+# Prints "3 passed, 0 failed" like the test programs, or "smoke: FAIL ..." lines.
+# -DPROGRAM=setup.exe -DSETUPDEF=setupdef.exe -DSAMPLE=QMXset.dat -DEMULATOR=...
+# -DXVFB_RUN=... -DWORK=folder
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/own" "${WORK}/pkg" "${WORK}/empty")
+file(COPY "${PROGRAM}" DESTINATION "${WORK}/own")
+file(COPY "${SAMPLE}" DESTINATION "${WORK}/own")
+get_filename_component(exe_name "${PROGRAM}" NAME)
+
+# Wine shows the Linux root as drive Z:.
+function(windows_path out path)
+  string(REPLACE "/" "\\" p "${path}")
+  set(${out} "Z:${p}" PARENT_SCOPE)
+endfunction()
+
+set(passed 0)
+set(failed 0)
+
+# run(name program expected_exit [arguments...]): runs the program unattended and
+# leaves its report in report_text.
+function(run name program expected)
+  set(report "${WORK}/${name}-report.txt")
+  windows_path(wreport "${report}")
+  set(ENV{SHELVIX_SETUP_REPORT} "${wreport}")
+  set(shot "${WORK}/${name}.bmp")
+  windows_path(wshot "${shot}")
+  set(ENV{SHELVIX_SCREENSHOT} "${wshot}")
+  execute_process(
+    COMMAND timeout 120 ${XVFB_RUN} -a -s "-screen 0 1024x768x24" ${EMULATOR} "${program}" ${ARGN}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(report_text "" PARENT_SCOPE)
+  set(ok 1)
+  if(NOT status STREQUAL "${expected}")
+    message("smoke: FAIL ${name}: exit code ${status}, expected ${expected}\n${out}\n${err}")
+    set(ok 0)
+  endif()
+  if(EXISTS "${report}")
+    file(READ "${report}" text)
+    set(report_text "${text}" PARENT_SCOPE)
+  else()
+    message("smoke: FAIL ${name}: no report at ${report}")
+    set(ok 0)
+  endif()
+  set(run_ok ${ok} PARENT_SCOPE)
+endfunction()
+
+# expect(name text...): every text must be in the report.
+macro(expect name)
+  foreach(want ${ARGN})
+    string(FIND "${report_text}" "${want}" at)
+    if(at EQUAL -1)
+      message("smoke: FAIL ${name}: the report lacks \"${want}\":\n${report_text}")
+      set(run_ok 0)
+    endif()
+  endforeach()
+endmacro()
+
+macro(count)
+  if(run_ok)
+    math(EXPR passed "${passed} + 1")
+  else()
+    math(EXPR failed "${failed} + 1")
+  endif()
+endmacro()
+
+# 1. Beside its definition file.
+windows_path(wown "${WORK}/own")
+run(own "${WORK}/own/${exe_name}" 0)
+expect(own "title: Shelvix Setup" "setup folder: ${wown}\n" "notice: Welcome to the Shelvix catalog."
+  "Program: Shelvix 1.0" "Encoded file: no" "exit: 0")
+if(NOT EXISTS "${WORK}/own.bmp")
+  message("smoke: FAIL own: no picture of the summary window")
+  set(run_ok 0)
+else()
+  file(SIZE "${WORK}/own.bmp" size)
+  if(size LESS 100000)
+    message("smoke: FAIL own: the picture is only ${size} bytes")
+    set(run_ok 0)
+  endif()
+endif()
+count()
+
+# 2. An encoded file named on the command line.
+windows_path(wsample "${SAMPLE}")
+windows_path(wpkg "${WORK}/pkg")
+execute_process(COMMAND ${EMULATOR} "${SETUPDEF}" encode "${wsample}" "${wpkg}\\QMXset.dat"
+  RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+if(NOT status STREQUAL "0" OR NOT EXISTS "${WORK}/pkg/QMXset.dat")
+  message("smoke: FAIL encoded: setupdef could not encode the sample (${status})")
+  math(EXPR failed "${failed} + 1")
+else()
+  run(encoded "${PROGRAM}" 0 "${wpkg}\\QMXset.dat" /NOREMOVELOGFILE)
+  expect(encoded "setup folder: ${wpkg}\n" "switches: /NOREMOVELOGFILE" "Encoded file: yes" "Program: Shelvix 1.0"
+    "exit: 0")
+  count()
+endif()
+
+# 3. No definition file where the command line says.
+windows_path(wempty "${WORK}/empty")
+run(missing "${PROGRAM}" 1 "${wempty}\\QMXset.dat")
+expect(missing "notice: Setup Error! Did you extract your files?" "exit: 1")
+count()
+
+message("${passed} passed, ${failed} failed")
