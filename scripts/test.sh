@@ -133,6 +133,7 @@ run_preset() {
 fuzz_targets=(expr_fuzz:storage/fuzz/corpus/expr)
 fuzz_targets+=(table_open_fuzz:storage/fuzz/corpus/table:2048)
 fuzz_targets+=(memo_fuzz:storage/fuzz/corpus/memo:4096)
+fuzz_targets+=(setup_definition_fuzz:setup/fuzz/corpus/definition:4096)
 
 run_fuzz() {
   local bdir="build/fuzz"
