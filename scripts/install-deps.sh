@@ -14,8 +14,9 @@ linux_pkgs=(build-essential cmake ninja-build googletest libgtest-dev libbenchma
   clang libclang-rt-14-dev clang-format python3 python3-dbfread libdbd-xbase-perl
   libwxgtk3.2-dev librsvg2-bin imagemagick fp-utils xvfb xauth xdotool)
 windows_pkgs=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32:i386 xvfb xauth)
-# Other programs' dBase readers, as judges of the files we write.
-judge_pkgs=(libreoffice-calc libreoffice-base-drivers)
+# Programs no one here wrote, as judges of the files we write: dBase readers, and
+# exiftool for the Windows programs' version resources.
+judge_pkgs=(libreoffice-calc libreoffice-base-drivers libimage-exiftool-perl)
 
 want=()
 case "$what" in
