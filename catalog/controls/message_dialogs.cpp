@@ -1,9 +1,13 @@
 #include "catalog/controls/message_dialogs.h"
 
+#include <algorithm>
+
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/dcbuffer.h>
 #include <wx/display.h>
-#include <wx/gauge.h>
+#include <wx/evtloop.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -117,23 +121,59 @@ std::optional<std::string> inputBox(wxWindow* parent, const std::string& caption
   return std::string(edit->GetValue().utf8_str());
 }
 
+// The bar is drawn by us: GTK's own progress bar shows no fill under some
+// themes, and ours looks the same on every system and in the screens' colour.
+class ProgressWindow::Bar : public wxWindow {
+ public:
+  explicit Bar(wxWindow* parent) : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(300, 18)) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) { paint(); });
+  }
+  // Returns whether the drawn bar changes.
+  bool setPercent(int percent) {
+    if (percent == percent_) return false;
+    percent_ = percent;
+    Refresh(false);
+    return true;
+  }
+
+ private:
+  void paint() {
+    wxAutoBufferedPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    const int filled = (size.x - 4) * percent_ / 100;
+    if (filled > 0) {
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(wxBrush(wxColour(0, 0, 128)));  // the classic indexing blue
+      dc.DrawRectangle(2, 2, filled, size.y - 4);
+    }
+  }
+  int percent_ = 0;
+};
+
 ProgressWindow::ProgressWindow(wxWindow* parent, const std::string& title)
     : wxDialog(parent, wxID_ANY, "Indexing", wxDefaultPosition, wxDefaultSize, wxCAPTION) {
   label_ = new wxStaticText(this, wxID_ANY, ui(title), wxDefaultPosition, wxSize(300, -1));
   label_->SetForegroundColour(*wxBLACK);
-  gauge_ = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(300, 18));
+  bar_ = new Bar(this);
   auto* col = new wxBoxSizer(wxVERTICAL);
   col->Add(label_, 0, wxALL, 12);
-  col->Add(gauge_, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 12);
+  col->Add(bar_, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 12);
   SetSizerAndFit(col);
   applyDialogDefaults(*this);
 }
 
 void ProgressWindow::update(long done, long total, const std::string& text) {
   if (!text.empty()) label_->SetLabel(ui(text));
-  int percent = total > 0 ? static_cast<int>(std::min(100L, done * 100 / total)) : 0;
-  gauge_->SetValue(percent);
+  const int percent = total > 0 ? static_cast<int>(std::clamp(done * 100 / total, 0L, 100L)) : 0;
+  if (!bar_->setPercent(percent) && text.empty()) return;
+  // The work runs on this thread, and GTK draws only from its event loop: let
+  // the loop paint (and nothing else, so no click lands in the middle of the work).
   Update();
+  if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
 }
 
 }  // namespace shelvix::catalog::controls

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-class wxGauge;
 class wxStaticText;
 
 namespace shelvix::catalog::controls {
@@ -33,7 +32,8 @@ class ProgressWindow : public wxDialog {
   void update(long done, long total, const std::string& text = {});
 
  private:
-  wxGauge* gauge_ = nullptr;
+  class Bar;
+  Bar* bar_ = nullptr;
   wxStaticText* label_ = nullptr;
 };
 
