@@ -88,6 +88,33 @@ add_executable(shelvix WIN32 app/shelvix_app.cpp)
 target_link_libraries(shelvix PRIVATE shelvix_catalog_wx)
 if(WIN32)
   target_link_libraries(shelvix PRIVATE shell32)
+  # The program's icon (drawn from art/icon.svg at 16 to 256 pixels), version
+  # facts and manifest. windres sees only include folders, not wx's flags.
+  enable_language(RC)
+  set(_ico ${CMAKE_CURRENT_BINARY_DIR}/art/shelvix.ico)
+  add_custom_command(OUTPUT ${_ico}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/art
+    COMMAND ${SHELVIX_RSVG} -w 256 -h 256 -o ${CMAKE_CURRENT_BINARY_DIR}/art/icon256.png
+      ${CMAKE_CURRENT_SOURCE_DIR}/art/icon.svg
+    COMMAND ${SHELVIX_IM_CONVERT} ${CMAKE_CURRENT_BINARY_DIR}/art/icon256.png
+      -define icon:auto-resize=256,48,32,16 ${_ico}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/art/icon.svg
+    COMMENT "Drawing the program icon shelvix.ico")
+  add_custom_target(shelvix_icon DEPENDS ${_ico})
+  target_sources(shelvix PRIVATE app/shelvix.rc)
+  add_dependencies(shelvix shelvix_icon)
+  set(_wx_rc_includes ${CMAKE_CURRENT_BINARY_DIR}/art)
+  foreach(_flag ${_wx_cxx})
+    if(_flag MATCHES "^-I(.+)")
+      list(APPEND _wx_rc_includes ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set_source_files_properties(app/shelvix.rc PROPERTIES
+    INCLUDE_DIRECTORIES "${_wx_rc_includes}"
+    OBJECT_DEPENDS ${_ico})
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/art/shelvix_version.h
+    "#define SHELVIX_VERSION_COMMAS ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0\n"
+    "#define SHELVIX_VERSION_TEXT \"${PROJECT_VERSION}\"\n")
 endif()
 if(TARGET shelvix_help)
   add_dependencies(shelvix shelvix_help)
