@@ -162,6 +162,11 @@ class Dataset {
   char* editBufferFor(const Field& field);
   // Re-reads the source's current record and tells observers; sets the flags.
   void resync(bool bof, bool eof);
+  // Reads the source's current record into the buffer without telling anyone,
+  // for a pass over many records that ends with resync (CopyTo's condition).
+  void readQuietly() {
+    if (cursorOnRecord()) cursorRead(buffer_);
+  }
   void notify(DatasetChange change, const Field* field = nullptr);
   void requireActive(const char* what) const;
   // Posts a modified edit or cancels an unmodified one.

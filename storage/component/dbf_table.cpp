@@ -5,10 +5,12 @@
 #include <cstdio>
 
 #include <cctype>
+#include "storage/component/companion_path.h"
 #include "storage/component/dbf_fields.h"
 #include "storage/component/text_search.h"
 #include "storage/engine/error_trap_scope.h"
 #include "storage/index/mdx_file.h"
+#include "storage/index/work_area_index.h"
 #include "storage/memo/memo_ops.h"
 #include "storage/platform/file.h"
 
@@ -405,20 +407,19 @@ std::vector<TagSpec> parseIndexList(const std::vector<std::string>& lines) {
   return tags;
 }
 
-namespace {
-std::string withExtensionReplaced(const std::string& path, const char* upperExt) {
+std::string companionPath(const std::string& path, const char* upperExt) {
   const auto dot = path.find_last_of('.');
   const auto slash = path.find_last_of("/\\:");
   const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   const std::string stem = hasExt ? path.substr(0, dot) : path;
   const std::string ext = hasExt ? path.substr(dot + 1) : std::string("DBF");
-  // Companion files take the letter case of the table's own extension.
   std::string e(upperExt);
   if (!ext.empty() && std::islower(static_cast<unsigned char>(ext[0])))
     for (auto& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return stem + "." + e;
 }
 
+namespace {
 bool sameTagLists(const std::vector<TagSpec>& a, const std::vector<TagSpec>& b) {
   auto up = [](std::string s) {
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -468,7 +469,7 @@ void DbfTable::setUpProductionIndex() {
     wa->header.prolog[28] = 1;
     if (wa->state == TableState::Open) wa->state = TableState::Modified;
   }
-  const std::string path = platform::findIgnoringCase(withExtensionReplaced(fileName_, "MDX"));
+  const std::string path = platform::findIgnoringCase(companionPath(fileName_, "MDX"));
   if (mode == CreateIndexMode::Never) {
     setIndexTo(engine_, path);
     return;
@@ -478,7 +479,7 @@ void DbfTable::setUpProductionIndex() {
   if (exists && (mode == CreateIndexMode::Always || mode == CreateIndexMode::VerifyHeader)) {
     // Another program using the table keeps a semaphore file beside it: then the
     // index is only opened, never rebuilt under that program's feet.
-    const std::string semaphore = platform::findIgnoringCase(withExtensionReplaced(fileName_, "@S@"));
+    const std::string semaphore = platform::findIgnoringCase(companionPath(fileName_, "@S@"));
     if (platform::fileExists(semaphore)) mode = CreateIndexMode::NotFound;
   }
   if (!exists) {
@@ -546,6 +547,31 @@ bool DbfTable::indexOnOne(const std::string& keyExpression, const std::string& f
 void DbfTable::closeIndexes() {
   if (!enter("CloseIndexes")) return;
   shelvix::storage::closeIndexes(engine_);
+}
+
+bool DbfTable::reindex() {
+  if (!enter("Reindex")) return false;
+  checkBrowseMode();
+  const bool wasOn = cursorOnRecord();
+  const std::int32_t start = cursorRecNo();
+  auto* open = dynamic_cast<WorkAreaIndex*>(engine_.index());
+  const std::string caption = "Indexing " + (open ? open->file().path() : fileName_) + "...";
+  const bool show = showProgress_ && onIndexProgress && open;
+  IndexProgress progress;
+  if (show) {
+    onIndexProgress(caption, 0);
+    progress = [this, caption](const std::string&, int step) { onIndexProgress(caption, step); };
+  }
+  const bool ok = shelvix::storage::reindex(engine_, progress);
+  if (show) onIndexProgress(caption, -1);
+  // Building leaves the table on its first record: go back to where it was.
+  if (wasOn && cursorGoto(start)) {
+    resync(false, false);
+  } else {
+    const bool any = cursorFirst();
+    resync(true, !any);
+  }
+  return ok;
 }
 
 int DbfTable::validLogicalExpr(const std::string& expression) {

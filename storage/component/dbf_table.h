@@ -66,8 +66,9 @@ class DbfTable : public Dataset {
   // --- events
   std::function<void(DbfTable&, const std::string& name, bool& canMake)> onBeforeMakeIndex;
   std::function<void(DbfTable&, const std::string& name)> onAfterMakeIndex;
-  // Progress of an index build while ShowProgress is on: the window's caption
-  // ("Indexing <file>..."), then steps 1..100; step 0 closes the window.
+  // Progress of an index build (on opening, or by reindex) while ShowProgress is
+  // on: step 0 opens the window with its caption ("Indexing <file>..."), steps
+  // 1..100 follow for each tag, and step -1 closes the window.
   std::function<void(const std::string& caption, int step)> onIndexProgress;
   LockFailedEvent onALockFailedOnInsert, onRLockFailedOnDelete, onRLockFailedOnPost, onRLockFailedOnRestore;
 
@@ -90,11 +91,32 @@ class DbfTable : public Dataset {
   bool findExact(const std::string& key);  // the whole key
   bool indexOnOne(const std::string& keyExpression, const std::string& fileName);
   void closeIndexes();
+  // Rebuilds the open index file from its own tag definitions (the controlling
+  // tag stays controlling) and goes back to the record that was current.
+  bool reindex();
   // Installs a logical expression as the filter; empty text removes it.
   void setFilterTo(const std::string& expression);
   const std::string& filterText() const { return filterText_; }
   bool filtered() const { return !filterText_.empty(); }
   int validLogicalExpr(const std::string& expression);
+  // --- copying (the table must be open)
+  // Decides whether the copy goes on; called with the table standing on the
+  // next record to copy, its fields showing that record.
+  using CopyCondition = std::function<bool(DbfTable& source)>;
+  // Copies records into a new table `fileName` ("DBF" added when it has no
+  // extension) with exactly this table's fields: the memos go into the new memo
+  // file, and each record keeps its bytes and its deletion flag. Without a
+  // condition the copy takes every visible record from the first, in the
+  // current order (tag order when a tag is active, the filter applied); with one
+  // it starts at the current record and stops where the condition says no.
+  // Afterwards the table stands on the record that was current before.
+  //
+  // A target that is open in any work area of the engine fails with error 214.
+  // An existing target is replaced (its stale production index with it); when
+  // the engine's confirmPack setting is on, the engine's confirm callback is
+  // first asked "Overwrite <name>", and false cancels the copy. Returns true
+  // when every record was copied; false after an engine error or a cancel.
+  bool copyTo(const std::string& fileName, const CopyCondition& condition = {});
   // --- memo fields (of the current record). Text is converted between the
   // table's code page and ANSI; bytes are stored as they are.
   int getMFieldType(const std::string& field);  // 0 none, 1 a memo, 2 negative block; -1 error

@@ -72,6 +72,10 @@ std::string findIgnoringCase(const std::string& path);
 // Deletes a file; returns 0 or the error code.
 int removeFile(const std::string& path);
 
+// Whether both names lead to one existing file, however they are written
+// (relative or absolute, letter case, links). False when either does not exist.
+bool sameFile(const std::string& a, const std::string& b);
+
 // Today's local date.
 struct Date {
   int year;

@@ -163,6 +163,13 @@ int removeFile(const std::string& path) {
   return ::unlink(nativeName(path).c_str()) == 0 ? 0 : dosCode(errno);
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  if (::stat(nativeName(a).c_str(), &sa) != 0 || ::stat(nativeName(b).c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 std::string withExtension(const std::string& path, const char* ext) {
   auto slash = path.find_last_of('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -118,6 +118,33 @@ int removeFile(const std::string& path) {
   return DeleteFileA(path.c_str()) ? 0 : lastCode();
 }
 
+namespace {
+std::string fullPath(const std::string& path) {
+  char buf[MAX_PATH * 2];
+  DWORD n = GetFullPathNameA(path.c_str(), sizeof buf, buf, nullptr);
+  return n > 0 && n < sizeof buf ? std::string(buf, n) : path;
+}
+
+// The volume and file index of a file; opened without access rights, which no
+// other handle's share mode can refuse.
+bool fileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+  HANDLE f = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  const bool ok = GetFileInformationByHandle(f, &info) != 0;
+  CloseHandle(f);
+  return ok;
+}
+}  // namespace
+
+bool sameFile(const std::string& a, const std::string& b) {
+  if (!fileExists(a) || !fileExists(b)) return false;
+  if (lstrcmpiA(fullPath(a).c_str(), fullPath(b).c_str()) == 0) return true;
+  BY_HANDLE_FILE_INFORMATION ia{}, ib{};
+  return fileIdentity(a, ia) && fileIdentity(b, ib) && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
 std::string withExtension(const std::string& path, const char* ext) {
   auto slash = path.find_last_of("\\/:");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
