@@ -1,6 +1,8 @@
 // The dataset protocol over an abstract record source.
 #include "storage/component/dataset.h"
 
+#include "storage/component/locate_text.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -11,10 +13,6 @@ std::string upper(std::string_view s) {
   std::string u(s);
   for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return u;
-}
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
 }
 }  // namespace
 
@@ -289,21 +287,30 @@ char* Dataset::editBufferFor(const Field& field) {
 
 bool Dataset::matches(const std::vector<Field*>& fields, const std::vector<std::string>& values,
                       LocateOptions o) const {
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    std::string have = trimRight(fields[i]->asString());
-    std::string want = trimRight(values[i]);
-    if (o.caseInsensitive) have = upper(have), want = upper(want);
-    if (o.partialKey ? have.compare(0, want.size(), want) != 0 : have != want) return false;
-  }
+  const std::string format = dateFormat();
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (!locateMatches(*fields[i], values[i], o, format)) return false;
   return true;
+}
+
+std::vector<Field*> Dataset::keyFields(const std::vector<std::string>& names) const {
+  std::vector<Field*> keys;
+  for (const auto& list : names) {
+    for (std::size_t from = 0;;) {
+      const std::size_t semicolon = list.find(';', from);
+      keys.push_back(&fieldByName(std::string_view(list).substr(from, semicolon - from)));
+      if (semicolon == std::string::npos) break;
+      from = semicolon + 1;
+    }
+  }
+  return keys;
 }
 
 bool Dataset::locate(const std::vector<std::string>& fieldNames, const std::vector<std::string>& values,
                      LocateOptions options) {
   checkBrowseMode();
-  if (fieldNames.size() != values.size()) throw DatasetError(name_ + ": Locate needs one value per field");
-  std::vector<Field*> keys;
-  for (const auto& n : fieldNames) keys.push_back(&fieldByName(n));
+  const std::vector<Field*> keys = keyFields(fieldNames);
+  if (keys.size() != values.size()) throw DatasetError(name_ + ": Locate needs one value per field");
   const std::int32_t start = cursorRecNo();
   const bool startBof = bof_, startEof = eof_;
   for (bool ok = cursorFirst(); ok; ok = cursorNext()) {
@@ -325,10 +332,8 @@ std::optional<std::vector<std::string>> Dataset::lookup(const std::vector<std::s
                                                         const std::vector<std::string>& values,
                                                         const std::vector<std::string>& resultFields) {
   checkBrowseMode();
-  if (fieldNames.size() != values.size()) throw DatasetError(name_ + ": Lookup needs one value per field");
-  std::vector<Field*> keys, results;
-  for (const auto& n : fieldNames) keys.push_back(&fieldByName(n));
-  for (const auto& n : resultFields) results.push_back(&fieldByName(n));
+  const std::vector<Field*> keys = keyFields(fieldNames), results = keyFields(resultFields);
+  if (keys.size() != values.size()) throw DatasetError(name_ + ": Lookup needs one value per field");
   const std::int32_t start = cursorRecNo();
   const bool startBof = bof_, startEof = eof_;
   std::optional<std::vector<std::string>> found;

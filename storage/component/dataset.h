@@ -104,13 +104,16 @@ class Dataset {
   Field* findField(std::string_view name) const;    // case-insensitive; null when none
   Field& fieldByName(std::string_view name) const;  // throws "Field '<name>' not found"
 
-  // --- search
+  // --- search. The named fields (separated by ";" in one name, or one name
+  // each) must hold the values, compared as locate_text.h says. Locate moves to
+  // the first such record and returns true; otherwise the cursor stays.
   virtual bool locate(const std::vector<std::string>& fieldNames, const std::vector<std::string>& values,
                       LocateOptions options = {});
-  // The values of `resultFields` in the first record matching; the cursor stays.
-  std::optional<std::vector<std::string>> lookup(const std::vector<std::string>& fieldNames,
-                                                 const std::vector<std::string>& values,
-                                                 const std::vector<std::string>& resultFields);
+  // The values of `resultFields` in the first record (in record order) whose
+  // fields hold the values exactly, case included; the cursor always stays.
+  virtual std::optional<std::vector<std::string>> lookup(const std::vector<std::string>& fieldNames,
+                                                         const std::vector<std::string>& values,
+                                                         const std::vector<std::string>& resultFields);
 
   DatasetEvents& events() { return events_; }
   // Observers are told of every change; returns a handle for unsubscribe.
@@ -185,6 +188,8 @@ class Dataset {
   void fire(const DatasetNotify& event) {
     if (event) event(*this);
   }
+  // The fields named, each name possibly a list separated by ";".
+  std::vector<Field*> keyFields(const std::vector<std::string>& names) const;
   bool matches(const std::vector<Field*>& fields, const std::vector<std::string>& values, LocateOptions o) const;
 
   std::string name_;

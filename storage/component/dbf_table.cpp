@@ -626,6 +626,26 @@ bool DbfTable::locate(const std::vector<std::string>& fieldNames, const std::vec
   return Dataset::locate(fieldNames, values, options);
 }
 
+std::optional<std::vector<std::string>> DbfTable::lookup(const std::vector<std::string>& fieldNames,
+                                                         const std::vector<std::string>& values,
+                                                         const std::vector<std::string>& resultFields) {
+  const int order = active() && enter("Lookup") ? currentOrder(engine_) : 0;
+  if (order == 0) return Dataset::lookup(fieldNames, values, resultFields);
+  checkBrowseMode();
+  // The scan walks record numbers; the tag takes over again on the record the
+  // cursor went back to, also when the scan ends in an error.
+  struct Restore {
+    DbfTable& t;
+    int order;
+    ~Restore() {
+      ErrorTrapScope quiet(t.engine_);
+      if (t.enter("Lookup")) setOrderTo(t.engine_, order);
+    }
+  } restore{*this, order};
+  setOrderTo(engine_, 0);
+  return Dataset::lookup(fieldNames, values, resultFields);
+}
+
 }  // namespace shelvix::storage
 
 namespace shelvix::storage {

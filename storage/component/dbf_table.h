@@ -144,6 +144,11 @@ class DbfTable : public Dataset {
   // for a partial key), whatever fields are named; otherwise a record scan.
   bool locate(const std::vector<std::string>& fieldNames, const std::vector<std::string>& values,
               LocateOptions options = {}) override;
+  // Always the record scan, in record-number order even while a tag is active
+  // (so that records a unique tag leaves out are found too).
+  std::optional<std::vector<std::string>> lookup(const std::vector<std::string>& fieldNames,
+                                                 const std::vector<std::string>& values,
+                                                 const std::vector<std::string>& resultFields) override;
 
   // The dBase type letter for a dataset field: C, N, L, D, M or a blank.
   static char fieldTypeLetter(const Field* field);
