@@ -25,6 +25,10 @@ int recallCommand(storage::Engine& engine, Args& args);     // FILE RECNO
 int packCommand(storage::Engine& engine, Args& args);       // FILE
 int holdCommand(storage::Engine& engine, Args& args);       // FILE SECONDS (for tests)
 int demoCommand(storage::Engine& engine, Args& args);       // DIR
+int findCommand(storage::Engine& engine, Args& args);       // FILE TAG KEY [--exact] [--deleted]
+int reindexCommand(storage::Engine& engine, Args& args);    // FILE
+int checkCommand(storage::Engine& engine, Args& args);      // FILE [--index MDX]
+int copyCommand(storage::Engine& engine, Args& args);       // FILE TARGET [--deleted] [--order TAG] ...
 
 struct ImportOptions {
   bool skipBad = false;
@@ -41,8 +45,5 @@ int importCsv(storage::Engine& engine, const std::string& table, const std::stri
 // Writes the table's records as CSV to `out` (header row first); with
 // `withDeleted` a first column _deleted holds '*' for deleted records.
 void writeCsv(storage::Engine& engine, const std::string& table, bool withDeleted, std::ostream& out);
-
-// Refuses --order and --filter, which need the index and expression layers.
-void refuseLaterOptions(Args& args);
 
 }  // namespace shelvix::tools

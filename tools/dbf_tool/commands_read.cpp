@@ -1,4 +1,4 @@
-// The commands that only read tables: info, dump, export-csv and search. They
+// The commands that only read tables: dump, export-csv, search and eval. They
 // open the table shared and read-only, so they also work on files the user may
 // not write and while other programs change the table.
 #include <charconv>
@@ -19,96 +19,6 @@
 namespace shelvix::tools {
 
 namespace {
-
-// Byte 28 of a dBase III/IV header says that a production index (.mdx) belongs
-// to the table.
-constexpr std::size_t kProductionIndexByte = 28;
-
-std::string hexByte(unsigned value) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "0x%02X", value & 0xFFu);
-  return buf;
-}
-
-const char* layoutName(storage::HeaderKind kind) {
-  switch (kind) {
-    case storage::HeaderKind::DBase2: return "dBase II";
-    case storage::HeaderKind::Level7: return "dBase level 7";
-    default: return "dBase III/IV";
-  }
-}
-
-std::string jsonString(std::string_view utf8) {
-  std::string out = "\"";
-  for (char c : utf8) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
-struct TableFacts {
-  std::string file;  // UTF-8
-  const storage::TableHeader* header;
-  std::int32_t records;
-  bool productionIndex;
-};
-
-void printText(const TableFacts& t) {
-  const storage::TableHeader& h = *t.header;
-  std::cout << "File:          " << t.file << '\n'
-            << "Version:       " << hexByte(h.version()) << " (" << layoutName(h.kind) << (h.hasMemo() ? ", memo" : "")
-            << ")\n"
-            << "Last update:   " << h.lastUpdate() << '\n'
-            << "Records:       " << t.records << '\n';
-  if (h.recordCount != static_cast<std::uint32_t>(t.records))
-    std::cout << "Header count:  " << h.recordCount << " (the file's size gives " << t.records << ")\n";
-  std::cout << "Header length: " << h.headerLength << '\n'
-            << "Record length: " << h.recordLength << '\n'
-            << "Prod. index:   " << (t.productionIndex ? "yes" : "no") << '\n'
-            << "Fields:        " << h.fields.size() << '\n';
-  int n = 0;
-  for (const storage::FieldInfo& f : h.fields) {
-    char line[96];
-    std::string name = ansiToConsole(f.name);
-    std::snprintf(line, sizeof line, "%4d  %-10s  %c  %3d  %2d", ++n, name.c_str(), f.type, f.length, f.decimals);
-    std::cout << line << '\n';
-  }
-}
-
-// The same facts as one JSON object. The tags of the production index join
-// them once the index layer reads them.
-void printJson(const TableFacts& t) {
-  const storage::TableHeader& h = *t.header;
-  std::cout << "{\"file\":" << jsonString(t.file) << ",\"version\":" << unsigned{h.version()}
-            << ",\"versionHex\":" << jsonString(hexByte(h.version()))
-            << ",\"layout\":" << jsonString(layoutName(h.kind)) << ",\"memo\":" << (h.hasMemo() ? "true" : "false")
-            << ",\"lastUpdate\":" << jsonString(h.lastUpdate()) << ",\"records\":" << t.records
-            << ",\"headerRecordCount\":" << h.recordCount << ",\"headerLength\":" << h.headerLength
-            << ",\"recordLength\":" << h.recordLength
-            << ",\"productionIndex\":" << (t.productionIndex ? "true" : "false") << ",\"fields\":[";
-  bool first = true;
-  for (const storage::FieldInfo& f : h.fields) {
-    std::cout << (first ? "" : ",") << "{\"name\":" << jsonString(ansiToConsole(f.name))
-              << ",\"type\":" << jsonString(std::string(1, f.type)) << ",\"length\":" << unsigned{f.length}
-              << ",\"decimals\":" << unsigned{f.decimals} << '}';
-    first = false;
-  }
-  std::cout << "]}\n";
-}
 
 std::string fieldName(const storage::Field& f) {
   return ansiToConsole(f.name());
@@ -131,23 +41,6 @@ ListOptions listOptions(Args& args) {
   return o;
 }
 
-int infoCommand(storage::Engine& engine, Args& args) {
-  const bool json = args.flag("json");
-  const auto& pos = args.positional(1, 1, "info FILE [--json]");
-  ToolTable t(engine);
-  t.open(pos[0], OpenMode::Read, true);
-  const storage::WorkArea* area = engine.area();  // the table just opened is current
-  const TableFacts facts{
-      ansiToConsole(t.table.dbfFileName()), &area->header, t.table.recordCount(),
-      area->header.kind != storage::HeaderKind::DBase2 && area->header.prolog[kProductionIndexByte] != 0};
-  if (json)
-    printJson(facts);
-  else
-    printText(facts);
-  t.table.close();
-  return kExitDone;
-}
-
 void writeListing(storage::Engine& engine, const std::string& file, bool withDeleted, const ListOptions& list,
                   std::ostream& out) {
   ToolTable t(engine);
@@ -155,15 +48,8 @@ void writeListing(storage::Engine& engine, const std::string& file, bool withDel
   // A dump lists the records in file order unless a tag is asked for; the
   // production index would walk key order (and a unique tag would hide records
   // with equal keys).
-  if (list.order)
-    storage::setOrderToTag(engine, *list.order);  // an unknown tag is an engine error
-  else if (storage::currentOrder(engine) > 0)
-    storage::setOrderTo(engine, 0);
-  if (list.filter) {
-    if (int code = t.table.validLogicalExpr(*list.filter))
-      throw ToolFailure("--filter: not a valid logical expression (error " + std::to_string(code) + ")");
-    t.table.setFilterTo(*list.filter);
-  }
+  t.setOrder(list.order);
+  if (list.filter) t.setFilter(*list.filter);
   std::vector<std::string> row;
   if (withDeleted) row.push_back("_deleted");
   for (const auto& f : t.table.fields()) row.push_back(fieldName(*f));

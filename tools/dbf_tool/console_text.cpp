@@ -5,6 +5,8 @@
 #include <io.h>
 
 #include <cstdio>
+#else
+#include <unistd.h>
 #endif
 
 #include "tools/dbf_tool/storable_text.h"
@@ -40,6 +42,14 @@ std::string ansiToConsole(std::string_view ansi) {
 void useBinaryStdout() {
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
+
+bool stderrIsTerminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return ::isatty(STDERR_FILENO) == 1;
 #endif
 }
 

@@ -26,4 +26,7 @@ std::string ansiToConsole(std::string_view ansi);
 // which a text-mode stream on Windows would turn into CR CR LF.
 void useBinaryStdout();
 
+// Whether standard error is a terminal (a progress bar then makes sense there).
+bool stderrIsTerminal();
+
 }  // namespace shelvix::tools

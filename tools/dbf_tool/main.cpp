@@ -6,9 +6,8 @@
 // Exit codes:
 //   0  the command did what it was asked.
 //   1  usage error: the command line cannot be used (unknown command or option,
-//      wrong number of arguments, a malformed field definition, --order or
-//      --filter, which are not available yet). The reason and the usage text
-//      are on stderr.
+//      wrong number of arguments, a malformed field definition). The reason and
+//      the usage text are on stderr.
 //   2  engine error, or a table or file that could not be used: the engine's
 //      "Program halted." and its full error text are on stderr when the engine
 //      reported the error, else "shelvix-dbf: " and the reason (a lock another
@@ -17,9 +16,11 @@
 //   3  refused input data: a value, a CSV line or a record number that the table
 //      cannot take as given (unknown field, text too long, a character the
 //      code page cannot hold, not a number or date, wrong column count, no such
-//      record, create on an existing file). stderr names the line and field.
+//      record, create on an existing file, a tag the table does not have, copy
+//      onto an existing file without --replace). stderr names the line and field.
 //      Nothing of the refused line or value was written; an import keeps the
-//      lines before it.
+//      lines before it. Also: find found no such key, and check found the
+//      index out of step with the table (its report is on stdout).
 //
 // `hold FILE SECONDS` (not in the usage text) opens a table shared, prints
 // "holding FILE" and keeps it open that long: tests use it as "another program".
@@ -41,7 +42,8 @@ const char* const kUsage =
     "  init DIR                       create (or open) the catalog's six tables in DIR\n"
     "  create FILE LINE...            a new table; LINE is \"name, type, width, decimals\",\n"
     "                                 e.g. \"title, C, 30, 0\" (types C N F D L M)\n"
-    "  info FILE [--json]             version, last update, counts, lengths and fields\n"
+    "  info FILE [--json]             version, last update, counts, lengths, fields and\n"
+    "                                 the index's tags\n"
     "  dump FILE [--deleted] [--order TAG] [--filter EXPR] [--memo-text]\n"
     "                                 the records as CSV, in file order or in the\n"
     "                                 order of a tag, only those for which the dBase\n"
@@ -65,11 +67,22 @@ const char* const kUsage =
     "                                 every record holding TEXT (any case) as CSV\n"
     "  memo-get FILE RECNO FIELD OUT  a memo's bytes into a file\n"
     "  memo-set FILE RECNO FIELD IN   a file's bytes as a record's memo\n"
+    "  find FILE TAG KEY [--exact] [--deleted]\n"
+    "                                 the first record whose key in TAG begins with KEY\n"
+    "                                 (is KEY with --exact), as CSV with its record number\n"
+    "  reindex FILE                   rebuild the index from its own tags (needs the\n"
+    "                                 table to itself)\n"
+    "  check FILE [--index MDX]       every tag against the records; a report, exit 3\n"
+    "                                 when out of step\n"
+    "  copy FILE TARGET [--deleted] [--order TAG] [--filter EXPR] [--replace]\n"
+    "                                 the records (deleted ones still marked with\n"
+    "                                 --deleted) into a new table with the same fields\n"
     "  demo DIR                       the six tables in DIR, with sample books and DVDs\n"
     "Values: N and F a plain number, D YYYYMMDD or YYYY-MM-DD, L T or F. Text too long\n"
     "for a C field, and numbers with too many decimals, are refused unless --truncate.\n"
     "Text on the command line and in CSV files is UTF-8. CSV is RFC 4180 (CR LF).\n"
-    "Exit codes: 0 done, 1 usage, 2 engine error, 3 input refused.\n";
+    "Exit codes: 0 done, 1 usage, 2 engine error, 3 input refused, key not found or\n"
+    "index out of step.\n";
 
 using Command = int (*)(shelvix::storage::Engine&, shelvix::tools::Args&);
 
@@ -93,6 +106,10 @@ const Entry kCommands[] = {
     {"eval", shelvix::tools::evalCommand},
     {"memo-get", shelvix::tools::memoGetCommand},
     {"memo-set", shelvix::tools::memoSetCommand},
+    {"find", shelvix::tools::findCommand},
+    {"reindex", shelvix::tools::reindexCommand},
+    {"check", shelvix::tools::checkCommand},
+    {"copy", shelvix::tools::copyCommand},
     {"demo", shelvix::tools::demoCommand},
     {"hold", shelvix::tools::holdCommand},
 };

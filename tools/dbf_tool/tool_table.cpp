@@ -4,7 +4,13 @@
 #include <filesystem>
 #include <iostream>
 
+#include "storage/component/companion_path.h"
+#include "storage/engine/error_trap_scope.h"
+#include "storage/index/index_ops.h"
+#include "storage/index/work_area_index.h"
+#include "storage/platform/file.h"
 #include "tools/dbf_tool/console_text.h"
+#include "tools/dbf_tool/halt.h"
 
 namespace shelvix::tools {
 
@@ -31,6 +37,65 @@ void ToolTable::open(const std::string& path, OpenMode mode, bool showDeleted) {
   table.setHideDeletedRecs(!showDeleted);
   setFile(path);
   table.open();
+}
+
+void ToolTable::openWithoutIndexErrors(const std::string& path, OpenMode mode, bool showDeleted) {
+  // Only the index routines fail quietly here: a table that cannot be opened
+  // still ends in the component's "Dataset error" with the engine's text.
+  storage::ErrorTrapScope quiet(table.engine());
+  open(path, mode, showDeleted);
+}
+
+namespace {
+storage::WorkAreaIndex* openIndex(storage::DbfTable& table) {
+  storage::Engine& engine = table.engine();
+  if (!table.active() || !engine.select(table.workArea())) return nullptr;
+  return dynamic_cast<storage::WorkAreaIndex*>(engine.index());
+}
+}  // namespace
+
+std::vector<storage::TagDefinition> ToolTable::tags() {
+  std::vector<storage::TagDefinition> out;
+  if (storage::WorkAreaIndex* ix = openIndex(table))
+    for (const auto& t : ix->tags()) out.push_back(t.tree->definition());
+  return out;
+}
+
+std::string ToolTable::indexFile() {
+  storage::WorkAreaIndex* ix = openIndex(table);
+  return ix ? ix->file().path() : std::string();
+}
+
+std::string ToolTable::productionIndexFile() const {
+  return storage::platform::findIgnoringCase(storage::companionPath(table.dbfFileName(), "MDX"));
+}
+
+void ToolTable::setOrder(const std::optional<std::string>& ansiTag) {
+  storage::Engine& engine = table.engine();
+  if (!ansiTag) {
+    if (openIndex(table) && storage::currentOrder(engine) > 0) storage::setOrderTo(engine, 0);
+    return;
+  }
+  auto upper = [](std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::string known;
+  for (const storage::TagDefinition& d : tags()) {
+    if (upper(d.name) == upper(*ansiTag)) {
+      storage::setOrderToTag(engine, d.name);
+      return;
+    }
+    known += (known.empty() ? "" : ", ") + d.name;
+  }
+  throw Rejected(ansiToConsole(table.dbfFileName()) + " has no tag \"" + ansiToConsole(*ansiTag) + "\"" +
+                 (known.empty() ? " (it has no index)" : " (its tags: " + ansiToConsole(known) + ")"));
+}
+
+void ToolTable::setFilter(const std::string& ansiExpression) {
+  if (int code = table.validLogicalExpr(ansiExpression))
+    throw ToolFailure("--filter: not a valid logical expression (error " + std::to_string(code) + ")");
+  table.setFilterTo(ansiExpression);
 }
 
 }  // namespace shelvix::tools

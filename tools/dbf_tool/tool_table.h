@@ -3,10 +3,13 @@
 // Nothing is ever created by accident: only `create` and `init` make tables.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "storage/component/dbf_table.h"
 #include "storage/component/user_notifier.h"
+#include "storage/index/mdx_file.h"
 
 namespace shelvix::tools {
 
@@ -38,6 +41,24 @@ struct ToolTable {
   // Opens the table at `path` (a command-line argument). Deleted records are
   // hidden unless `showDeleted`. Engine errors halt through the trap.
   void open(const std::string& path, OpenMode mode, bool showDeleted = false);
+
+  // As open(), but a production index that cannot be opened leaves the table
+  // without it instead of halting: info and check report such a file themselves.
+  void openWithoutIndexErrors(const std::string& path, OpenMode mode, bool showDeleted = false);
+
+  // The tags of the index open on the table, in file order (none without one),
+  // and that index file's name (empty without one).
+  std::vector<storage::TagDefinition> tags();
+  std::string indexFile();
+  // The production index file beside the table, whether it exists or not.
+  std::string productionIndexFile() const;
+
+  // Walks the tag of that name (any case), or record order without a name.
+  // Throws Rejected naming the tags there are when the table has no such tag.
+  void setOrder(const std::optional<std::string>& ansiTag);
+  // Installs the filter (ANSI expression); ToolFailure when it is no valid
+  // logical expression.
+  void setFilter(const std::string& ansiExpression);
 
   // The field of that name in any case, or null.
   storage::Field* field(std::string_view ansiName) const { return table.findField(ansiName); }

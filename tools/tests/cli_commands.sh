@@ -206,8 +206,8 @@ check_contains "unknown option: named" '"--sideways"' "$err"
 expect "too many arguments" 1 info "$table" extra
 expect "append without a file" 1 append
 # A table without index files has no tag to order by; filters take dBase expressions.
-expect "dump --order without an index" 2 dump "$table" --order TITLE
-check_contains "dump --order: the engine says no index is open" "Index not open" "$err"
+expect "dump --order without an index" 3 dump "$table" --order TITLE
+check_contains "dump --order: the table has no tag" "has no tag \"TITLE\" (it has no index)" "$err"
 expect "dump --filter" 0 dump "$table" --filter "QTY > 1000"
 check_contains "dump --filter: the one record over 1000" "1234.56" "$out"
 check_eq "dump --filter: header and one record" "2" "$(echo "$out" | wc -l)"
@@ -216,6 +216,7 @@ check_contains "missing table: the engine's error box" "Program halted." "$err"
 check_contains "missing table: the error text" "File not found" "$err"
 check_eq "missing table: not created" "no" "$([ -e "$work/missing.dbf" ] && echo yes || echo no)"
 expect "help" 0 --help
-check_contains "help: exit codes" "Exit codes: 0 done, 1 usage, 2 engine error, 3 input refused." "$out"
+check_contains "help: exit codes" "Exit codes: 0 done, 1 usage, 2 engine error, 3 input refused, key not found or
+index out of step." "$out"
 
 finish

@@ -52,6 +52,6 @@ expect "dump by isbn" 0 dump "$d/book.dbf" --order isbn
 check_eq "ISBN order" "T1|T2|T3" "$(echo "$out" | tail -n +2 | cut -d, -f1 | paste -sd'|')"
 expect "dump by author" 0 dump "$d/book.dbf" --order AUTHOR
 check_eq "AUTHOR is descending" "T3|T2|T1" "$(echo "$out" | tail -n +2 | cut -d, -f1 | paste -sd'|')"
-expect "dump by a missing tag" 2 dump "$d/book.dbf" --order NOPE
+expect "dump by a missing tag" 3 dump "$d/book.dbf" --order NOPE
 
 finish

@@ -1,0 +1,159 @@
+// The commands around a table's index and copies of it: find (a key in a tag),
+// reindex (rebuild the index file from its own tag definitions), check (every
+// tag against the records) and copy (the records into a new table).
+#include <iostream>
+
+#include "storage/index/index_ops.h"
+#include "storage/index/tag_check.h"
+#include "storage/platform/file.h"
+#include "tools/dbf_tool/commands.h"
+#include "tools/dbf_tool/console_text.h"
+#include "tools/dbf_tool/csv.h"
+#include "tools/dbf_tool/field_values.h"
+#include "tools/dbf_tool/halt.h"
+#include "tools/dbf_tool/tool_table.h"
+
+namespace shelvix::tools {
+
+namespace {
+
+// A date key as the tool takes dates (YYYYMMDD or YYYY-MM-DD), in the engine's
+// date format, which is how the seek reads the text of a date key. Anything
+// else is passed on as given.
+std::string dateKeyText(const std::string& text, const std::string& dateFormat) {
+  std::string digits;
+  for (char c : text)
+    if (c != '-') digits += c;
+  if (digits.size() != 8 || (text.size() != 8 && text.size() != 10)) return text;
+  const auto d = storage::parseDate(digits, "YYYYMMDD");
+  return d ? storage::formatDate(d, dateFormat) : text;
+}
+
+// The row of the current record: record number first, then the fields as dump
+// shows them.
+void printRecord(storage::DbfTable& table) {
+  std::vector<std::string> header{"recno"}, row{std::to_string(table.recNo())};
+  for (const auto& f : table.fields()) {
+    header.push_back(ansiToConsole(f->name()));
+    row.push_back(ansiToConsole(shownValue(*f)));
+  }
+  useBinaryStdout();
+  std::cout << csvRow(header) << csvRow(row);
+  std::cout.flush();
+}
+
+// A progress bar of 50 cells, redrawn in place on one terminal line.
+void drawProgress(const std::string& caption, int step) {
+  if (step < 0) {
+    std::cerr << std::endl;
+    return;
+  }
+  const int cells = step / 2;
+  std::cerr << '\r' << ansiToConsole(caption) << " [" << std::string(static_cast<std::size_t>(cells), '#')
+            << std::string(static_cast<std::size_t>(50 - cells), ' ') << "] " << step << '%' << std::flush;
+}
+
+}  // namespace
+
+int findCommand(storage::Engine& engine, Args& args) {
+  const bool exact = args.flag("exact");
+  const bool withDeleted = args.flag("deleted");
+  const auto& pos = args.positional(3, 3, "find FILE TAG KEY [--exact] [--deleted]");
+  ToolTable t(engine);
+  t.open(pos[0], OpenMode::Read, withDeleted);
+  t.setOrder(argToAnsi(pos[1]));
+  std::string key = argToAnsi(pos[2]);
+  const int order = storage::currentOrder(engine);
+  if (t.tags()[static_cast<std::size_t>(order - 1)].keyType == storage::KeyType::Date)
+    key = dateKeyText(key, engine.settings().shortDateFormat);
+  const bool found = exact ? t.table.findExact(key) : t.table.find(key);
+  if (!found) throw Rejected("no key \"" + pos[2] + "\" in tag " + ansiToConsole(argToAnsi(pos[1])));
+  printRecord(t.table);
+  t.table.close();
+  return kExitDone;
+}
+
+int reindexCommand(storage::Engine& engine, Args& args) {
+  const auto& pos = args.positional(1, 1, "reindex FILE");
+  ToolTable t(engine);
+  t.open(pos[0], OpenMode::Exclusive, true);  // the old file goes: nobody may be reading it
+  const std::size_t tags = t.tags().size();
+  if (tags == 0) throw Rejected(ansiToConsole(t.table.dbfFileName()) + " has no index to rebuild");
+  if (stderrIsTerminal()) t.table.onIndexProgress = drawProgress;
+  if (!t.table.reindex()) haltOnFailure(engine, "reindex");
+  std::cout << "reindexed " << ansiToConsole(t.indexFile()) << ": " << tags << (tags == 1 ? " tag" : " tags")
+            << std::endl;
+  t.table.close();
+  return kExitDone;
+}
+
+int checkCommand(storage::Engine& engine, Args& args) {
+  const auto indexArg = args.option("index");
+  const auto& pos = args.positional(1, 1, "check FILE [--index MDX]");
+  ToolTable t(engine);
+  t.openWithoutIndexErrors(pos[0], OpenMode::Read, true);
+  const std::string path = indexArg ? argToAnsi(*indexArg) : t.productionIndexFile();
+  if (!indexArg && !storage::platform::fileExists(path) && t.tags().empty()) {
+    const storage::WorkArea* area = engine.area(t.table.workArea());
+    if (area->header.prolog[28] == 0) {
+      std::cout << ansiToConsole(t.table.dbfFileName()) << ": no index to check" << std::endl;
+      return kExitDone;
+    }
+  }
+  engine.select(t.table.workArea());
+  const storage::IndexCheck check = storage::checkIndexFile(engine, path);
+  std::cout << "Index: " << ansiToConsole(path) << '\n';
+  if (!check.failure.empty()) std::cout << "cannot be read: " << ansiToConsole(check.failure) << '\n';
+  std::int32_t problems = check.failure.empty() ? 0 : 1;
+  for (const storage::TagCheck& tag : check.tags) {
+    problems += tag.problemCount;
+    std::cout << ansiToConsole(tag.tag) << ": " << tag.entries << (tag.entries == 1 ? " entry" : " entries");
+    if (tag.problemCount == 0) {
+      std::cout << ", in step\n";
+      continue;
+    }
+    std::cout << ", " << tag.problemCount << (tag.problemCount == 1 ? " problem" : " problems") << '\n';
+    for (const std::string& p : tag.problems) std::cout << "  " << ansiToConsole(p) << '\n';
+    if (tag.problemCount > static_cast<std::int32_t>(tag.problems.size()))
+      std::cout << "  ... and " << tag.problemCount - static_cast<std::int32_t>(tag.problems.size()) << " more\n";
+  }
+  if (check.inStep()) {
+    std::cout << "in step" << std::endl;
+    return kExitDone;
+  }
+  std::cout << "OUT OF STEP: " << problems << (problems == 1 ? " problem" : " problems")
+            << " (reindex rebuilds the index from the records)" << std::endl;
+  return kExitRejected;
+}
+
+int copyCommand(storage::Engine& engine, Args& args) {
+  const auto order = args.option("order");
+  const auto filter = args.option("filter");
+  const bool withDeleted = args.flag("deleted");
+  const bool replace = args.flag("replace");
+  const auto& pos = args.positional(2, 2, "copy FILE TARGET [--deleted] [--order TAG] [--filter EXPR] [--replace]");
+  ToolTable t(engine);
+  t.open(pos[0], OpenMode::Read, withDeleted);
+  t.setOrder(order ? std::optional(argToAnsi(*order)) : std::nullopt);
+  if (filter) t.setFilter(argToAnsi(*filter));
+  // An existing target is asked about: --replace answers yes.
+  engine.settings().confirmPack = true;
+  bool asked = false;
+  engine.callbacks().confirm = [&](const std::string&) {
+    asked = true;
+    return replace;
+  };
+  const std::string target = argToAnsi(pos[1]);
+  if (!t.table.copyTo(target)) {
+    if (asked && !replace) throw Rejected(pos[1] + " exists (--replace overwrites it)");
+    haltOnFailure(engine, "copy");
+  }
+  t.table.close();
+  ToolTable copy(engine);
+  copy.open(pos[1], OpenMode::Read, true);
+  std::cout << "copied " << copy.table.recordCount() << " records to " << ansiToConsole(copy.table.dbfFileName())
+            << std::endl;
+  return kExitDone;
+}
+
+}  // namespace shelvix::tools
