@@ -2,6 +2,8 @@
 // FindExact, Locate on a tag, IndexOnOne and the filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "storage/component/tests/component_fixture.h"
 #include "storage/index/index_ops.h"
 #include "storage/platform/file.h"
@@ -121,6 +123,37 @@ TEST_F(IndexedComponent, CanMakeFalseLeavesTheTableWithoutIndex) {
   t->close();
   EXPECT_FALSE(platform::fileExists(dir.path("books.mdx")));
   EXPECT_EQ(storage::testing::readFile(dir.path("books.dbf"))[28], 0);
+}
+
+TEST_F(IndexedComponent, ReindexShowsProgressAndStaysOnTheRecord) {
+  auto t = books(CreateIndexMode::NotFound, {"ISBN,F,F,isbn", "", "AUTHOR,T,F,author", ""});
+  t->open();
+  fill(*t);
+  std::vector<int> steps;
+  std::string caption;
+  t->onIndexProgress = [&](const std::string& text, int step) {
+    caption = text;
+    steps.push_back(step);
+  };
+  ASSERT_TRUE(storage::setOrderToTag(*e.operator->(), "AUTHOR"));
+  t->go(3);
+  ASSERT_TRUE(t->reindex());
+  EXPECT_EQ(t->recNo(), 3);
+  EXPECT_EQ(t->fieldByName("title").asString(), "Ulysses");
+  EXPECT_EQ(storage::currentOrder(*e.operator->()), 2) << "the controlling tag stays";
+  EXPECT_EQ(caption, "Indexing " + dir.path("books.mdx") + "...");
+  ASSERT_GE(steps.size(), 3u);
+  EXPECT_EQ(steps.front(), 0) << "opens the window";
+  EXPECT_EQ(steps.back(), -1) << "closes it";
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), 100), 2) << "each tag runs to 100";
+  t->next();
+  EXPECT_EQ(t->fieldByName("title").asString(), "Dune") << "descending author order after the rebuild";
+
+  steps.clear();
+  t->setShowProgress(false);
+  ASSERT_TRUE(t->reindex());
+  EXPECT_TRUE(steps.empty());
+  EXPECT_TRUE(e.trapped.empty());
 }
 
 TEST_F(IndexedComponent, IndexOnOneAndFilter) {
