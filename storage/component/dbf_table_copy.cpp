@@ -116,7 +116,7 @@ bool DbfTable::copyTo(const std::string& fileName, const CopyCondition& conditio
   enter("CopyTo");
   bool ok = true;
   std::string record(source.header.recordLength, ' ');
-  for (bool on = condition ? wasOn : cursorFirst(); on; on = engine_.skip(1) && cursorOnRecord()) {
+  for (bool on = condition ? wasOn : cursorFirst(); on; on = cursorOnRecord()) {
     if (condition) {
       readQuietly();
       if (!condition(*this)) break;
@@ -145,7 +145,11 @@ bool DbfTable::copyTo(const std::string& fileName, const CopyCondition& conditio
     }
     ok = ok && engine_.setRecordBuffer(record) && engine_.append();
     enter("CopyTo");
-    if (!ok) break;
+    // A failing SKIP (an index out of step) must not pass for the end of the table.
+    if (!ok || !engine_.skip(1)) {
+      ok = false;
+      break;
+    }
   }
   ok = scope.close() && ok;
 
