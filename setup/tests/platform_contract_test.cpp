@@ -2,6 +2,10 @@
 // simulated machine (Linux) and the Win32 API (Windows build, under Wine).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "setup/core/placeholders.h"
 #include "setup/platform/ansi_text.h"
 #include "setup/tests/platform_under_test.h"
@@ -196,6 +200,36 @@ TEST_F(PlatformContract, ProgramsRunAndReportTheirExitCode) {
     self = self || equalsNoCase(p_->longPath(process.path).value_or(process.path), *p_->longPath(p_->programPath()));
   EXPECT_TRUE(self);
   EXPECT_FALSE(p_->terminateProcess(0xFFFFFFF0u));
+}
+
+// The child the next test starts (only when asked for by name).
+TEST(PlatformChild, DISABLED_StaysAWhile) {
+  std::this_thread::sleep_for(std::chrono::seconds(30));
+}
+
+TEST_F(PlatformContract, ProgramsNotWaitedForRunUntilEnded) {
+  const std::string self = *p_->longPath(p_->programPath());
+  const auto copiesOfSelf = [&] {
+    std::vector<std::uint32_t> ids;
+    for (const auto& process : p_->runningProcesses())
+      if (equalsNoCase(p_->longPath(process.path).value_or(process.path), self)) ids.push_back(process.id);
+    return ids;
+  };
+  const auto before = copiesOfSelf();
+  ASSERT_EQ(p_->runProgram(put_->longRunningCommand, false), std::optional<std::uint32_t>(0));
+  std::vector<std::uint32_t> started;
+  for (std::uint32_t id : copiesOfSelf())
+    if (std::find(before.begin(), before.end(), id) == before.end()) started.push_back(id);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_TRUE(p_->terminateProcess(started[0]));
+  // Ending is not instant on Windows: allow it a few seconds.
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    const auto now = copiesOfSelf();
+    gone = std::find(now.begin(), now.end(), started[0]) == now.end();
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(gone);
 }
 
 TEST_F(PlatformContract, MutexesAndPrivileges) {

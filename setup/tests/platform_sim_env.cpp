@@ -22,6 +22,7 @@ struct SimUnderTest : PlatformUnderTest {
     sim.writeFile("C:\\Windows\\system32\\cmd.exe", "MZ");
     exitSevenCommand = "C:\\Windows\\system32\\cmd.exe /c exit 7";
     mutexName = "ShelvixTestMutex";
+    longRunningCommand = "\"" + sim.programPath() + "\" --stay";
   }
   static platform::sim::SimMachine machine() {
     auto m = platform::sim::SimMachine::windows7x64();

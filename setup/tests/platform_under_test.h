@@ -21,6 +21,9 @@ struct PlatformUnderTest {
   std::string machineTestKey;
   // A command line that runs and ends with exit code 7.
   std::string exitSevenCommand;
+  // A command line whose program (the test program itself) stays running for
+  // half a minute unless ended.
+  std::string longRunningCommand;
   // A mutex name no other process uses.
   std::string mutexName;
 };

@@ -42,6 +42,8 @@ struct Win32UnderTest : PlatformUnderTest {
     machineTestKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\ShelvixTest\\" + run;
     exitSevenCommand = "\"" + win.systemDirectory() + "\\cmd.exe\" /c exit 7";
     mutexName = "ShelvixTestMutex-" + unique;
+    longRunningCommand = "\"" + win.programPath() +
+                         "\" --gtest_also_run_disabled_tests --gtest_filter=PlatformChild.DISABLED_StaysAWhile";
     pendingBefore = win.registryQueryValue(kSessionManager, kPendingValue, platform::RegistryView::Default);
   }
 
