@@ -190,6 +190,12 @@ TEST_F(PlatformContract, ShellLinkRoundTrip) {
   EXPECT_FALSE(p_->createShellLink(put_->scratchFolder + "\\Missing\\x.lnk", link));
 }
 
+TEST_F(PlatformContract, ShellExecuteRefusesAMissingFile) {
+  // Opening a real document would start a viewer; a missing one must be refused.
+  EXPECT_FALSE(p_->shellExecute("", "missing.txt", "", put_->scratchFolder));
+  EXPECT_FALSE(p_->shellExecute("open", put_->scratchFolder + "\\missing.txt", "", ""));
+}
+
 TEST_F(PlatformContract, ProgramsRunAndReportTheirExitCode) {
   EXPECT_EQ(p_->runProgram(put_->exitSevenCommand, true), std::optional<std::uint32_t>(7));
   EXPECT_FALSE(p_->runProgram("\"" + put_->scratchFolder + "\\missing.exe\"", true).has_value());
