@@ -8,6 +8,8 @@
 # The prefix is <build folder>/wineprefix, a 32-bit one. The build folder is the
 # nearest parent of the program holding CMakeCache.txt, or $SHELVIX_WINE_BUILD_DIR.
 # Console programs need no X display; the variable DISPLAY is passed on as is.
+# SHELVIX_WINE_ARCH=win64 uses a second, 64-bit prefix (<build folder>/wineprefix64)
+# instead, where 32-bit programs run under WOW64 as on 64-bit Windows (needs wine64).
 set -euo pipefail
 if [ $# -lt 1 ]; then
   echo "usage: wine-run.sh program.exe [arguments...]" >&2
@@ -34,6 +36,10 @@ build_dir="$(cd "$build_dir" && pwd)"
 
 export WINEPREFIX="$build_dir/wineprefix"
 export WINEARCH=win32
+if [ "${SHELVIX_WINE_ARCH:-win32}" = win64 ]; then
+  export WINEPREFIX="$build_dir/wineprefix64"
+  export WINEARCH=win64
+fi
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine wants a writable home for its own files; CI may run without HOME.
@@ -45,12 +51,12 @@ ready="$WINEPREFIX/.shelvix-prefix-ready"
 if [ ! -f "$ready" ]; then
   # Several tests may start at once (ctest -j): only one creates the prefix, the
   # others wait for it.
-  exec 9>"$build_dir/.wineprefix.lock"
+  exec 9>"$build_dir/.$(basename "$WINEPREFIX").lock"
   flock 9
   if [ ! -f "$ready" ]; then
     start=$(date +%s)
     rm -rf "$WINEPREFIX"
-    log="$build_dir/wineprefix-create.log"
+    log="$build_dir/$(basename "$WINEPREFIX")-create.log"
     if ! wineboot -u </dev/null >"$log" 2>&1; then
       echo "wine-run.sh: wineboot failed to create $WINEPREFIX (see $log)" >&2
       cat "$log" >&2 || true
