@@ -57,8 +57,29 @@ TEST_F(PlatformContract, RegistryViewsSplitOnlyOn64BitWindows) {
   ASSERT_TRUE(p_->registrySetValue(key, "V", RegistryValue::string("64"), RegistryView::Bits64));
   const bool seenFrom32 = p_->registryQueryValue(key, "V", RegistryView::Bits32).has_value();
   EXPECT_EQ(seenFrom32, !p_->isWow64());
+  // A 32-bit program's default view is the 32-bit one.
+  ASSERT_TRUE(p_->registryCreateKey(key, RegistryView::Bits32));
+  ASSERT_TRUE(p_->registrySetValue(key, "W", RegistryValue::string("32"), RegistryView::Bits32));
+  EXPECT_EQ(p_->registryQueryValue(key, "W", RegistryView::Default), RegistryValue::string("32"));
+  EXPECT_EQ(p_->registryQueryValue(key, "W", RegistryView::Bits64).has_value(), !p_->isWow64());
+  if (p_->isWow64()) EXPECT_TRUE(p_->registryDeleteKey(key, RegistryView::Bits32));  // else it is the same key
   EXPECT_TRUE(p_->registryDeleteKey(key, RegistryView::Bits64));
   EXPECT_FALSE(p_->registryCreateKey("HKEY_NOWHERE\\X", RegistryView::Default));
+}
+
+// What the Program Files placeholders rely on: a 32-bit program is shown the
+// 32-bit folder, and the 64-bit view of the registry names the 64-bit one.
+TEST_F(PlatformContract, ProgramFilesOfBothViews) {
+  const std::string cv = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+  const auto of32 = p_->registryQueryValue(cv, "ProgramFilesDir", RegistryView::Default);
+  const auto of64 = p_->registryQueryValue(cv, "ProgramFilesDir", RegistryView::Bits64);
+  ASSERT_TRUE(of32.has_value());
+  ASSERT_TRUE(of64.has_value());
+  EXPECT_TRUE(equalsNoCase(p_->specialFolder(0x26), of32->text)) << p_->specialFolder(0x26);
+  const bool x86 = upperAnsi(of32->text).find("(X86)") != std::string::npos;
+  EXPECT_EQ(x86, p_->isWow64()) << of32->text;
+  EXPECT_EQ(upperAnsi(of64->text).find("(X86)"), std::string::npos) << of64->text;
+  EXPECT_TRUE(p_->folderExists(of64->text)) << of64->text;
 }
 
 TEST_F(PlatformContract, SpecialFoldersExist) {
