@@ -48,6 +48,10 @@ struct EngineSettings {
   bool confirmPack = false;
   bool flushOnEveryWrite = false;
   bool oemConversion = true;  // for tables opened from now on
+  // Index semaphore file: attempts at its lock (sleeping a little between them,
+  // about 10 seconds in all) and how long a change of a tree waits for readers.
+  int semaphoreLockAttempts = 1000;
+  double semaphoreWaitSeconds = 100;
   // How dates are shown as text: DD, MM, YY and YYYY stand for the parts, every
   // other character is kept. Windows programs take it from the system's short
   // date format; elsewhere there is no such setting, so it is chosen here.
@@ -115,6 +119,10 @@ class Engine {
   bool deleted();
   bool setIgnoreDel(bool hide);  // returns the previous setting
   bool pack();
+  // Reopens the current work area's table exclusively (true) or shared (false),
+  // dropping its locks. When refused, returns false with the operating system's
+  // code as the last error (not trapped) and the table stays open as it was.
+  bool reopenTable(bool exclusive);
 
   // --- fields (numbers from 1)
   int fieldCount();

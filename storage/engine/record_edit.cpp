@@ -110,6 +110,18 @@ bool Engine::reopen(WorkArea& wa, bool exclusive) {
   return true;
 }
 
+bool Engine::reopenTable(bool exclusive) {
+  WorkArea* wa = area();
+  if (!wa) return false;
+  if (wa->exclusive == exclusive) return true;
+  try {
+    releaseLocks(*wa);
+  } catch (const EngineFailure&) {
+    // Closing the handle below drops whatever lock the unlock left behind.
+  }
+  return reopen(*wa, exclusive);
+}
+
 bool Engine::packRecords(WorkArea& wa) {
   const std::size_t len = wa.header.recordLength;
   std::vector<char> rec(len);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "storage/engine/error_trap_scope.h"
+#include "storage/index/pair_sorter.h"
 #include "storage/platform/file.h"
 
 namespace shelvix::storage {
@@ -70,8 +71,33 @@ WorkAreaIndex::Tag compileTag(Engine& engine, WorkArea& wa, const TagSpec& spec,
   return tag;
 }
 
+std::uint64_t neededKBytes(std::uint64_t records, int keysPerNode, int itemLength) {
+  std::uint64_t bytes = static_cast<std::uint64_t>(itemLength) * records;
+  std::uint64_t level = records;
+  do {
+    level /= static_cast<std::uint64_t>(keysPerNode);
+    bytes += 1024 * level + 1024;
+  } while (level > 0);
+  return bytes / 1024;
+}
+
+namespace {
+void checkDiskSpace(const std::string& path, const TagDefinition& def, std::int32_t records,
+                    const IndexBuildOptions& options) {
+  const int itemLength = (def.keyLength + 4 + 3) / 4 * 4;
+  const std::uint64_t need = neededKBytes(static_cast<std::uint64_t>(records), 1012 / itemLength, itemLength);
+  std::uint64_t free = 0;
+  const int code = options.freeSpace ? options.freeSpace(path, free) : platform::freeDiskKBytes(path, free);
+  if (code != 0) return;  // a drive that cannot tell is not refused
+  if (free < need)
+    throw EngineFailure{227, "Available disk space: " + std::to_string(free) + " KBytes;" +
+                                 "needed: " + std::to_string(need) + " KBytes [MakeIndex]" + " [AddIndexTag()]"};
+}
+}  // namespace
+
 void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const std::vector<TagSpec>& specs,
-                    std::vector<WorkAreaIndex::Tag>& compiled, const IndexProgress& progress) {
+                    std::vector<WorkAreaIndex::Tag>& compiled, const IndexProgress& progress,
+                    const IndexBuildOptions& options) {
   std::unique_ptr<MdxFile> file;
   try {
     file = MdxFile::create(path, baseName(wa.fileName));
@@ -95,8 +121,8 @@ void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const
   std::vector<char> block(perBlock * recLen);
   for (std::size_t t = 0; t < tags.size(); ++t) {
     const TagDefinition& def = defs[t];
-    std::vector<KeyEntry> entries;
-    entries.reserve(static_cast<std::size_t>(count));
+    checkDiskSpace(path, def, count, options);
+    PairSorter pairs(path, def.keyLength, options.sortMemoryBytes, PairOrder{def.keyType, def.descending});
     const std::int32_t every = std::max<std::int32_t>(2, count / 100 * 2);
     int steps = 0;
     bool matched = false;
@@ -112,18 +138,16 @@ void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const
         if (wa.oem) engine.codePage().oemToAnsi(wa.record.data() + 1, recLen - 1);
         if (tags[t].condition && !tags[t].condition->evaluate().logical) continue;
         matched = true;
-        entries.push_back({computeKey(engine, wa, *tags[t].key, def, tags[t].decimals), rec});
+        try {
+          pairs.add(computeKey(engine, wa, *tags[t].key, def, tags[t].decimals), rec);
+        } catch (const IndexFailure& f) {
+          throw EngineFailure{f.code, f.context + " [AddIndexTag()]"};
+        }
         if (progress && rec % every == 0 && steps < 99) progress(def.name, ++steps);
       }
     }
-    // Tag order; equal keys by ascending record number, in descending tags too.
-    std::stable_sort(entries.begin(), entries.end(), [&](const KeyEntry& a, const KeyEntry& b) {
-      int c = compareKeys(def.keyType, a.key, b.key);
-      if (def.descending) c = -c;
-      return c != 0 ? c < 0 : a.recNo < b.recNo;
-    });
     try {
-      file->addTag(def, entries, matched);
+      file->addTag(def, pairs.sorted(), matched);
     } catch (const IndexFailure& f) {
       throw EngineFailure{f.code, f.context + " [AddIndexTag()]"};
     }

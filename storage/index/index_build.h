@@ -24,6 +24,11 @@ WorkAreaIndex::Tag compileTag(Engine& engine, WorkArea& wa, const TagSpec& spec,
 // compiled key and FOR expressions (their tree pointers are left null: the file
 // is closed again). Throws EngineFailure.
 void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const std::vector<TagSpec>& specs,
-                    std::vector<WorkAreaIndex::Tag>& compiled, const IndexProgress& progress);
+                    std::vector<WorkAreaIndex::Tag>& compiled, const IndexProgress& progress,
+                    const IndexBuildOptions& options = {});
+
+// The kilobytes a tag of `records` keys needs: its items plus one block per
+// node of every level and a header block.
+std::uint64_t neededKBytes(std::uint64_t records, int keysPerNode, int itemLength);
 
 }  // namespace shelvix::storage

@@ -5,6 +5,7 @@
 #include "storage/engine/error_trap_scope.h"
 #include "storage/expr/date_format.h"
 #include "storage/index/index_build.h"
+#include "storage/index/index_semaphore.h"
 #include "storage/index/work_area_index.h"
 #include "storage/platform/file.h"
 
@@ -60,22 +61,46 @@ bool closeIndexes(Engine& engine) {
 
 bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::string& fileName,
                const IndexProgress& progress) {
+  return makeIndex(engine, tags, fileName, progress, IndexBuildOptions{});
+}
+
+bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::string& fileName,
+               const IndexProgress& progress, const IndexBuildOptions& options) {
   WorkArea* wa = requireArea(engine, "MakeIndex");
   if (!wa) return false;
   closeIndexes(engine);
-  const std::string path = indexPath(*wa, fileName);
+  const std::string path = platform::findIgnoringCase(indexPath(*wa, fileName));
+  bool reopened = false;
   if (!wa->exclusive && platform::fileExists(path)) {
     const int code = platform::removeFile(path);
     if (code == 5 || code == 32) {
-      engine.reportError(225, wa->alias + " MakeIndex(" + path + ")");
-      return false;
+      // Another program has the old file open: only an exclusive table keeps it out.
+      if (!engine.reopenTable(true)) {
+        engine.reportError(225, wa->alias + " MakeIndex(" + path + ")");
+        return false;
+      }
+      reopened = true;
+      if (platform::fileExists(path)) platform::removeFile(path);
     }
   }
   try {
+    // Programs that open the index meanwhile wait at the semaphore until the
+    // new file is complete.
+    std::unique_ptr<IndexSemaphore> semaphore;
+    if (!wa->exclusive && engine.settings().multiUser) {
+      semaphore = IndexSemaphore::login(engine, *wa);
+      semaphore->lock();
+    }
     std::vector<WorkAreaIndex::Tag> compiled;
-    buildIndexFile(engine, *wa, path, tags, compiled, progress);
+    buildIndexFile(engine, *wa, path, tags, compiled, progress, options);
+    if (semaphore) semaphore->unlock();
   } catch (const EngineFailure& f) {
+    if (reopened) engine.reopenTable(false);
     engine.reportError(f.code, f.context);
+    return false;
+  }
+  if (reopened && !engine.reopenTable(false)) {
+    engine.reportError(engine.dbfError(), "Cannot_Reopen_Database_Sharable MakeIndex(" + path + ")");
     return false;
   }
   // A production index (named after the table) is recorded in the table header.
@@ -95,9 +120,14 @@ bool setIndexTo(Engine& engine, const std::string& fileName) {
     engine.reportError(2, "SetIndexTo(" + path + ")");
     return false;
   }
+  std::unique_ptr<IndexSemaphore> semaphore;
   std::unique_ptr<MdxFile> file;
   try {
+    if (!wa->exclusive && engine.settings().multiUser) semaphore = IndexSemaphore::login(engine, *wa);
     file = MdxFile::open(path, wa->exclusive ? platform::ShareMode::Exclusive : platform::ShareMode::DenyNone);
+  } catch (const EngineFailure& f) {
+    engine.reportError(f.code, f.context);
+    return false;
   } catch (const IndexFailure& f) {
     engine.reportError(f.code, f.context);
     return false;
@@ -137,7 +167,8 @@ bool setIndexTo(Engine& engine, const std::string& fileName) {
     tags.push_back(std::move(t));
   }
   const bool any = !tags.empty();
-  auto hooks = std::make_unique<WorkAreaIndex>(engine, wa->number, std::move(file), std::move(tags));
+  auto hooks =
+      std::make_unique<WorkAreaIndex>(engine, wa->number, std::move(file), std::move(tags), std::move(semaphore));
   hooks->setControlling(any ? 0 : -1);
   engine.setIndexHooks(std::move(hooks));
   return engine.goTop();
@@ -228,15 +259,27 @@ bool seekKey(Engine& engine, const std::string& text, bool exact) {
   }
   std::int32_t found = 0;
   try {
-    for (std::int32_t r = tag.tree->seek(key, length); r != 0; r = tag.tree->next()) {
-      if (tag.tree->compare(tag.tree->currentKey(), key, length) != 0) break;
-      ErrorTrapScope quiet(engine);
-      if (engine.go(r) && engine.isVisible()) {
-        found = r;
-        break;
+    ix->reading([&] {
+      try {
+        for (std::int32_t r = tag.tree->seek(key, length); r != 0; r = tag.tree->next()) {
+          if (tag.tree->compare(tag.tree->currentKey(), key, length) != 0) break;
+          // Reading the record may move the tag's cursor (GO follows it):
+          // come back to the same entry before stepping on.
+          const std::string at = tag.tree->currentKey();
+          {
+            ErrorTrapScope quiet(engine);
+            if (engine.go(r) && engine.isVisible()) {
+              found = r;
+              break;
+            }
+          }
+          if (!tag.tree->seekEntry(at, r)) break;
+        }
+      } catch (const IndexFailure& f) {
+        throw EngineFailure{f.code, f.context};
       }
-    }
-  } catch (const IndexFailure& f) {
+    });
+  } catch (const EngineFailure& f) {
     engine.reportError(f.code, f.context);
     return false;
   }

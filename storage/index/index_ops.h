@@ -10,6 +10,8 @@
 // follow GO, and rebuild the file after Pack.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,8 +31,19 @@ struct TagSpec {
 // Called while keys are collected: step 1..100 of the building of one tag.
 using IndexProgress = std::function<void(const std::string& tagName, int step)>;
 
+// Limits of a build. The defaults suit the program; tests shrink them.
+struct IndexBuildOptions {
+  // Memory for the (key, record) pairs of one tag; beyond it sorted runs go to
+  // temporary files beside the index and are merged.
+  std::size_t sortMemoryBytes = 256u << 20;
+  // Free kilobytes of the drive that holds a path (0 or an error code returned).
+  std::function<int(const std::string& path, std::uint64_t& kBytes)> freeSpace;
+};
+
 bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::string& fileName,
                const IndexProgress& progress = {});
+bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::string& fileName,
+               const IndexProgress& progress, const IndexBuildOptions& options);
 bool setIndexTo(Engine& engine, const std::string& fileName);
 bool closeIndexes(Engine& engine);
 bool setOrderTo(Engine& engine, int tagNumber);  // 0: record order

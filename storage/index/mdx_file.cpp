@@ -96,7 +96,12 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, platform::ShareM
     const std::size_t e = kTagTable + kEntry * static_cast<std::size_t>(k);
     const std::uint32_t page = get32(mdx->header_, e);
     if (page < 4 || page >= mdx->endPage_) throw IndexFailure{222, corrupted};
-    std::vector<std::uint8_t> block = mdx->readBlock(page);
+    std::vector<std::uint8_t> block;
+    try {
+      block = mdx->readBlock(page);
+    } catch (const IndexFailure&) {
+      throw IndexFailure{222, corrupted};
+    }
     TagDefinition def;
     def.name = getText(mdx->header_, e + 4, 11);
     def.keyType = static_cast<KeyType>(block[9]);
@@ -112,6 +117,11 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, platform::ShareM
     tag->root_ = get32(block, 0);
     tag->forMatched_ = block[246] != 0;
     if (tag->root_ < 4 || tag->root_ >= mdx->endPage_) throw IndexFailure{222, corrupted};
+    // The stored lengths must be the ones the key length implies: another item
+    // length would place every key of the tree wrongly.
+    if (get16(block, 18) != static_cast<std::uint32_t>(tag->itemLength_) ||
+        (get16(block, 14) != static_cast<std::uint32_t>(tag->maxKeys_) && get16(block, 14) != 0))
+      throw IndexFailure{222, corrupted};
     mdx->tags_.push_back(std::move(tag));
   }
   return mdx;
@@ -145,14 +155,37 @@ void MdxFile::writeBlock(std::uint32_t page, const std::vector<std::uint8_t>& bl
     throw IndexFailure{code, "Error writing index file: " + path_ + " [SeekAndWrite]"};
 }
 
-std::vector<std::uint8_t> MdxFile::readBlock(std::uint32_t page) {
+std::vector<std::uint8_t> MdxFile::readBlock(std::uint32_t page, const MdxTag* who) {
   std::vector<std::uint8_t> block(kBlockBytes, 0);
   std::size_t got = 0;
-  if (page == 0) throw IndexFailure{254, "Invalid Node Number (0) in " + path_ + " [GetNode]"};
+  if (page == 0 && who)
+    throw IndexFailure{254, "Invalid Node Number (0) in DBF Area " + std::to_string(workArea_) + ", Order " +
+                                std::to_string(who->order()) + " " + tagText(*this, *who) + " [GetNode]"};
+  const std::string failed = "Error reading index file: " + (who ? tagText(*this, *who) : path_) + " [SeekAndRead]";
+  // Pages 1-3 are the file header; a block there is a damaged pointer.
+  if (page < 4) throw IndexFailure{222, failed};
   if (int code = file_->readAt(static_cast<std::uint64_t>(page) * kPageBytes, block.data(), kBlockBytes, got))
-    throw IndexFailure{code, "Error reading index file: " + path_ + " [SeekAndRead]"};
-  if (got != kBlockBytes) throw IndexFailure{100, "Error reading index file: " + path_ + " [SeekAndRead]"};
+    throw IndexFailure{code, failed};
+  if (got != kBlockBytes) throw IndexFailure{222, failed};  // a pointer past the end of the file
   return block;
+}
+
+void MdxFile::reload() {
+  cache_.clear();
+  std::uint64_t size = 0;
+  std::size_t got = 0;
+  const std::string unable = "Unable to open index: " + path_;
+  if (file_->size(size) != 0 || file_->readAt(0, header_.data(), 2048, got) != 0 || got != 2048)
+    throw IndexFailure{222, unable};
+  endPage_ = static_cast<std::uint32_t>((size + kPageBytes - 1) / kPageBytes);
+  if (endPage_ % 2) ++endPage_;
+  headerDirty_ = false;
+  for (auto& t : tags_) {
+    std::vector<std::uint8_t> block = readBlock(t->headerPage_, t.get());
+    t->root_ = get32(block, 0);
+    t->forMatched_ = block[246] != 0;
+    t->path_.clear();
+  }
 }
 
 void MdxFile::flush() {
@@ -194,7 +227,28 @@ void MdxFile::rebuildTagTable() {
   headerDirty_ = true;
 }
 
-MdxTag& MdxFile::addTag(const TagDefinition& defIn, const std::vector<KeyEntry>& sorted, bool forMatched) {
+namespace {
+class VectorSource : public EntrySource {
+ public:
+  explicit VectorSource(const std::vector<KeyEntry>& v) : v_(v) {}
+  bool next(KeyEntry& out) override {
+    if (at_ == v_.size()) return false;
+    out = v_[at_++];
+    return true;
+  }
+
+ private:
+  const std::vector<KeyEntry>& v_;
+  std::size_t at_ = 0;
+};
+}  // namespace
+
+MdxTag& MdxFile::addTag(const TagDefinition& def, const std::vector<KeyEntry>& sorted, bool forMatched) {
+  VectorSource source(sorted);
+  return addTag(def, source, forMatched);
+}
+
+MdxTag& MdxFile::addTag(const TagDefinition& defIn, EntrySource& sorted, bool forMatched) {
   TagDefinition def = defIn;
   for (auto& c : def.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (def.name.size() > 10) def.name.resize(10);
@@ -214,7 +268,8 @@ MdxTag& MdxFile::addTag(const TagDefinition& defIn, const std::vector<KeyEntry>&
   // Leaves, filled to the brim.
   std::vector<KeyEntry> level;  // (greatest key, page) of the nodes of one level
   MdxTag::Node leaf;
-  const std::string* previous = nullptr;
+  std::string previous;
+  bool any = false;
   auto flushLeaf = [&](bool force) {
     if (leaf.items.empty() && !force) return;
     leaf.page = appendBlock(std::vector<std::uint8_t>(kBlockBytes, 0));
@@ -222,10 +277,11 @@ MdxTag& MdxFile::addTag(const TagDefinition& defIn, const std::vector<KeyEntry>&
     level.push_back({leaf.items.empty() ? std::string() : leaf.items.back().key, static_cast<std::int32_t>(leaf.page)});
     leaf = {};
   };
-  for (const KeyEntry& e : sorted) {
-    if (def.unique && previous && tag->compare(*previous, e.key) == 0) continue;
-    leaf.items.push_back(e);
-    previous = &e.key;
+  for (KeyEntry e; sorted.next(e);) {
+    if (def.unique && any && tag->compare(previous, e.key) == 0) continue;
+    if (def.unique) previous = e.key;
+    any = true;
+    leaf.items.push_back(std::move(e));
     if (static_cast<int>(leaf.items.size()) == maxKeys) flushLeaf(false);
   }
   flushLeaf(level.empty());
@@ -292,12 +348,11 @@ void MdxTag::writeHeader() {
 MdxTag::Node& MdxTag::node(std::uint32_t page) {
   auto it = file_.cache_.find(page);
   if (it != file_.cache_.end()) return it->second;
-  std::vector<std::uint8_t> b = file_.readBlock(page);
+  std::vector<std::uint8_t> b = file_.readBlock(page, this);
   Node n;
   n.page = page;
   const std::uint32_t count = get32(b, 0);
-  const std::string bad = "Index file corrupted. " + tagText(file_, *this) + " [GetNode]";
-  if (count > static_cast<std::uint32_t>(maxKeys_)) throw IndexFailure{222, bad};
+  if (count > static_cast<std::uint32_t>(maxKeys_)) throw IndexFailure{222, corrupted()};
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::size_t at = 8 + i * static_cast<std::size_t>(itemLength_);
     KeyEntry e;
@@ -307,9 +362,11 @@ MdxTag::Node& MdxTag::node(std::uint32_t page) {
   }
   n.rightmost = get32(b, 8 + count * static_cast<std::size_t>(itemLength_));
   if (!n.leaf()) {
+    // Child pointers into the middle of a block are damage; page 0, pages of
+    // the header and pages past the end show when the child is read.
     for (const auto& e : n.items)
-      if (e.recNo < 4 || static_cast<std::uint32_t>(e.recNo) >= file_.endPage_) throw IndexFailure{222, bad};
-    if (n.rightmost < 4 || n.rightmost >= file_.endPage_) throw IndexFailure{222, bad};
+      if (e.recNo % 2) throw IndexFailure{222, corrupted()};
+    if (n.rightmost % 2) throw IndexFailure{222, corrupted()};
   }
   // Keep the cache bounded: a simple flush when it grows large.
   if (file_.cache_.size() > 4096) file_.cache_.clear();
@@ -329,10 +386,43 @@ void MdxTag::writeNode(const Node& n) {
   file_.cache_[n.page] = n;
 }
 
+int MdxTag::order() const {
+  for (int i = 0; i < file_.tagCount(); ++i)
+    if (file_.tags_[static_cast<std::size_t>(i)].get() == this) return i + 1;
+  return 0;
+}
+
+std::string MdxTag::corrupted() const {
+  return "Index file corrupted. " + tagText(file_, *this) + " [GetNode]";
+}
+
+void MdxTag::descended() {
+  // A tree of 2^31 keys with two per node is 31 levels deep.
+  if (path_.size() > 40) throw IndexFailure{222, corrupted()};
+}
+
+void MdxTag::turn(bool back) {
+  // A walk in one direction enters each leaf of a sound tree once.
+  if (back != walkingBack_) leavesWalked_ = 0;
+  walkingBack_ = back;
+}
+
+void MdxTag::enteredLeaf() {
+  // The header takes two blocks: every other block could at most be a leaf.
+  if (++leavesWalked_ + 2 > file_.endPage_ / 2) throw IndexFailure{222, corrupted()};
+}
+
 std::int32_t MdxTag::descendFirst(std::uint32_t page) {
   for (;;) {
     Node& n = node(page);
     path_.push_back({page, 0});
+    descended();
+    if (n.leaf()) {
+      enteredLeaf();
+      // Walking on, the next leaf cannot start below the key just left.
+      if (!n.items.empty() && !currentKey_.empty() && compare(n.items.front().key, currentKey_) < 0)
+        throw IndexFailure{222, corrupted()};
+    }
     if (n.leaf()) return settle();
     page = childAt(n, 0);
   }
@@ -341,7 +431,11 @@ std::int32_t MdxTag::descendFirst(std::uint32_t page) {
 std::int32_t MdxTag::descendLast(std::uint32_t page) {
   for (;;) {
     Node& n = node(page);
+    descended();
     if (n.leaf()) {
+      enteredLeaf();
+      if (!n.items.empty() && !currentKey_.empty() && compare(n.items.back().key, currentKey_) > 0)
+        throw IndexFailure{222, corrupted()};
       path_.push_back({page, static_cast<int>(n.items.size()) - 1});
       if (n.items.empty()) return prior();
       currentKey_ = n.items.back().key;
@@ -373,21 +467,29 @@ std::int32_t MdxTag::settle() {
 
 std::int32_t MdxTag::first() {
   path_.clear();
+  leavesWalked_ = 0;
+  currentKey_.clear();
+  walkingBack_ = false;
   return descendFirst(root_);
 }
 
 std::int32_t MdxTag::last() {
   path_.clear();
+  leavesWalked_ = 0;
+  currentKey_.clear();
+  walkingBack_ = true;
   return descendLast(root_);
 }
 
 std::int32_t MdxTag::next() {
   if (path_.empty()) return 0;
+  turn(false);
   ++path_.back().index;
   return settle();
 }
 
 std::int32_t MdxTag::prior() {
+  turn(true);
   while (!path_.empty()) {
     Step& s = path_.back();
     Node& n = node(s.page);
@@ -408,6 +510,9 @@ std::int32_t MdxTag::prior() {
 
 std::int32_t MdxTag::seek(const std::string& key, int length) {
   path_.clear();
+  leavesWalked_ = 0;
+  currentKey_.clear();
+  walkingBack_ = false;
   std::uint32_t page = root_;
   for (;;) {
     Node& n = node(page);
@@ -415,6 +520,7 @@ std::int32_t MdxTag::seek(const std::string& key, int length) {
     while (i < static_cast<int>(n.items.size()) && compare(n.items[static_cast<std::size_t>(i)].key, key, length) < 0)
       ++i;
     path_.push_back({page, i});
+    descended();
     if (n.leaf()) return settle();
     page = childAt(n, i);
   }
@@ -446,6 +552,7 @@ bool MdxTag::insert(const std::string& keyIn, std::int32_t recNo) {
     int i = 0;
     while (i < static_cast<int>(n.items.size()) && compare(n.items[static_cast<std::size_t>(i)].key, key) < 0) ++i;
     path_.push_back({page, i});
+    descended();
     if (n.leaf()) break;
     page = childAt(n, i);
   }

@@ -47,6 +47,15 @@ struct KeyEntry {
 
 class MdxFile;
 
+// Sorted entries handed to MdxFile::addTag one at a time (from memory or from a
+// merge of sorted runs on disk).
+class EntrySource {
+ public:
+  virtual ~EntrySource() = default;
+  // The next entry, or false at the end.
+  virtual bool next(KeyEntry& out) = 0;
+};
+
 // One tag's tree. Positions are kept in a cursor (the path from the root).
 class MdxTag {
  public:
@@ -86,6 +95,15 @@ class MdxTag {
 
  private:
   friend class MdxFile;
+
+  // Sorted entries handed to MdxFile::addTag one at a time (from memory or from a
+  // merge of sorted runs on disk).
+  class EntrySource {
+   public:
+    virtual ~EntrySource() = default;
+    // The next entry, or false at the end.
+    virtual bool next(KeyEntry& out) = 0;
+  };
   struct Node {
     std::uint32_t page = 0;
     std::vector<KeyEntry> items;  // interior: recNo holds the child page
@@ -105,6 +123,15 @@ class MdxTag {
     return index < static_cast<int>(n.items.size()) ? static_cast<std::uint32_t>(n.items[index].recNo) : n.rightmost;
   }
   int childCount(const Node& n) const { return static_cast<int>(n.items.size()) + (n.leaf() ? 0 : 1); }
+  // Called for every level a walk descends: a path deeper than any real tree
+  // means a cycle in a damaged file.
+  void descended();
+  // Called for every leaf a walk enters: more leaves than the file has blocks
+  // means nodes shared between branches of a damaged file.
+  void enteredLeaf();
+  void turn(bool back);
+  int order() const;  // 1-based position in the file's tag table
+  std::string corrupted() const;
   std::int32_t descendFirst(std::uint32_t page);
   std::int32_t descendLast(std::uint32_t page);
   std::int32_t settle();  // from the cursor's leaf position to an entry, moving right over empty leaves
@@ -120,6 +147,8 @@ class MdxTag {
   bool forMatched_ = false;
   std::vector<Step> path_;
   std::string currentKey_;
+  std::uint32_t leavesWalked_ = 0;  // since the walk started or turned
+  bool walkingBack_ = false;
 };
 
 class MdxFile {
@@ -140,6 +169,15 @@ class MdxFile {
   // A tag of the same name is replaced. For a unique tag only the first entry
   // of each key is kept. Returns the new tag.
   MdxTag& addTag(const TagDefinition& def, const std::vector<KeyEntry>& sorted, bool forMatched);
+  MdxTag& addTag(const TagDefinition& def, EntrySource& sorted, bool forMatched);
+
+  // Another program changed the file: forgets every cached node and reads the
+  // header and each tag's root again (cursors must be placed anew). Throws
+  // IndexFailure.
+  void reload();
+
+  // The work area the file is open in, for messages (0 when none).
+  void setWorkArea(int number) { workArea_ = number; }
 
   // Writes the header back when it changed.
   void flush();
@@ -152,7 +190,8 @@ class MdxFile {
   MdxFile(std::unique_ptr<platform::File> file, std::string path);
   std::uint32_t appendBlock(const std::vector<std::uint8_t>& block);
   void writeBlock(std::uint32_t page, const std::vector<std::uint8_t>& block);
-  std::vector<std::uint8_t> readBlock(std::uint32_t page);
+  // Reads the block at `page`; `who` names the tag in messages (null: the file).
+  std::vector<std::uint8_t> readBlock(std::uint32_t page, const MdxTag* who = nullptr);
   void rebuildTagTable();
   void setPageCounter(std::uint32_t value);
 
@@ -161,6 +200,7 @@ class MdxFile {
   std::vector<std::uint8_t> header_;
   bool headerDirty_ = false;
   std::uint32_t endPage_ = 4;  // next free page
+  int workArea_ = 0;
   std::vector<std::unique_ptr<MdxTag>> tags_;
   std::map<std::uint32_t, MdxTag::Node> cache_;  // by page, all tags
 };

@@ -7,8 +7,31 @@
 
 namespace shelvix::storage {
 
-WorkAreaIndex::WorkAreaIndex(Engine& engine, int workArea, std::unique_ptr<MdxFile> file, std::vector<Tag> tags)
-    : engine_(engine), workArea_(workArea), file_(std::move(file)), tags_(std::move(tags)) {}
+WorkAreaIndex::WorkAreaIndex(Engine& engine, int workArea, std::unique_ptr<MdxFile> file, std::vector<Tag> tags,
+                             std::unique_ptr<IndexSemaphore> semaphore)
+    : engine_(engine),
+      workArea_(workArea),
+      file_(std::move(file)),
+      tags_(std::move(tags)),
+      semaphore_(std::move(semaphore)) {
+  file_->setWorkArea(workArea);
+}
+
+void WorkAreaIndex::begin(bool change) {
+  change ? semaphore_->lock() : semaphore_->incRead();
+  if (semaphore_->takeChanged()) {
+    try {
+      file_->reload();
+    } catch (const IndexFailure& f) {
+      throw EngineFailure{f.code, f.context};
+    }
+    cursorRec_ = 0;
+  }
+}
+
+void WorkAreaIndex::end(bool change) {
+  change ? semaphore_->unlock() : semaphore_->decRead();
+}
 
 WorkAreaIndex::~WorkAreaIndex() = default;
 
@@ -31,19 +54,23 @@ namespace {
 }  // namespace
 
 std::int32_t WorkAreaIndex::first() {
-  try {
-    return cursorRec_ = control().first();
-  } catch (const IndexFailure& f) {
-    fail(f);
-  }
+  return reading([&] {
+    try {
+      return cursorRec_ = control().first();
+    } catch (const IndexFailure& f) {
+      fail(f);
+    }
+  });
 }
 
 std::int32_t WorkAreaIndex::last() {
-  try {
-    return cursorRec_ = control().last();
-  } catch (const IndexFailure& f) {
-    fail(f);
-  }
+  return reading([&] {
+    try {
+      return cursorRec_ = control().last();
+    } catch (const IndexFailure& f) {
+      fail(f);
+    }
+  });
 }
 
 bool WorkAreaIndex::placeOn(std::int32_t recNo) {
@@ -58,32 +85,38 @@ bool WorkAreaIndex::placeOn(std::int32_t recNo) {
 }
 
 std::int32_t WorkAreaIndex::next(std::int32_t recNo) {
-  try {
-    if (!placeOn(recNo)) return cursorRec_ = 0;
-    return cursorRec_ = control().next();
-  } catch (const IndexFailure& f) {
-    fail(f);
-  }
+  return reading([&] {
+    try {
+      if (!placeOn(recNo)) return cursorRec_ = 0;
+      return cursorRec_ = control().next();
+    } catch (const IndexFailure& f) {
+      fail(f);
+    }
+  });
 }
 
 std::int32_t WorkAreaIndex::prior(std::int32_t recNo) {
-  try {
-    // From the end of file (or a record off the tag) the walk back starts at the last key.
-    if (!placeOn(recNo)) return cursorRec_ = control().last();
-    return cursorRec_ = control().prior();
-  } catch (const IndexFailure& f) {
-    fail(f);
-  }
+  return reading([&] {
+    try {
+      // From the end of file (or a record off the tag) the walk back starts at the last key.
+      if (!placeOn(recNo)) return cursorRec_ = control().last();
+      return cursorRec_ = control().prior();
+    } catch (const IndexFailure& f) {
+      fail(f);
+    }
+  });
 }
 
 void WorkAreaIndex::afterAppend(std::int32_t recNo) {
-  try {
-    for (Tag& t : tags_)
-      if (belongs(t)) t.tree->insert(keyOf(t), recNo);
-    file_->flush();
-  } catch (const IndexFailure& f) {
-    throw EngineFailure{254, "Index file corrupted. " + f.context + " [AppendNewKey]"};
-  }
+  changing([&] {
+    try {
+      for (Tag& t : tags_)
+        if (belongs(t)) t.tree->insert(keyOf(t), recNo);
+      file_->flush();
+    } catch (const IndexFailure& f) {
+      throw EngineFailure{254, "Index file corrupted. " + f.context + " [AppendNewKey]"};
+    }
+  });
   cursorRec_ = 0;
 }
 
@@ -103,6 +136,11 @@ void WorkAreaIndex::beforeReplace(std::int32_t recNo, const std::string& stored)
 }
 
 void WorkAreaIndex::afterReplace(std::int32_t recNo) {
+  changing([&] { replaceKeys(recNo); });
+  cursorRec_ = 0;
+}
+
+void WorkAreaIndex::replaceKeys(std::int32_t recNo) {
   try {
     for (std::size_t i = 0; i < tags_.size() && i < oldKeys_.size(); ++i) {
       Tag& t = tags_[i];
@@ -116,11 +154,14 @@ void WorkAreaIndex::afterReplace(std::int32_t recNo) {
   } catch (const IndexFailure& f) {
     throw EngineFailure{254, "Index file corrupted. " + f.context + " [AppendNewKey]"};
   }
-  cursorRec_ = 0;
 }
 
 void WorkAreaIndex::sync(std::int32_t recNo) {
   if (controlling_ < 0) return;
+  reading([&] { syncTo(recNo); });
+}
+
+void WorkAreaIndex::syncTo(std::int32_t recNo) {
   Tag& t = tags_[static_cast<std::size_t>(controlling_)];
   if (!belongs(t)) {
     cursorRec_ = 0;  // a record outside the tag's condition has no entry to stand on
@@ -171,6 +212,8 @@ void WorkAreaIndex::close() {
   } catch (const IndexFailure&) {
     // Closing: the header stays as the last flush wrote it.
   }
+  file_.reset();
+  semaphore_.reset();  // LOGOUT, while the table file is still open
 }
 
 }  // namespace shelvix::storage

@@ -1,15 +1,20 @@
 // The open index file of one work area as the engine's index hooks: compiled key
 // and FOR expressions per tag, the controlling tag, and the upkeep of every tag
-// when records are appended or rewritten.
+// when records are appended or rewritten. In a shared table every walk of a tree
+// runs as a reader and every change as the writer of the semaphore file, and a
+// change counter that moved means another program changed the file: the cached
+// nodes and cursors are then dropped.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "storage/engine/hooks.h"
 #include "storage/engine/work_area.h"
 #include "storage/expr/expression.h"
+#include "storage/index/index_semaphore.h"
 #include "storage/index/mdx_file.h"
 
 namespace shelvix::storage {
@@ -25,8 +30,22 @@ class WorkAreaIndex : public IndexHooks {
     int decimals = 0;                               // numeric keys
   };
 
-  WorkAreaIndex(Engine& engine, int workArea, std::unique_ptr<MdxFile> file, std::vector<Tag> tags);
+  // `semaphore` is null for a table open exclusively.
+  WorkAreaIndex(Engine& engine, int workArea, std::unique_ptr<MdxFile> file, std::vector<Tag> tags,
+                std::unique_ptr<IndexSemaphore> semaphore = nullptr);
   ~WorkAreaIndex() override;
+
+  // Runs `body` as a reader of the trees (INCREAD/DECREAD) or as their writer
+  // (LOCKSEMAPHORE/UNLOCKSEMAPHORE); without a semaphore file it just runs it.
+  // Exceptions of `body` pass through after the semaphore is released.
+  template <class Body>
+  auto reading(Body&& body) -> decltype(body()) {
+    return guarded(false, std::forward<Body>(body));
+  }
+  template <class Body>
+  auto changing(Body&& body) -> decltype(body()) {
+    return guarded(true, std::forward<Body>(body));
+  }
 
   MdxFile& file() { return *file_; }
   std::vector<Tag>& tags() { return tags_; }
@@ -56,11 +75,44 @@ class WorkAreaIndex : public IndexHooks {
   MdxTag& control() { return *tags_[static_cast<std::size_t>(controlling_)].tree; }
   // Puts the controlling tag's cursor on `recNo` when it is not already there.
   bool placeOn(std::int32_t recNo);
+  void replaceKeys(std::int32_t recNo);
+  void syncTo(std::int32_t recNo);
+  void begin(bool change);
+  void end(bool change);
+  template <class Body>
+  auto guarded(bool change, Body&& body) -> decltype(body()) {
+    if (!semaphore_) return body();
+    begin(change);
+    struct Abandon {
+      WorkAreaIndex& ix;
+      bool change;
+      bool active = true;
+      ~Abandon() {
+        if (!active) return;
+        try {
+          ix.end(change);
+        } catch (...) {
+          // The failure of `body` is the one reported.
+        }
+      }
+    } abandon{*this, change};
+    if constexpr (std::is_void_v<decltype(body())>) {
+      body();
+      abandon.active = false;
+      end(change);
+    } else {
+      auto result = body();
+      abandon.active = false;
+      end(change);
+      return result;
+    }
+  }
 
   Engine& engine_;
   int workArea_;
   std::unique_ptr<MdxFile> file_;
   std::vector<Tag> tags_;
+  std::unique_ptr<IndexSemaphore> semaphore_;
   int controlling_ = 0;
   std::int32_t cursorRec_ = 0;  // the record under the controlling tag's cursor
   std::vector<std::string> oldKeys_;

@@ -69,12 +69,17 @@ std::string withExtension(const std::string& path, const char* ext);
 // nothing matches. On Windows names are never case-sensitive: returns `path`.
 std::string findIgnoringCase(const std::string& path);
 
-// Deletes a file; returns 0 or the error code.
+// Deletes a file; returns 0 or the error code. A file that another File object
+// (in any process) holds open cannot be deleted: 32, as on Windows.
 int removeFile(const std::string& path);
 
 // Whether both names lead to one existing file, however they are written
 // (relative or absolute, letter case, links). False when either does not exist.
 bool sameFile(const std::string& a, const std::string& b);
+
+// Free space of the drive that holds `path` (a file or folder), in kilobytes
+// available to this program. Returns 0 or the error code.
+int freeDiskKBytes(const std::string& path, std::uint64_t& out);
 
 // Today's local date.
 struct Date {
@@ -83,5 +88,8 @@ struct Date {
   int day;
 };
 Date today();
+
+// The local date on which the file was last written. Returns 0 or the error code.
+int fileDate(const std::string& path, Date& out);
 
 }  // namespace shelvix::storage::platform

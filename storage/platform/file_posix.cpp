@@ -11,6 +11,7 @@
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -160,7 +161,32 @@ bool fileExists(const std::string& path) {
 }
 
 int removeFile(const std::string& path) {
-  return ::unlink(nativeName(path).c_str()) == 0 ? 0 : dosCode(errno);
+  // Windows refuses to delete a file that is open; POSIX would unlink it under
+  // the other program's feet. Every File holds an flock(), so a file we cannot
+  // lock exclusively is open somewhere.
+  const std::string native = nativeName(path);
+  int f = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (f >= 0) {
+    const bool inUse = ::flock(f, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (inUse) {
+      ::close(f);
+      return 32;
+    }
+    const int code = ::unlink(native.c_str()) == 0 ? 0 : dosCode(errno);
+    ::close(f);
+    return code;
+  }
+  return ::unlink(native.c_str()) == 0 ? 0 : dosCode(errno);
+}
+
+int freeDiskKBytes(const std::string& path, std::uint64_t& out) {
+  // Asked through the folder: the file itself may not exist yet.
+  const auto slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  struct statvfs st {};
+  if (::statvfs(nativeName(dir).c_str(), &st) != 0) return dosCode(errno);
+  out = static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize / 1024;
+  return 0;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -206,6 +232,15 @@ Date today() {
   struct tm t {};
   ::localtime_r(&now, &t);
   return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
+}
+
+int fileDate(const std::string& path, Date& out) {
+  struct stat st {};
+  if (::stat(nativeName(path).c_str(), &st) != 0) return dosCode(errno);
+  struct tm t {};
+  ::localtime_r(&st.st_mtime, &t);
+  out = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
+  return 0;
 }
 
 }  // namespace shelvix::storage::platform

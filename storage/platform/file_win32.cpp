@@ -145,6 +145,17 @@ bool sameFile(const std::string& a, const std::string& b) {
          ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
+int freeDiskKBytes(const std::string& path, std::uint64_t& out) {
+  // The folder part of the path: the drive's free space is asked through it.
+  std::string dir = path;
+  const auto slash = dir.find_last_of("\\/");
+  dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash + 1);
+  ULARGE_INTEGER avail{};
+  if (!GetDiskFreeSpaceExA(dir.c_str(), &avail, nullptr, nullptr)) return lastCode();
+  out = avail.QuadPart / 1024;
+  return 0;
+}
+
 std::string withExtension(const std::string& path, const char* ext) {
   auto slash = path.find_last_of("\\/:");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -159,6 +170,16 @@ Date today() {
   SYSTEMTIME t;
   GetLocalTime(&t);
   return {t.wYear, t.wMonth, t.wDay};
+}
+
+int fileDate(const std::string& path, Date& out) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return lastCode();
+  FILETIME local;
+  SYSTEMTIME t;
+  if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &t)) return lastCode();
+  out = {t.wYear, t.wMonth, t.wDay};
+  return 0;
 }
 
 }  // namespace shelvix::storage::platform

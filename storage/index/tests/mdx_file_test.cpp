@@ -231,5 +231,96 @@ TEST(MdxFile, DamagedFilesAreRefused) {
   EXPECT_THROW(f->tag(0).first(), IndexFailure);
 }
 
+// Every walk over a damaged tree ends with an engine error: no crash, no
+// endless loop, no walk longer than the file.
+TEST(MdxFile, DamagedTreesEndInErrors) {
+  TempDir dir;
+  const std::string path = dir.path("t.mdx");
+  {
+    std::vector<KeyEntry> sorted;
+    for (int i = 1; i <= 300; ++i) sorted.push_back({key10(i), i});
+    auto f = MdxFile::create(path, "t");
+    f->addTag(charTag("a"), sorted, true);
+  }
+  const auto good = readFile(path);
+  const std::uint32_t hdr = good[512 + 32] | (good[512 + 33] << 8);
+  const std::uint32_t root = good[hdr * 512u] | (good[hdr * 512u + 1] << 8);
+  const std::size_t rootAt = root * 512u;
+  ASSERT_GT(good[rootAt], 1) << "the root is an interior node";
+  auto childAt = [&](std::size_t i) { return rootAt + 8 + i * 16; };  // item length 16
+  const std::uint32_t firstLeaf = good[childAt(0)] | (good[childAt(0) + 1] << 8);
+  auto put = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = (v >> (8 * i)) & 0xFF;
+  };
+  const std::string tag = path + " [tag: A]";
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    int code;
+    std::string context;  // empty: not checked
+  };
+  const Case cases[] = {
+      {"child page 0", [&](auto& b) { put(b, childAt(1), 0); }, 254,
+       "Invalid Node Number (0) in DBF Area 0, Order 1 " + tag + " [GetNode]"},
+      {"child past the end", [&](auto& b) { put(b, childAt(1), 0x7FFE); }, 222,
+       "Error reading index file: " + tag + " [SeekAndRead]"},
+      {"child in the header", [&](auto& b) { put(b, childAt(1), 2); }, 222, ""},
+      {"child between blocks", [&](auto& b) { put(b, childAt(1), firstLeaf + 1); }, 222, ""},
+      {"child is its own parent", [&](auto& b) { put(b, childAt(1), root); }, 222,
+       "Index file corrupted. " + tag + " [GetNode]"},
+      {"every child the same leaf",
+       [&](auto& b) {
+         for (std::size_t i = 0; i < good[rootAt]; ++i) put(b, childAt(i), firstLeaf);
+       },
+       222, ""},
+      {"leaf count past the block", [&](auto& b) { put(b, firstLeaf * 512u, 64); }, 222, ""},
+      {"file cut inside a node", [&](auto& b) { b.resize(b.size() - 3000); }, 222, ""},
+  };
+  for (const auto& c : cases) {
+    auto bytes = good;
+    c.damage(bytes);
+    testing::writeFile(path, bytes);
+    for (bool forward : {true, false}) {
+      try {
+        auto f = MdxFile::open(path, platform::ShareMode::DenyNone);
+        MdxTag& t = f->tag(0);
+        // However damaged, a walk visits no more keys than the file's blocks can hold.
+        const std::size_t most = bytes.size() / 1024 * 63;
+        std::size_t steps = 0;
+        for (std::int32_t r = forward ? t.first() : t.last(); r != 0; r = forward ? t.next() : t.prior())
+          ASSERT_LT(++steps, most) << c.what << ": walked longer than the file";
+        ADD_FAILURE() << c.what << ": walk ended without an error";
+      } catch (const IndexFailure& e) {
+        EXPECT_EQ(e.code, c.code) << c.what;
+        if (!c.context.empty()) EXPECT_EQ(e.context, c.context) << c.what;
+      }
+    }
+  }
+}
+
+TEST(MdxFile, ImpossibleTagHeaderLengthsAreRefused) {
+  TempDir dir;
+  const std::string path = dir.path("h.mdx");
+  {
+    auto f = MdxFile::create(path, "h");
+    f->addTag(charTag("a"), {{key10(1), 1}}, true);
+  }
+  const auto good = readFile(path);
+  const std::uint32_t hdr = good[512 + 32] | (good[512 + 33] << 8);
+  const std::pair<const char*, std::size_t> fields[] = {{"item length", 18}, {"keys per node", 14}};
+  for (const auto& [what, offset] : fields) {
+    auto bytes = good;
+    bytes[hdr * 512u + offset] = 200;
+    testing::writeFile(path, bytes);
+    try {
+      MdxFile::open(path, platform::ShareMode::DenyNone);
+      ADD_FAILURE() << what;
+    } catch (const IndexFailure& e) {
+      EXPECT_EQ(e.code, 222) << what;
+      EXPECT_EQ(e.context, "Invalid dBASE key expression or corrupted index file " + path) << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace shelvix::storage

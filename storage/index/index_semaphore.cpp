@@ -1,0 +1,246 @@
+#include "storage/index/index_semaphore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace shelvix::storage {
+
+namespace {
+
+constexpr std::uint64_t kRecordLockOffset = 1;
+constexpr std::uint64_t kRecordLockLength = 4;
+constexpr int kLockViolation = 33;  // the code reported when a lock stays refused
+
+// Short sleeps first (a writer usually holds the record for microseconds), then
+// longer ones; the attempt count keeps the overall limit near ten seconds.
+void pause(int attempt) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(attempt < 100 ? 1 : 10));
+}
+
+bool isToday(const std::string& path) {
+  platform::Date d{};
+  if (platform::fileDate(path, d) != 0) return false;
+  const platform::Date t = platform::today();
+  return d.year == t.year && d.month == t.month && d.day == t.day;
+}
+
+EngineFailure failure(std::string text) {
+  return EngineFailure{1202, std::move(text)};
+}
+
+}  // namespace
+
+std::string IndexSemaphore::pathFor(const std::string& tablePath) {
+  const auto dot = tablePath.find_last_of('.');
+  const auto slash = tablePath.find_last_of("/\\:");
+  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string stem = hasExt ? tablePath.substr(0, dot) : tablePath;
+  const std::string ext = hasExt ? tablePath.substr(dot + 1) : "DBF";
+  const bool lower = !ext.empty() && std::islower(static_cast<unsigned char>(ext[0]));
+  return platform::findIgnoringCase(stem + (lower ? ".@s@" : ".@S@"));
+}
+
+std::unique_ptr<IndexSemaphore> IndexSemaphore::login(Engine& engine, WorkArea& table) {
+  const char* action = "LOGIN";
+  const std::string path = pathFor(table.fileName);
+  const Limits limits{engine.settings().semaphoreLockAttempts, engine.settings().semaphoreWaitSeconds};
+  const std::uint64_t tableByte = engine.settings().lockRegionBase + 1;
+  // The table's append-lock byte keeps logins and logouts of all programs in
+  // turn, so nobody deletes the file while another is just counting itself in.
+  const bool takeTableByte = !table.appendLock && !table.fileLock;
+  if (takeTableByte) {
+    bool got = false;
+    for (int attempt = 0; attempt < limits.attempts && !got; ++attempt) {
+      if (attempt > 0) pause(attempt);
+      got = table.file->tryLock(tableByte, 1);
+    }
+    if (!got) throw failure("Cannot lock database for: " + path + " Action=" + action + " [Database Semaphore]");
+  }
+  struct Release {
+    WorkArea& t;
+    std::uint64_t at;
+    bool active;
+    ~Release() {
+      if (active) t.file->unlock(at, 1);
+    }
+  } release{table, tableByte, takeTableByte};
+
+  // A file of an earlier day was left by a program that ended abnormally.
+  if (platform::fileExists(path) && !isToday(path)) platform::removeFile(path);
+  if (!platform::fileExists(path)) {
+    std::unique_ptr<platform::File> fresh;
+    const std::uint8_t zero[4] = {0, 0, 0, 0};
+    if (platform::File::create(path, fresh) != 0 || fresh->writeAt(0, zero, 4) != 0)
+      throw failure("Cannot open/create: " + path + " Action=" + action);
+  }
+  std::unique_ptr<platform::File> file;
+  if (platform::File::open(path, platform::Access::ReadWrite, platform::ShareMode::DenyNone, file) != 0)
+    throw failure("Cannot open: " + path + " Action=" + action);
+  std::unique_ptr<IndexSemaphore> sem(new IndexSemaphore(std::move(file), path, limits));
+  sem->table_ = &table;
+  sem->engine_ = &engine;
+  sem->lockRecord(action);
+  Record r = sem->read(action);
+  r.users = static_cast<std::uint8_t>(std::min(255, r.users + 1));
+  sem->write(r, action);
+  sem->counter_ = r.counter;
+  sem->unlockRecord();
+  return sem;
+}
+
+IndexSemaphore::~IndexSemaphore() {
+  const char* action = "LOGOUT";
+  bool last = false;
+  try {
+    const std::uint64_t tableByte = engine_->settings().lockRegionBase + 1;
+    const bool takeTableByte = table_->file && !table_->appendLock && !table_->fileLock;
+    bool tableLocked = false;
+    for (int attempt = 0; takeTableByte && attempt < limits_.attempts && !tableLocked; ++attempt) {
+      if (attempt > 0) pause(attempt);
+      tableLocked = table_->file->tryLock(tableByte, 1);
+    }
+    if (!recordLocked_) lockRecord(action);
+    Record r = read(action);
+    if (r.users > 0) --r.users;
+    if (lockDepth_ > 0) {
+      r.state = 0;
+      ++r.counter;
+    } else if (readDepth_ > 0 && r.state > 0) {
+      --r.state;
+    }
+    write(r, action);
+    unlockRecord();
+    last = r.users == 0;
+    file_.reset();
+    if (last) platform::removeFile(path_);
+    if (tableLocked) table_->file->unlock(tableByte, 1);
+  } catch (const EngineFailure&) {
+    // Closing: a semaphore file we cannot update is left for the others (and is
+    // deleted by the first program of another day).
+  }
+}
+
+void IndexSemaphore::lockRecord(const char* action) {
+  for (int attempt = 0; attempt < limits_.attempts; ++attempt) {
+    if (attempt > 0) pause(attempt);
+    if (file_->tryLock(kRecordLockOffset, kRecordLockLength)) {
+      recordLocked_ = true;
+      return;
+    }
+  }
+  throw failure("10 second timeout: Cannot lock index semaphore file: " + path_ + " " + action +
+                "Possible cause: Network lock limit exceeded" + " Lock result code: " + std::to_string(kLockViolation));
+}
+
+void IndexSemaphore::unlockRecord() {
+  if (recordLocked_) file_->unlock(kRecordLockOffset, kRecordLockLength);
+  recordLocked_ = false;
+}
+
+IndexSemaphore::Record IndexSemaphore::read(const char* action) {
+  std::uint8_t b[4] = {0, 0, 0, 0};
+  std::size_t got = 0;
+  if (file_->readAt(0, b, 4, got) != 0 || got != 4) {
+    unlockRecord();
+    throw failure("Cannot read: " + path_ + tail(action));
+  }
+  return {b[0], b[1], static_cast<std::uint16_t>(b[2] | (b[3] << 8))};
+}
+
+void IndexSemaphore::write(const Record& r, const char* action) {
+  const std::uint8_t b[4] = {r.users, r.state, static_cast<std::uint8_t>(r.counter & 0xFF),
+                             static_cast<std::uint8_t>(r.counter >> 8)};
+  if (file_->writeAt(0, b, 4) != 0) {
+    unlockRecord();
+    throw failure("Cannot write to: " + path_ + tail(action));
+  }
+}
+
+void IndexSemaphore::seen(std::uint16_t counter) {
+  if (counter != counter_) changed_ = true;
+  counter_ = counter;
+}
+
+void IndexSemaphore::incRead() {
+  if (lockDepth_ > 0 || readDepth_++ > 0) return;
+  const char* action = "INCREAD";
+  lockRecord(action);
+  Record r = read(action);
+  if (r.state < 127) ++r.state;
+  write(r, action);
+  unlockRecord();
+  seen(r.counter);
+}
+
+void IndexSemaphore::decRead() {
+  if (lockDepth_ > 0) return;
+  if (readDepth_ == 0) throw EngineFailure{254, "Unbalanced IncRead/DecRead for semaphore file: " + path_};
+  if (--readDepth_ > 0) return;
+  const char* action = "DECREAD";
+  lockRecord(action);
+  Record r = read(action);
+  if (r.state > 0) --r.state;
+  write(r, action);
+  unlockRecord();
+}
+
+void IndexSemaphore::lock() {
+  // A reader that starts changing would wait for itself.
+  if (readDepth_ > 0) throw EngineFailure{254, "Non-symmetrical Lock-Unlock [SetLockSemaphoreProc]"};
+  if (lockDepth_++ > 0) return;
+  const char* action = "LOCKSEMAPHORE";
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long long>(limits_.waitSeconds * 1000));
+  for (int round = 0;; ++round) {
+    Record r;
+    try {
+      lockRecord(action);
+      r = read(action);
+    } catch (...) {
+      lockDepth_ = 0;
+      throw;
+    }
+    if (r.state == 0) {
+      r.state = 1;
+      try {
+        write(r, action);
+      } catch (...) {
+        lockDepth_ = 0;
+        throw;
+      }
+      seen(r.counter);
+      return;  // the record's lock stays until unlock()
+    }
+    unlockRecord();  // readers need the lock to count themselves out
+    if (std::chrono::steady_clock::now() > deadline) {
+      lockDepth_ = 0;
+      throw failure(std::to_string(static_cast<int>(limits_.waitSeconds)) + " second timeout, cannot read: " + path_ +
+                    "\nPossible cause: Other user's program has " +
+                    "terminated abnormally.\nCure: Log all users of this application off the network,\nthen delete " +
+                    path_);
+    }
+    pause(round);
+  }
+}
+
+void IndexSemaphore::unlock() {
+  if (lockDepth_ == 0) throw EngineFailure{254, "Unbalanced Lock/Unlock for semaphore file: " + path_};
+  if (--lockDepth_ > 0) return;
+  const char* action = "UNLOCKSEMAPHORE";
+  Record r = read(action);
+  r.state = 0;
+  ++r.counter;  // wraps from 0xFFFF to 0
+  write(r, action);
+  counter_ = r.counter;
+  unlockRecord();
+}
+
+bool indexInUseElsewhere(const std::string& tablePath) {
+  const std::string path = IndexSemaphore::pathFor(tablePath);
+  if (!platform::fileExists(path)) return false;
+  if (!isToday(path)) platform::removeFile(path);
+  return platform::fileExists(path);
+}
+
+}  // namespace shelvix::storage
