@@ -9,6 +9,7 @@
 #include "storage/component/dbf_fields.h"
 #include "storage/component/text_search.h"
 #include "storage/engine/error_trap_scope.h"
+#include "storage/index/index_semaphore.h"
 #include "storage/index/mdx_file.h"
 #include "storage/index/work_area_index.h"
 #include "storage/memo/memo_ops.h"
@@ -477,10 +478,9 @@ void DbfTable::setUpProductionIndex() {
   ErrorTrapScope quiet(engine_);
   const bool exists = platform::fileExists(path);
   if (exists && (mode == CreateIndexMode::Always || mode == CreateIndexMode::VerifyHeader)) {
-    // Another program using the table keeps a semaphore file beside it: then the
-    // index is only opened, never rebuilt under that program's feet.
-    const std::string semaphore = platform::findIgnoringCase(companionPath(fileName_, "@S@"));
-    if (platform::fileExists(semaphore)) mode = CreateIndexMode::NotFound;
+    // Another program using the table keeps a semaphore file of today beside
+    // it: then the index is only opened, never rebuilt under that program's feet.
+    if (indexInUseElsewhere(fileName_)) mode = CreateIndexMode::NotFound;
   }
   if (!exists) {
     buildProductionIndex(tags, path);

@@ -74,8 +74,9 @@ WorkAreaIndex::Tag compileTag(Engine& engine, WorkArea& wa, const TagSpec& spec,
 std::uint64_t neededKBytes(std::uint64_t records, int keysPerNode, int itemLength) {
   std::uint64_t bytes = static_cast<std::uint64_t>(itemLength) * records;
   std::uint64_t level = records;
+  const auto fanOut = static_cast<std::uint64_t>(std::max(2, keysPerNode));
   do {
-    level /= static_cast<std::uint64_t>(keysPerNode);
+    level /= fanOut;
     bytes += 1024 * level + 1024;
   } while (level > 0);
   return bytes / 1024;

@@ -1,0 +1,213 @@
+// The index semaphore file of shared tables: logging in and out, reader counts,
+// the writer's wait for readers, the change counter that keeps other programs'
+// cached trees honest, the failure messages, and the component's check before
+// it rebuilds an index.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "storage/index/index_ops.h"
+#include "storage/index/index_semaphore.h"
+#include "storage/tests/support/temp_dir.h"
+
+namespace shelvix::storage {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+using testing::TestEngine;
+
+class SharedIndex : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    table = dir.path("books.dbf");
+    semaphore = dir.path("books.@s@");
+    TestEngine setup;
+    ASSERT_TRUE(setup->createDbf(table, {{"NAME", 'C', 10, 0}}));
+    ASSERT_TRUE(setup->use(table + " EXCLUSIVE"));
+    for (const char* n : {"Carol", "Bob", "Dave"}) add(setup, n);
+    ASSERT_TRUE(makeIndex(setup.engine, {{"NAME", "name", "", false, false}}, ""));
+  }
+  // Appends a record; a shared table needs the append lock around it.
+  static void add(TestEngine& e, const std::string& name) {
+    ASSERT_TRUE(e->aLock());
+    e->clearRecord();
+    e->setFieldText(1, name);
+    ASSERT_TRUE(e->append()) << e->lastError().context;
+    ASSERT_TRUE(e->unlock());
+  }
+  void open(TestEngine& e) {
+    e->settings().semaphoreLockAttempts = 3;
+    e->settings().semaphoreWaitSeconds = 1;
+    ASSERT_TRUE(e->use(table)) << e->lastError().context;
+    ASSERT_TRUE(setIndexTo(e.engine, "")) << e->lastError().context;
+  }
+  static std::vector<std::string> walk(TestEngine& e) {
+    std::vector<std::string> names;
+    for (bool ok = e->goTop(); ok && !e->eof(); ok = e->skip(1)) {
+      std::string n(e->fieldText(1));
+      names.push_back(n.substr(0, n.find(' ')));
+    }
+    return names;
+  }
+  std::vector<std::uint8_t> record() { return readFile(semaphore); }
+  int counter() {
+    auto r = record();
+    return r[2] | (r[3] << 8);
+  }
+  TempDir dir;
+  std::string table, semaphore;
+};
+
+TEST_F(SharedIndex, ProgramsCountThemselvesInAndTheLastOutDeletesTheFile) {
+  TestEngine a, b;
+  open(a);
+  EXPECT_EQ(record(), (std::vector<std::uint8_t>{1, 0, 0, 0}));
+  open(b);
+  EXPECT_EQ(record()[0], 2);
+  ASSERT_TRUE(a->closeDbf());
+  EXPECT_EQ(record()[0], 1);
+  ASSERT_TRUE(b->closeDbf());
+  EXPECT_FALSE(platform::fileExists(semaphore));
+}
+
+TEST_F(SharedIndex, ExclusiveTablesUseNoSemaphoreFile) {
+  TestEngine a;
+  ASSERT_TRUE(a->use(table + " EXCLUSIVE"));
+  ASSERT_TRUE(setIndexTo(a.engine, ""));
+  add(a, "Aaron");
+  EXPECT_FALSE(platform::fileExists(semaphore));
+}
+
+TEST_F(SharedIndex, AFileOfAnEarlierDayIsStartedAfresh) {
+  testing::writeFile(semaphore, {5, 3, 9, 9});
+  std::filesystem::last_write_time(semaphore, std::filesystem::file_time_type::clock::now() - std::chrono::hours(49));
+  TestEngine a;
+  open(a);
+  EXPECT_EQ(record(), (std::vector<std::uint8_t>{1, 0, 0, 0}));
+}
+
+TEST_F(SharedIndex, ReadersAreCountedOnceWhateverTheNesting) {
+  TestEngine a;
+  open(a);
+  auto sem = IndexSemaphore::login(a.engine, *a->area());
+  EXPECT_EQ(record()[0], 2);
+  sem->incRead();
+  sem->incRead();
+  EXPECT_EQ(record()[1], 1);
+  sem->decRead();
+  EXPECT_EQ(record()[1], 1);
+  sem->decRead();
+  EXPECT_EQ(record()[1], 0);
+  try {
+    sem->decRead();
+    FAIL() << "a DECREAD without INCREAD";
+  } catch (const EngineFailure& f) {
+    EXPECT_EQ(f.code, 254);
+    EXPECT_EQ(f.context, "Unbalanced IncRead/DecRead for semaphore file: " + semaphore);
+  }
+  try {
+    sem->unlock();
+    FAIL() << "an UNLOCKSEMAPHORE without LOCKSEMAPHORE";
+  } catch (const EngineFailure& f) {
+    EXPECT_EQ(f.context, "Unbalanced Lock/Unlock for semaphore file: " + semaphore);
+  }
+  walk(a);
+  EXPECT_EQ(record()[1], 0) << "a walk leaves no reader behind";
+}
+
+TEST_F(SharedIndex, AChangeWaitsForReadersAndAdvancesTheCounter) {
+  TestEngine a, b;
+  open(a);
+  open(b);
+  auto reader = IndexSemaphore::login(a.engine, *a->area());
+  reader->incRead();
+  ASSERT_TRUE(b->aLock());
+  b->clearRecord();
+  b->setFieldText(1, "Aaron");
+  EXPECT_FALSE(b->append()) << "the tree change waits for the reader, then gives up";
+  EXPECT_EQ(b->dbfError(), 1202);
+  EXPECT_EQ(b->lastError().context.substr(0, b->lastError().context.find(" [")),
+            "1 second timeout, cannot read: " + semaphore +
+                "\nPossible cause: Other user's program has terminated abnormally.\n"
+                "Cure: Log all users of this application off the network,\nthen delete " +
+                semaphore);
+  ASSERT_TRUE(b->unlock());
+  reader->decRead();
+  const int before = counter();
+  add(b, "Abel");
+  EXPECT_EQ(counter(), before + 1);
+}
+
+TEST_F(SharedIndex, AHeldRecordLockTimesOutWithTheLockMessage) {
+  TestEngine a;
+  open(a);
+  auto writer = IndexSemaphore::login(a.engine, *a->area());
+  auto reader = IndexSemaphore::login(a.engine, *a->area());
+  writer->lock();
+  try {
+    reader->incRead();
+    FAIL() << "the writer holds the record";
+  } catch (const EngineFailure& f) {
+    EXPECT_EQ(f.code, 1202);
+    EXPECT_EQ(f.context, "10 second timeout: Cannot lock index semaphore file: " + semaphore +
+                             " INCREADPossible cause: Network lock limit exceeded Lock result code: 33");
+  }
+  writer->unlock();
+}
+
+TEST_F(SharedIndex, TheCounterWrapsAndOtherProgramsChangesShowInCachedTrees) {
+  TestEngine a, b;
+  open(a);
+  open(b);
+  EXPECT_EQ(walk(a), (std::vector<std::string>{"Bob", "Carol", "Dave"}));  // a's nodes are cached now
+  auto bytes = record();
+  bytes[2] = bytes[3] = 0xFF;
+  testing::writeFile(semaphore, bytes);
+  add(b, "Aaron");
+  EXPECT_EQ(counter(), 0) << "0xFFFF + 1 wraps to 0";
+  add(b, "Abel");
+  EXPECT_EQ(walk(a), (std::vector<std::string>{"Aaron", "Abel", "Bob", "Carol", "Dave"}));
+  ASSERT_TRUE(b->go(2));
+  ASSERT_TRUE(b->rLock());
+  b->setFieldText(1, "Zoe");
+  ASSERT_TRUE(b->replace());
+  ASSERT_TRUE(b->unlock());
+  EXPECT_EQ(walk(a), (std::vector<std::string>{"Aaron", "Abel", "Carol", "Dave", "Zoe"}));
+  add(a, "Eve");
+  EXPECT_EQ(walk(b), (std::vector<std::string>{"Aaron", "Abel", "Carol", "Dave", "Eve", "Zoe"}));
+}
+
+TEST_F(SharedIndex, TheComponentSeesAnotherUserOnlyInAFileOfToday) {
+  struct Case {
+    const char* what;
+    bool present;
+    int ageHours;
+    bool inUse;
+    bool remains;
+  };
+  const Case cases[] = {
+      {"no file", false, 0, false, false},
+      {"a file of today", true, 0, true, true},
+      {"a file of an earlier day", true, 49, false, false},
+  };
+  for (const auto& c : cases) {
+    platform::removeFile(semaphore);
+    if (c.present) {
+      testing::writeFile(semaphore, {1, 0, 0, 0});
+      std::filesystem::last_write_time(semaphore,
+                                       std::filesystem::file_time_type::clock::now() - std::chrono::hours(c.ageHours));
+    }
+    EXPECT_EQ(indexInUseElsewhere(table), c.inUse) << c.what;
+    EXPECT_EQ(platform::fileExists(semaphore), c.remains) << c.what;
+  }
+}
+
+TEST(IndexSemaphorePath, TakesTheCaseOfTheTablesExtension) {
+  EXPECT_EQ(IndexSemaphore::pathFor("dir/book.dbf"), "dir/book.@s@");
+  EXPECT_EQ(IndexSemaphore::pathFor("dir/BOOK.DBF"), "dir/BOOK.@S@");
+}
+
+}  // namespace
+}  // namespace shelvix::storage
