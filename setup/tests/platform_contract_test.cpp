@@ -109,7 +109,12 @@ TEST_F(PlatformContract, FilesAndAttributes) {
   // Wine keeps ARCHIVE on every file, whatever was set: leave it out of the checks.
   EXPECT_EQ(*p_->fileAttributes(file) & 0xFF & ~platform::kAttrArchive,
             platform::kAttrReadOnly | platform::kAttrHidden);
-  EXPECT_FALSE(p_->deleteFile(file));  // read-only
+  EXPECT_FALSE(p_->deleteFile(file));             // read-only
+  EXPECT_FALSE(p_->writeFile(file, "replaced"));  // read-only
+  EXPECT_TRUE(p_->setFileAttributes(file, platform::kAttrHidden | platform::kAttrSystem));
+  EXPECT_TRUE(p_->writeFile(file, "replaced"));  // hidden and system files can be replaced
+  EXPECT_EQ(p_->readFile(file), std::optional<std::string>("replaced"));
+  EXPECT_TRUE(p_->setFileAttributes(file, platform::kAttrReadOnly | platform::kAttrHidden));
   EXPECT_TRUE(p_->setFileAttributes(file, 0));
   // Windows reports NORMAL for a file without attributes, Wine ARCHIVE.
   const std::uint32_t cleared = *p_->fileAttributes(file);

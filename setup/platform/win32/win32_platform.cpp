@@ -284,7 +284,20 @@ std::optional<std::string> Win32Platform::readFile(const std::string& path) {
 }
 
 bool Win32Platform::writeFile(const std::string& path, const std::string& bytes) {
-  Handle f(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  // Replacing a hidden or system file needs those attributes asked for again
+  // (CREATE_ALWAYS refuses them otherwise); a read-only file stays refused.
+  const DWORD existing = GetFileAttributesA(path.c_str());
+  // Windows refuses to open a read-only file for writing; Wine started by root
+  // would not, so the rule is kept here for both.
+  if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  const DWORD keep = existing == INVALID_FILE_ATTRIBUTES || (existing & FILE_ATTRIBUTE_DIRECTORY)
+                         ? 0
+                         : existing & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  Handle f(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, keep ? keep : FILE_ATTRIBUTE_NORMAL,
+                       nullptr));
   if (!f) return false;
   std::size_t done = 0;
   while (done < bytes.size()) {
