@@ -33,8 +33,10 @@ function(run name program expected)
   set(shot "${WORK}/${name}.bmp")
   windows_path(wshot "${shot}")
   set(ENV{SHELVIX_SCREENSHOT} "${wshot}")
+  # Displays from :140 up, clear of the catalog's smoke test (from :99) when ctest
+  # runs both at once: two xvfb-run -a starting together may pick the same number.
   execute_process(
-    COMMAND timeout 120 ${XVFB_RUN} -a -s "-screen 0 1024x768x24" ${EMULATOR} "${program}" ${ARGN}
+    COMMAND timeout 120 ${XVFB_RUN} -n 140 -a -s "-screen 0 1024x768x24" ${EMULATOR} "${program}" ${ARGN}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(report_text "" PARENT_SCOPE)
   set(ok 1)
