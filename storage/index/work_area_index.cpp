@@ -170,13 +170,21 @@ void WorkAreaIndex::syncTo(std::int32_t recNo) {
   try {
     const std::string key = keyOf(t);
     const std::string tag = tagText(*file_, *t.tree);
-    if (control().seek(key) == 0 || control().compare(control().currentKey(), key) != 0)
+    // In a shared table another program may have rewritten the record between
+    // our reading it and this seek, and not yet its keys: a missing entry then
+    // only leaves the cursor off the tag (the next walk starts from a seek).
+    const bool found = control().seek(key) != 0 && control().compare(control().currentKey(), key) == 0;
+    if (!found && semaphore_) {
+      cursorRec_ = 0;
+      return;
+    }
+    if (!found)
       throw EngineFailure{
           212, "Key: \"" + key + "\" not in index: " + tag + ". [SyncIndex-1] Record: " + std::to_string(recNo)};
     if (!control().seekEntry(key, recNo)) {
       // A unique tag holds one record per key: the others are reachable by GO
       // only, and the cursor stays off the tag.
-      if (control().definition().unique) {
+      if (control().definition().unique || semaphore_) {
         cursorRec_ = 0;
         return;
       }
