@@ -124,7 +124,19 @@ bool setIndexTo(Engine& engine, const std::string& fileName) {
   std::unique_ptr<MdxFile> file;
   try {
     if (!wa->exclusive && engine.settings().multiUser) semaphore = IndexSemaphore::login(engine, *wa);
-    file = MdxFile::open(path, wa->exclusive ? platform::ShareMode::Exclusive : platform::ShareMode::DenyNone);
+    // As a reader: no other program splits a root or appends a block while the
+    // header, the file's length and the tag headers are read.
+    if (semaphore) semaphore->incRead();
+    try {
+      file = MdxFile::open(path, wa->exclusive ? platform::ShareMode::Exclusive : platform::ShareMode::DenyNone);
+    } catch (...) {
+      if (semaphore) semaphore->decRead();
+      throw;
+    }
+    if (semaphore) {
+      semaphore->decRead();
+      semaphore->takeChanged();  // what was just read is current
+    }
   } catch (const EngineFailure& f) {
     engine.reportError(f.code, f.context);
     return false;
