@@ -129,11 +129,13 @@ run_preset() {
 
 # The fuzz targets, each over a copy of its seed corpus (the corpus in the
 # repository stays as it is). The build uses clang as the README describes.
-# Each entry: target:seed corpus[:longest input] (300 bytes unless given).
+# Each entry: target:seed corpus[:longest input[:seconds]] (300 bytes and
+# SHELVIX_FUZZ_SECONDS unless given; SHELVIX_FUZZ_SECONDS, when set, wins).
 fuzz_targets=(expr_fuzz:storage/fuzz/corpus/expr)
 fuzz_targets+=(table_open_fuzz:storage/fuzz/corpus/table:2048)
 fuzz_targets+=(memo_fuzz:storage/fuzz/corpus/memo:4096)
 fuzz_targets+=(setup_definition_fuzz:setup/fuzz/corpus/definition:4096)
+fuzz_targets+=(index_open_fuzz:storage/fuzz/corpus/index:16384:30)
 
 run_fuzz() {
   local bdir="build/fuzz"
@@ -148,9 +150,9 @@ run_fuzz() {
     return
   fi
 
-  local entry target corpus work maxlen exe
+  local entry target corpus work maxlen seconds exe
   for entry in "${fuzz_targets[@]}"; do
-    IFS=: read -r target corpus maxlen <<<"$entry"
+    IFS=: read -r target corpus maxlen seconds <<<"$entry"
     banner "fuzz: $target"
     if ! timed "fuzz build $target" cmake --build "$bdir" -j "$jobs" --target "$target"; then
       echo "test.sh: fuzz: building $target failed" >&2
@@ -160,7 +162,7 @@ run_fuzz() {
     work="$(mktemp -d)"
     cp -r "$corpus/." "$work/"
     exe="$(find "$bdir" -type f -name "$target" -perm -u+x | head -n 1)"
-    if timed "fuzz run $target" "$exe" -max_total_time="${SHELVIX_FUZZ_SECONDS:-60}" \
+    if timed "fuzz run $target" "$exe" -max_total_time="${SHELVIX_FUZZ_SECONDS:-${seconds:-60}}" \
       -max_len="${maxlen:-300}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$bdir/" "$work" </dev/null; then
       total_pass=$((total_pass + 1))
     else
