@@ -183,7 +183,7 @@ class Platform {
 
   // --- Restart and restore points ----------------------------------------------
   // MoveFileEx with delay-until-restart and replace-existing; `to` empty schedules
-  // a delete. Windows NT family only: callers write WinInit.ini elsewhere.
+  // a delete. Windows NT family only (on 9x core/restart_replace.h writes WinInit.ini).
   virtual bool replaceAtRestart(const std::string& from, const std::string& to) = 0;
   // What is scheduled now (PendingFileRenameOperations), in order.
   virtual std::vector<PendingRename> pendingRenames() = 0;
