@@ -134,7 +134,7 @@ run_preset() {
 fuzz_targets=(expr_fuzz:storage/fuzz/corpus/expr)
 fuzz_targets+=(table_open_fuzz:storage/fuzz/corpus/table:2048)
 fuzz_targets+=(memo_fuzz:storage/fuzz/corpus/memo:4096)
-fuzz_targets+=(setup_definition_fuzz:setup/fuzz/corpus/definition:4096)
+fuzz_targets+=(setup_definition_fuzz:setup/fuzz/corpus/definition:4096:30)
 fuzz_targets+=(index_open_fuzz:storage/fuzz/corpus/index:16384:30)
 
 run_fuzz() {
