@@ -7,11 +7,21 @@ using storage::DatasetState;
 
 DataSource::DataSource(storage::Dataset& dataset) : dataset_(dataset) {
   subscription_ = dataset_.subscribe([this](DatasetChange change, const storage::Field* field) {
-    // Copy: a listener may add or remove listeners.
-    auto listeners = listeners_;
-    for (auto& [handle, listener] : listeners)
-      if (listeners_.count(handle)) listener(change, field);
+    if (disabled_ == 0) fanOut(change, field);
   });
+}
+
+void DataSource::fanOut(DatasetChange change, const storage::Field* field) {
+  // Copy: a listener may add or remove listeners.
+  auto listeners = listeners_;
+  for (auto& [handle, listener] : listeners)
+    if (listeners_.count(handle)) listener(change, field);
+}
+
+void DataSource::enableControls() {
+  if (disabled_ == 0 || --disabled_ > 0) return;
+  fanOut(DatasetChange::Layout, nullptr);
+  fanOut(DatasetChange::Record, nullptr);
 }
 
 DataSource::~DataSource() {

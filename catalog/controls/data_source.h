@@ -32,10 +32,20 @@ class DataSource {
   int listen(Listener listener);
   void unlisten(int handle);
 
+  // While disabled (calls nest), the controls hear nothing of the dataset, so a
+  // long walk over the table (a search) does not repaint them at every record.
+  // The last enable tells them the layout and the record may have changed.
+  void disableControls() { ++disabled_; }
+  void enableControls();
+  bool controlsDisabled() const { return disabled_ > 0; }
+
  private:
+  void fanOut(storage::DatasetChange change, const storage::Field* field);
+
   storage::Dataset& dataset_;
   int subscription_ = 0;
   bool autoEdit_ = true;
+  int disabled_ = 0;
   std::map<int, Listener> listeners_;
   int next_ = 1;
 };
