@@ -78,9 +78,14 @@ add_library(shelvix_catalog_wx STATIC
   controls/wx_support.cpp
   screens/about_box.cpp
   screens/art.cpp
+  screens/company_screen.cpp
+  screens/entry_screen.cpp
   screens/fonts.cpp
   screens/later_screen.cpp
+  screens/list_screen.cpp
   screens/main_frame.cpp
+  screens/modal_frame.cpp
+  screens/record_screen.cpp
   ${_art_sources})
 target_link_libraries(shelvix_catalog_wx PUBLIC shelvix_catalog_platform shelvix_catalog_tables shelvix_wx)
 

@@ -26,6 +26,13 @@ trap 'rm -rf "$work"' EXIT
 data="${SHELVIX_SHOT_DATA:-$work/data}"
 if [ -z "${SHELVIX_SHOT_DATA:-}" ]; then
   if [ -x "$sample" ]; then "$sample" "$data" >/dev/null; else mkdir -p "$data"; fi
+  # A cover for the first book and the first DVD, so the picture control shows one.
+  tool="$root/build/linux/tools/shelvix-dbf"
+  cover="$root/build/linux/catalog/art/about.jpg"
+  if [ -x "$tool" ] && [ -f "$cover" ] && [ -f "$data/book.dbf" ]; then
+    (cd "$data" && "$tool" memo-set book.dbf 1 pic "$cover" >/dev/null && "$tool" memo-set dvd.dbf 1 pic "$cover" >/dev/null) ||
+      echo "screenshots.sh: could not add the sample covers" >&2
+  fi
 fi
 export XDG_CONFIG_HOME="$work/config"
 export SHELVIX_TOUR="$out"

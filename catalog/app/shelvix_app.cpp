@@ -23,11 +23,15 @@
 #include <string>
 #include <vector>
 
+#include "catalog/app/record_commands.h"
 #include "catalog/app/startup.h"
 #include "catalog/controls/message_dialogs.h"
 #include "catalog/platform/desktop.h"
 #include "catalog/screens/about_box.h"
+#include "catalog/screens/company_screen.h"
+#include "catalog/screens/entry_screen.h"
 #include "catalog/screens/later_screen.h"
+#include "catalog/screens/list_screen.h"
 #include "catalog/screens/main_frame.h"
 #include "catalog/tables/collection_tables.h"
 #include "storage/engine/engine.h"
@@ -85,6 +89,7 @@ class ShelvixApp : public wxApp {
   void onFirstIdle();
   void runTour(std::size_t step);
   void onTourTimer();
+  void endModals();
 
   std::unique_ptr<storage::Engine> engine_;
   BoxNotifier notifier_;
@@ -153,7 +158,14 @@ bool ShelvixApp::OnInit() {
 void ShelvixApp::createScreen(ScreenId id) {
   using screens::LaterScreen;
   using screens::LaterScreenSpec;
-  wxDialog* screen = nullptr;
+  wxTopLevelWindow* screen = nullptr;
+  // What the record screens ask of the program: the grid view and the reports.
+  screens::ScreenServices services{[this] { main_->showScreen(ScreenId::GridScreen); },
+                                   [](wxWindow* parent, const std::string& report) {
+                                     controls::messageBox(parent, "Reports", "i",
+                                                          "The report \"" + report + "\" comes with a later version.",
+                                                          "&OK");
+                                   }};
   switch (id) {
     case ScreenId::MainScreen:
       // 3. Creating the main window reads the colour and sets the dialog defaults.
@@ -164,26 +176,28 @@ void ShelvixApp::createScreen(ScreenId id) {
       tables_ = std::make_unique<CollectionTables>(*engine_, &notifier_);
       tables_->open("");
       return;
-    case ScreenId::CompanyScreen:
-      screen = new LaterScreen(
-          main_, LaterScreenSpec{"Company Data Entry Screen", wxSize(561, 134), "The report name screen"});
+    case ScreenId::CompanyScreen: screen = new screens::CompanyScreen(main_, *tables_); break;
+    case ScreenId::BookScreen:
+      screen = new screens::EntryScreen(main_, RecordScreenKind::Book, *tables_, services);
       break;
-    case ScreenId::BookScreen: screen = new screens::RecordScreen(main_, screens::RecordKind::Book, *tables_); break;
     case ScreenId::GridScreen:
-      screen = new LaterScreen(main_, LaterScreenSpec{"Grid View", wxSize(640, 480), "The grid view"});
+      screen = new LaterScreen(main_, LaterScreenSpec{"Grid View", wxSize(640, 480), [] {
+                                                        return gridTableName().empty()
+                                                                   ? std::string("The grid view")
+                                                                   : "The grid view of " + gridTableName();
+                                                      }});
       break;
     case ScreenId::GenreScreen:
-      screen = new LaterScreen(
-          main_, LaterScreenSpec{"Book Genre Data Entry Screen", wxSize(400, 220), "The book genre screen"});
+      screen = new screens::ListScreen(main_, RecordScreenKind::BookGenre, *tables_, services);
       break;
-    case ScreenId::DvdScreen: screen = new screens::RecordScreen(main_, screens::RecordKind::Dvd, *tables_); break;
+    case ScreenId::DvdScreen:
+      screen = new screens::EntryScreen(main_, RecordScreenKind::Dvd, *tables_, services);
+      break;
     case ScreenId::FilmGenreScreen:
-      screen = new LaterScreen(
-          main_, LaterScreenSpec{"Film Genre Data Entry Screen", wxSize(400, 220), "The film genre screen"});
+      screen = new screens::ListScreen(main_, RecordScreenKind::FilmGenre, *tables_, services);
       break;
     case ScreenId::RatingScreen:
-      screen = new LaterScreen(
-          main_, LaterScreenSpec{"Film Rating Data Entry Screen", wxSize(400, 220), "The film rating screen"});
+      screen = new screens::ListScreen(main_, RecordScreenKind::Rating, *tables_, services);
       break;
   }
   main_->setScreen(id, screen);
@@ -207,7 +221,41 @@ void ShelvixApp::onFirstIdle() {
         {"genre-screen", [m] { m->showScreen(ScreenId::GenreScreen); }},
         {"film-genre-screen", [m] { m->showScreen(ScreenId::FilmGenreScreen); }},
         {"rating-screen", [m] { m->showScreen(ScreenId::RatingScreen); }},
-        {"grid-screen", [m] { m->showScreen(ScreenId::GridScreen); }},
+        {"grid-screen",
+         [m] {
+           // The Grid command of the book screen hands over book.dbf.
+           auto* book = dynamic_cast<screens::EntryScreen*>(m->screen(ScreenId::BookScreen));
+           book->CallAfter([book] { book->runCommand(ScreenCommand::Grid); });
+           m->showScreen(ScreenId::BookScreen);
+         }},
+        {"book-screen-marked-import",
+         [m] {
+           // The red label and the picture import row, as the person sees them.
+           auto* book = dynamic_cast<screens::EntryScreen*>(m->screen(ScreenId::BookScreen));
+           book->CallAfter([book] {
+             book->showDeletedLabel(true);
+             book->startImport();
+           });
+           m->showScreen(ScreenId::BookScreen);
+           book->showDeletedLabel(false);
+         }},
+        {"dvd-screen-marked-import",
+         [m] {
+           auto* dvd = dynamic_cast<screens::EntryScreen*>(m->screen(ScreenId::DvdScreen));
+           dvd->CallAfter([dvd] {
+             dvd->showDeletedLabel(true);
+             dvd->startImport();
+           });
+           m->showScreen(ScreenId::DvdScreen);
+           dvd->showDeletedLabel(false);
+         }},
+        {"rating-screen-marked",
+         [m] {
+           auto* rate = dynamic_cast<screens::ListScreen*>(m->screen(ScreenId::RatingScreen));
+           rate->CallAfter([rate] { rate->showDeletedLabel(true); });
+           m->showScreen(ScreenId::RatingScreen);
+           rate->showDeletedLabel(false);
+         }},
         {"message-box",
          [m] { controls::messageBox(m, "Found THE HOBBIT", "?", "Keep Searching?;(a second line)", " Yes No"); }},
         {"input-box",
@@ -247,16 +295,37 @@ void ShelvixApp::runTour(std::size_t step) {
 void ShelvixApp::onTourTimer() {
   std::size_t step = tourStep_;
   wxWindow* top = main_;
-  std::vector<wxDialog*> modal;
-  for (auto* w : wxTopLevelWindows)
-    if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) modal.push_back(d);
+  // Modal dialogs and modal screens, in the order they were made: boxes come last.
+  std::vector<wxTopLevelWindow*> modal;
+  for (auto* w : wxTopLevelWindows) {
+    auto* d = dynamic_cast<wxDialog*>(w);
+    auto* f = dynamic_cast<screens::ModalFrame*>(w);
+    if ((d && d->IsModal()) || (f && f->IsModal())) modal.push_back(static_cast<wxTopLevelWindow*>(w));
+  }
   if (!modal.empty()) top = modal.back();
   // The Windows build reads and writes no PNG: pictures are BMP there.
   wxString ext = wxImage::FindHandler(wxBITMAP_TYPE_PNG) ? ".png" : ".bmp";
   if (!snapshot(top, tourFolder_ + "/" + tour_[step].first + ext))
     std::fprintf(stderr, "shelvix: no picture of %s\n", static_cast<const char*>(tour_[step].first.utf8_str()));
-  for (auto* d : modal) d->EndModal(wxID_CANCEL);
+  endModals();
   if (!tour_[step].second) CallAfter([this, step] { runTour(step + 1); });
+}
+
+void ShelvixApp::endModals() {
+  // One at a time, innermost first: a modal loop ends only once the loops
+  // above it have ended, so the next one is ended from the loop below.
+  wxTopLevelWindow* top = nullptr;
+  for (auto* w : wxTopLevelWindows) {
+    auto* d = dynamic_cast<wxDialog*>(w);
+    auto* f = dynamic_cast<screens::ModalFrame*>(w);
+    if ((d && d->IsModal()) || (f && f->IsModal())) top = static_cast<wxTopLevelWindow*>(w);
+  }
+  if (!top) return;
+  if (auto* d = dynamic_cast<wxDialog*>(top))
+    d->EndModal(wxID_CANCEL);
+  else
+    static_cast<screens::ModalFrame*>(top)->EndModal(wxID_CANCEL);
+  CallAfter([this] { endModals(); });
 }
 
 int ShelvixApp::OnExit() {

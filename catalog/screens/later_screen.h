@@ -1,45 +1,34 @@
-// Screens whose full form comes with later versions. Each is created once at
-// start-up under its real caption and size, so the start-up order, the modal
-// showing and the colour rule already hold; the book and DVD screens already
-// show their fields in the data-aware controls over their tables.
+// Screens whose full form comes with later versions (the grid view). Each is
+// created once at start-up under its real caption and size, so the start-up
+// order, the modal showing and the colour rule already hold, and it tells the
+// person what it will be when it is shown.
 #pragma once
 
 #include <wx/dialog.h>
 
-#include <memory>
+#include <functional>
 #include <string>
-#include <vector>
 
-#include "catalog/controls/data_source.h"
-#include "catalog/tables/collection_tables.h"
+class wxStaticText;
 
 namespace shelvix::catalog::screens {
 
 struct LaterScreenSpec {
   const char* caption;
   wxSize clientSize;
-  const char* what;  // "the book screen", ...
+  // What the screen will be, asked each time it is shown ("The grid view of book.dbf").
+  std::function<std::string()> what;
 };
 
 class LaterScreen : public wxDialog {
  public:
-  LaterScreen(wxWindow* parent, const LaterScreenSpec& spec);
-  // Paints the screen and its panels in `colour` (ScaleColor of the main window).
-  void paint(const wxColour& colour);
-};
-
-enum class RecordKind { Book, Dvd };
-
-// The book or DVD fields in the data-aware controls, with navigator and
-// record label, until the full entry screen replaces it.
-class RecordScreen : public wxDialog {
- public:
-  RecordScreen(wxWindow* parent, RecordKind kind, CollectionTables& tables);
-  ~RecordScreen() override;
-  void paint(const wxColour& colour);
+  LaterScreen(wxWindow* parent, LaterScreenSpec spec);
+  const wxString& text() const { return shownText_; }
 
  private:
-  std::unique_ptr<controls::DataSource> source_;
+  LaterScreenSpec spec_;
+  wxStaticText* text_ = nullptr;
+  wxString shownText_;
 };
 
 }  // namespace shelvix::catalog::screens

@@ -2,6 +2,7 @@
 
 #include <wx/colordlg.h>
 #include <wx/dcbuffer.h>
+#include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 // After msgdlg.h, which declares its base.
@@ -13,6 +14,7 @@
 #include "catalog/controls/wx_support.h"
 #include "catalog/screens/art.h"
 #include "catalog/screens/fonts.h"
+#include "catalog/screens/modal_frame.h"
 
 namespace shelvix::catalog::screens {
 namespace {
@@ -145,13 +147,24 @@ void MainFrame::buildMenu() {
       wxEVT_MENU, [this](wxCommandEvent&) { runValueReport(3); }, kValueOfBoth);
 }
 
-void MainFrame::showScreen(ScreenId id) {
+wxTopLevelWindow* MainFrame::screen(ScreenId id) const {
   auto it = screens_.find(id);
-  if (it == screens_.end() || !it->second || it->second->IsModal()) return;
-  wxDialog* screen = it->second;
+  return it == screens_.end() ? nullptr : it->second;
+}
+
+void MainFrame::showScreen(ScreenId id) {
+  wxTopLevelWindow* screen = this->screen(id);
+  auto* dialog = dynamic_cast<wxDialog*>(screen);
+  auto* frame = dynamic_cast<ModalFrame*>(screen);
+  if ((dialog && dialog->IsModal()) || (frame && frame->IsModal()) || (!dialog && !frame)) return;
   screen->SetBackgroundColour(controls::toWxColour(model_.screenColor()));
   screen->Refresh();
-  screen->ShowModal();
+  if (dialog) {
+    // Shown from a record screen too (the grid view): it must come above that.
+    dialog->CallAfter([dialog] { dialog->Raise(); });
+    dialog->ShowModal();
+  } else
+    frame->ShowModal();
 }
 
 void MainFrame::chooseColour() {

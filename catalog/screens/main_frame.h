@@ -14,7 +14,7 @@
 #include "catalog/app/main_window_model.h"
 #include "catalog/app/startup.h"
 
-class wxDialog;
+class wxTopLevelWindow;
 
 namespace shelvix::catalog::screens {
 
@@ -24,8 +24,9 @@ class MainFrame : public wxFrame {
   MainFrame(MainWindowModel& model, std::function<int(const std::string&, const std::string&)> shellOpen,
             std::string programFolder);
 
-  // The screens made at start-up; the menu shows them.
-  void setScreen(ScreenId id, wxDialog* screen) { screens_[id] = screen; }
+  // The screens made at start-up (dialogs or modal frames); the menu shows them.
+  void setScreen(ScreenId id, wxTopLevelWindow* screen) { screens_[id] = screen; }
+  wxTopLevelWindow* screen(ScreenId id) const;
   // Sets the screen's colour to ScaleColor(main colour, 1.1) and shows it modally.
   void showScreen(ScreenId id);
 
@@ -42,7 +43,7 @@ class MainFrame : public wxFrame {
   MainWindowModel& model_;
   std::function<int(const std::string&, const std::string&)> shellOpen_;
   std::string programFolder_;
-  std::map<ScreenId, wxDialog*> screens_;
+  std::map<ScreenId, wxTopLevelWindow*> screens_;
   wxBitmap picture_;
   wxFont titleFont_;
 };

@@ -1,0 +1,267 @@
+#include "catalog/screens/entry_screen.h"
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/hyperlink.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "catalog/app/picture_import.h"
+#include "catalog/controls/db_controls.h"
+#include "catalog/controls/wx_support.h"
+
+namespace shelvix::catalog::screens {
+
+using controls::CharCase;
+using controls::EditOptions;
+
+namespace {
+
+struct FieldRow {
+  const char* caption;
+  const char* field;
+  enum Kind { Text, YesNo, Date, Lookup } kind;
+  int maxLength;  // 0: the field's width
+  CharCase charCase;
+  const char* mask;
+  const char* lookupFile;  // the lookup table's file
+  const char* lookupKey;   // its key field, which is also the list field
+};
+
+// The fields in tab order.
+const std::vector<FieldRow>& rowsFor(RecordScreenKind kind) {
+  static const std::vector<FieldRow> book = {
+      {"Book Title", "TITLE", FieldRow::Text, 30, CharCase::Upper, "", nullptr, nullptr},
+      {"Author #1", "AUTHOR", FieldRow::Text, 30, CharCase::Upper, "", nullptr, nullptr},
+      {"Author #2", "AUTHOR_2", FieldRow::Text, 30, CharCase::Upper, "", nullptr, nullptr},
+      {"Author #3", "AUTHOR_3", FieldRow::Text, 30, CharCase::Upper, "", nullptr, nullptr},
+      {"ISBN #", "ISBN", FieldRow::Text, 15, CharCase::Upper, "", nullptr, nullptr},
+      {"Pages", "PAGES", FieldRow::Text, 4, CharCase::AsTyped, "9999", nullptr, nullptr},
+      {"From / To Movie?", "MOVIE", FieldRow::YesNo, 0, CharCase::Upper, "", nullptr, nullptr},
+      {"Web Site", "WEBPAGE", FieldRow::Text, 50, CharCase::Lower, "", nullptr, nullptr},
+      {"Publisher", "PUBLISHER", FieldRow::Text, 30, CharCase::Upper, "", nullptr, nullptr},
+      {"Edition Date", "FIRST_ED", FieldRow::Date, 0, CharCase::AsTyped, "", nullptr, nullptr},
+      {"Price Paid", "PRICE", FieldRow::Text, 6, CharCase::AsTyped, "999.99", nullptr, nullptr},
+      {"Book Genre", "GENRE", FieldRow::Lookup, 0, CharCase::AsTyped, "", "genre.dbf", "GENRE"},
+  };
+  static const std::vector<FieldRow> dvd = {
+      {"Movie Title", "TITLE", FieldRow::Text, 30, CharCase::Upper, "", nullptr, nullptr},
+      {"Leading Man", "LEADMAN", FieldRow::Text, 30, CharCase::Upper, "", nullptr, nullptr},
+      {"Leading woman", "LEADWOMAN", FieldRow::Text, 30, CharCase::Upper, "", nullptr, nullptr},
+      {"Format", "FORMAT", FieldRow::Text, 20, CharCase::Upper, "", nullptr, nullptr},
+      {"ISBN #", "ISBN", FieldRow::Text, 15, CharCase::Upper, "", nullptr, nullptr},
+      {"Time In Mins.", "TIME", FieldRow::Text, 4, CharCase::AsTyped, "9999", nullptr, nullptr},
+      {"From / To Book?", "BOOK", FieldRow::YesNo, 0, CharCase::Upper, "", nullptr, nullptr},
+      {"Web Site", "WEBPAGE", FieldRow::Text, 50, CharCase::Lower, "", nullptr, nullptr},
+      {"Producer(s)", "PRODUCER", FieldRow::Text, 30, CharCase::Upper, "", nullptr, nullptr},
+      {"Date Of Release", "YEAR", FieldRow::Date, 0, CharCase::AsTyped, "", nullptr, nullptr},
+      {"Price Paid", "PRICE", FieldRow::Text, 6, CharCase::AsTyped, "999.99", nullptr, nullptr},
+      {"Film Genre", "GENRE", FieldRow::Lookup, 0, CharCase::AsTyped, "", "fgenre.dbf", "GENRE"},
+      {"PG Rating", "RATING", FieldRow::Lookup, 0, CharCase::Upper, "", "rating.dbf", "RATE"},
+  };
+  return kind == RecordScreenKind::Book ? book : dvd;
+}
+
+wxStaticText* caption(wxWindow* parent, const char* text) {
+  auto* label = new wxStaticText(parent, wxID_ANY, text);
+  label->SetForegroundColour(*wxBLACK);
+  return label;
+}
+
+}  // namespace
+
+FileNameEdit::FileNameEdit(wxWindow* parent, const wxString& wildcard, std::function<void()> onExit)
+    : wxPanel(parent, wxID_ANY), wildcard_(wildcard), onExit_(std::move(onExit)) {
+  text_ = new wxTextCtrl(this, wxID_ANY);
+  browse_ = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1), wxBU_EXACTFIT);
+  browse_->SetToolTip("Search for and select a file");
+  // The button belongs to the edit: Tab leaves the edit, it does not stop here.
+  browse_->DisableFocusFromKeyboard();
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(text_, 1, wxALIGN_CENTER_VERTICAL);
+  row->Add(browse_, 0, wxLEFT | wxEXPAND, 2);
+  SetSizer(row);
+  text_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    e.Skip();
+    // Focus going to the browse button (or nowhere in this program while the
+    // file dialog is up) is not leaving the edit.
+    if (e.GetWindow() == browse_ || !IsShown()) return;
+    CallAfter([this] {
+      if (onExit_) onExit_();
+    });
+  });
+  browse_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { browse(); });
+}
+
+void FileNameEdit::browse() {
+  wxFileDialog dialog(this, "Search for and select a file", wxEmptyString, wxEmptyString, wildcard_,
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (dialog.ShowModal() == wxID_OK) text_->ChangeValue(dialog.GetPath());
+  text_->SetFocus();
+  text_->SetInsertionPointEnd();
+}
+
+EntryScreen::EntryScreen(wxWindow* parent, RecordScreenKind kind, CollectionTables& tables, ScreenServices services)
+    : RecordScreen(
+          parent, kind == RecordScreenKind::Book ? "Book Information Data Entry Screen." : "DVD Data Entry Screen",
+          kind == RecordScreenKind::Book ? wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX
+                                         : wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER,
+          kind, kind == RecordScreenKind::Book ? tables.bookdat() : tables.dvddat(), std::move(services)) {
+  const bool book = kind == RecordScreenKind::Book;
+  wxWindow* p = body();
+  auto* col = new wxBoxSizer(wxVERTICAL);
+  col->Add(makeDeletedLabel(), 0, wxEXPAND);
+
+  // Tab order is creation order: the fields first, as the table lists them.
+  auto* grid = new wxFlexGridSizer(2, 3, 8);
+  grid->AddGrowableCol(1);
+  wxBoxSizer* pagesRow = nullptr;
+  for (const auto& row : rowsFor(kind)) {
+    grid->Add(caption(p, row.caption), 0, wxALIGN_CENTER_VERTICAL);
+    wxWindow* control = nullptr;
+    switch (row.kind) {
+      case FieldRow::Text:
+        control = new controls::DbEdit(p, source(), row.field, EditOptions{row.maxLength, row.charCase, row.mask});
+        break;
+      case FieldRow::YesNo: control = new controls::DbYesNoBox(p, source(), row.field); break;
+      case FieldRow::Date: control = new controls::DbDateEdit(p, source(), row.field); break;
+      case FieldRow::Lookup:
+        control =
+            new controls::DbLookupEdit(p, source(), row.field, *tables.byFileName(row.lookupFile),
+                                       controls::LookupSpec{row.field, row.lookupKey, row.lookupKey}, row.charCase);
+        break;
+    }
+    control->SetName(row.field);
+    controls_.emplace_back(row.field, control);
+    if (!firstEdit()) setFirstEdit(control);
+    // Short fields get short edits; the rest share the column.
+    int chars = row.kind == FieldRow::Text && row.maxLength <= 6 ? row.maxLength : 0;
+    if (chars > 0 || row.kind == FieldRow::YesNo) {
+      control->SetMinSize(wxSize(row.kind == FieldRow::YesNo ? 70 : 60 + 6 * chars, -1));
+      auto* left = new wxBoxSizer(wxHORIZONTAL);
+      left->Add(control, 0);
+      if (book && std::string(row.field) == "PAGES") pagesRow = left;
+      grid->Add(left, 1, wxEXPAND);
+    } else {
+      control->SetMinSize(wxSize(160, -1));
+      grid->Add(control, 1, wxEXPAND);
+    }
+  }
+  col->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+
+  col->Add(makeNavigator(controls::NavButtonSet::all(), true), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+  auto* recordLabel = new controls::RecNoLabel(p, source(), "Record %d of %d total Records");
+  recordLabel->SetForegroundColour(*wxBLACK);
+  col->Add(recordLabel, 0, wxLEFT | wxTOP, 10);
+
+  // The shop link above the picture; a label, so not a stop of the Tab key.
+  auto* link = new wxHyperlinkCtrl(p, wxID_ANY, shopLinkCaption(), shopAddress(kind));
+  link->SetNormalColour(*wxBLUE);
+  link->DisableFocusFromKeyboard();
+  link->Bind(wxEVT_HYPERLINK, [kind](wxHyperlinkEvent&) {
+    // The address is set just before the browser opens it.
+    wxLaunchDefaultBrowser(shopAddress(kind));
+  });
+
+  auto& table = this->table();
+  picture_ = new controls::DbImage(
+      p, source(), "PIC",
+      [&table](storage::Field&) -> std::string {
+        // A new record has no picture yet; the engine still stands on the old one.
+        if (table.isEmpty() || table.state() == storage::DatasetState::Insert) return {};
+        return table.memoBytes("pic");
+      },
+      wxSize(book ? 170 : 190, book ? 150 : 190));
+  picture_->SetName("PIC");
+
+  fileName_ = new FileNameEdit(p, "JPEG|*.jpg|BMP|*.bmp", [this] { finishImport(); });
+  fileName_->SetName("FNE");
+  hints_[0] = caption(p, "Search for and select a file");
+  hints_[1] = caption(p, "Press TAB once File has been selected.");
+  importButton_ = new wxButton(p, wxID_ANY, "Import Graphic");
+  importButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { startImport(); });
+  wxButton* close = makeCloseButton();
+
+  auto* coverBox = new wxBoxSizer(wxVERTICAL);
+  coverBox->Add(link, 0, wxBOTTOM, 4);
+  coverBox->Add(caption(p, "Cover"), 0, wxBOTTOM, 2);
+  coverBox->Add(picture_, 0);
+  auto* buttons = new wxBoxSizer(wxVERTICAL);
+  buttons->AddStretchSpacer();
+  buttons->Add(importButton_, 0, wxEXPAND | wxBOTTOM, 8);
+  buttons->Add(close, 0, wxEXPAND);
+  auto* bottom = new wxBoxSizer(wxHORIZONTAL);
+  bottom->Add(coverBox, 0);
+  bottom->AddStretchSpacer();
+  bottom->Add(buttons, 0, wxEXPAND);
+  col->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+
+  // The hidden row below the picture keeps its place while hidden.
+  auto* importRow = new wxBoxSizer(wxHORIZONTAL);
+  auto* hintCol = new wxBoxSizer(wxVERTICAL);
+  hintCol->Add(hints_[0]);
+  hintCol->Add(hints_[1]);
+  importRow->Add(fileName_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+  importRow->Add(hintCol, 0, wxALIGN_CENTER_VERTICAL);
+  importRow->SetMinSize(wxSize(-1, std::max(fileName_->GetBestSize().y, 34)));
+  col->Add(importRow, 0, wxEXPAND | wxALL, 10);
+  for (wxWindow* w :
+       {static_cast<wxWindow*>(fileName_), static_cast<wxWindow*>(hints_[0]), static_cast<wxWindow*>(hints_[1])})
+    w->Hide();
+
+  if (book) {
+    // The second, masked view of the page count sits right of the first and
+    // is the last stop of the Tab key.
+    auto* pagesMask = new controls::DbEdit(p, source(), "PAGES", EditOptions{4, CharCase::AsTyped, "9999"});
+    pagesMask->SetName("DBAdvMaskEdit1");
+    pagesMask->SetMinSize(wxSize(60 + 6 * 4, -1));
+    pagesMask->SetHint("____");
+    pagesRow->Add(pagesMask, 0, wxLEFT, 8);
+    pagesMask->MoveAfterInTabOrder(close);
+  }
+
+  p->SetSizer(col);
+  auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+  frameSizer->Add(p, 1, wxEXPAND);
+  SetSizer(frameSizer);
+  if (book)
+    SetClientSize(493, 797);
+  else
+    SetSize(539, 885);
+  Layout();
+  CentreOnScreen();
+}
+
+wxWindow* EntryScreen::control(const std::string& field) const {
+  for (const auto& [name, w] : controls_)
+    if (name == field) return w;
+  return nullptr;
+}
+
+void EntryScreen::startImport() {
+  importing_ = true;
+  fileName_->text()->ChangeValue(wxEmptyString);
+  fileName_->Show();
+  hints_[0]->Show();
+  hints_[1]->Show();
+  body()->Layout();
+  fileName_->text()->SetFocus();
+}
+
+void EntryScreen::finishImport() {
+  if (!importing_) return;
+  importing_ = false;
+  std::string name = controls::toAnsi(fileName_->text()->GetValue());
+  fileName_->Hide();
+  hints_[0]->Hide();
+  hints_[1]->Hide();
+  body()->Layout();
+  PictureImport result = importPicture(table(), name);
+  if (result.outcome == PictureImport::Failed) messageBox("", "!", result.message, "&OK");
+  // The picture repaints at once.
+  letMessagesRun();
+}
+
+}  // namespace shelvix::catalog::screens

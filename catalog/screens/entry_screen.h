@@ -1,0 +1,61 @@
+// The book and DVD entry screens: the record's fields in data-aware controls
+// in tab order (caption, width limit, letter case and mask per field), the
+// navigator and record-number label, the cover picture with its import through
+// a hidden file name edit, and the shop link. Commands come from RecordScreen.
+#pragma once
+
+#include "catalog/screens/record_screen.h"
+#include "catalog/tables/collection_tables.h"
+
+class wxStaticText;
+class wxTextCtrl;
+
+namespace shelvix::catalog::controls {
+class DbImage;
+}
+
+namespace shelvix::catalog::screens {
+
+class FileNameEdit;
+
+class EntryScreen : public RecordScreen {
+ public:
+  // `kind` is Book or Dvd.
+  EntryScreen(wxWindow* parent, RecordScreenKind kind, CollectionTables& tables, ScreenServices services);
+
+  // The "Import Graphic" button: shows the file name edit and its hints.
+  void startImport();
+  // Leaving the file name edit: hides it and stores the named file as the picture.
+  void finishImport();
+
+  FileNameEdit* fileNameEdit() { return fileName_; }
+  wxButton* importButton() { return importButton_; }
+  controls::DbImage* picture() { return picture_; }
+  // The field's control, by field name (upper case), or null.
+  wxWindow* control(const std::string& field) const;
+
+ private:
+  std::vector<std::pair<std::string, wxWindow*>> controls_;
+  controls::DbImage* picture_ = nullptr;
+  FileNameEdit* fileName_ = nullptr;
+  wxStaticText* hints_[2] = {};
+  wxButton* importButton_ = nullptr;
+  bool importing_ = false;
+};
+
+// The file name edit: a text and a browse button ("..."), whose leaving (focus
+// to anything but its own button) is reported once.
+class FileNameEdit : public wxPanel {
+ public:
+  FileNameEdit(wxWindow* parent, const wxString& wildcard, std::function<void()> onExit);
+  wxTextCtrl* text() { return text_; }
+
+ private:
+  void browse();
+  wxTextCtrl* text_ = nullptr;
+  wxButton* browse_ = nullptr;
+  wxString wildcard_;
+  std::function<void()> onExit_;
+};
+
+}  // namespace shelvix::catalog::screens
