@@ -182,6 +182,23 @@ int main(int argc, char** argv) {
   emit("memo_read", tMemo * 1000, "ms");
   emit("memo_read_bytes", static_cast<double>(memoBytes), "bytes", 0);
 
+  // W3'..W6': the same on an exclusive open
+  std::uint32_t foundExcl = 0, isbnExcl = 0, scanExcl = 0, filteredExcl = 0;
+  std::uint64_t memoExcl = 0;
+  emit("seek_excl", seekIsbn(ctx, keys, foundExcl, true) * 1e6 / static_cast<double>(keys.size()), "us");
+  emit("seek_found_excl", foundExcl, "keys", 0);
+  emit("scan_isbn_order_excl", scanIsbnOrder(ctx, isbnExcl, true) * 1000, "ms");
+  emit("scan_isbn_order_count_excl", isbnExcl, "records", 0);
+  emit("scan_record_order_excl", scanRecordOrderComponent(ctx, scanExcl, true) * 1000, "ms");
+  emit("scan_record_order_count_excl", scanExcl, "records", 0);
+  emit("filter_excl", filterScan(ctx, filteredExcl, true) * 1000, "ms");
+  emit("filter_count_excl", filteredExcl, "records", 0);
+  emit("memo_read_excl", memoRead(ctx, memoExcl, true) * 1000, "ms");
+  emit("memo_read_bytes_excl", static_cast<double>(memoExcl), "bytes", 0);
+  if (foundExcl != keys.size() || isbnExcl != ctx.m || scanExcl != ctx.m || filteredExcl != filtered ||
+      memoExcl != memoBytes)
+    note("CHECK FAILED: an exclusive run counted differently from the shared one");
+
   // A 5 MB picture into a memo and back, beside cp of the same file.
   const BlobCopyTimes blob = timeBlobCopy(work.string(), 5u << 20);
   emit("file_to_blob_5mb", blob.fileToBlob * 1000, "ms");

@@ -177,8 +177,8 @@ double timedIsbnWalk(storage::DbfTable& table, std::uint32_t& count) {
 }
 }  // namespace
 
-double scanRecordOrderComponent(const BenchContext& ctx, std::uint32_t& count) {
-  BenchTable b(ctx, false);
+double scanRecordOrderComponent(const BenchContext& ctx, std::uint32_t& count, bool exclusive) {
+  BenchTable b(ctx, exclusive);
   b.table.open();
   b.table.closeIndexes();  // record order: no active tag
   const double t = timedIsbnWalk(b.table, count);
@@ -186,8 +186,8 @@ double scanRecordOrderComponent(const BenchContext& ctx, std::uint32_t& count) {
   return t;
 }
 
-double filterScan(const BenchContext& ctx, std::uint32_t& count) {
-  BenchTable b(ctx, false);
+double filterScan(const BenchContext& ctx, std::uint32_t& count, bool exclusive) {
+  BenchTable b(ctx, exclusive);
   b.table.open();
   b.table.closeIndexes();
   std::uint32_t visible = 0;
@@ -230,8 +230,8 @@ double appendSharedIndexed(const BenchContext& ctx) {
   return sw.seconds();
 }
 
-double seekIsbn(const BenchContext& ctx, const std::vector<std::string>& keys, std::uint32_t& found) {
-  BenchTable b(ctx, false);
+double seekIsbn(const BenchContext& ctx, const std::vector<std::string>& keys, std::uint32_t& found, bool exclusive) {
+  BenchTable b(ctx, exclusive);
   indexedTable(b);
   b.table.open();
   storage::Field& isbn = *b.table.fields()[kIsbn - 1];
@@ -246,8 +246,8 @@ double seekIsbn(const BenchContext& ctx, const std::vector<std::string>& keys, s
   return t;
 }
 
-double scanIsbnOrder(const BenchContext& ctx, std::uint32_t& count) {
-  BenchTable b(ctx, false);
+double scanIsbnOrder(const BenchContext& ctx, std::uint32_t& count, bool exclusive) {
+  BenchTable b(ctx, exclusive);
   indexedTable(b);
   b.table.open();
   const double t = timedIsbnWalk(b.table, count);
@@ -255,8 +255,8 @@ double scanIsbnOrder(const BenchContext& ctx, std::uint32_t& count) {
   return t;
 }
 
-double memoRead(const BenchContext& ctx, std::uint64_t& bytes) {
-  BenchTable b(ctx, false);
+double memoRead(const BenchContext& ctx, std::uint64_t& bytes, bool exclusive) {
+  BenchTable b(ctx, exclusive);
   b.table.open();
   b.table.closeIndexes();
   std::uint64_t total = 0;

@@ -33,9 +33,10 @@ double buildIndex(const BenchContext& ctx);
 // append records n+1..m (every tag kept current), close.
 double appendSharedIndexed(const BenchContext& ctx);
 // W3, timed: N div 10 exact seeks on ISBN, each checked against the record.
-double seekIsbn(const BenchContext& ctx, const std::vector<std::string>& keys, std::uint32_t& found);
+double seekIsbn(const BenchContext& ctx, const std::vector<std::string>& keys, std::uint32_t& found,
+                bool exclusive = false);
 // W4a, timed: walk the whole table in ISBN order reading the ISBN field.
-double scanIsbnOrder(const BenchContext& ctx, std::uint32_t& count);
+double scanIsbnOrder(const BenchContext& ctx, std::uint32_t& count, bool exclusive = false);
 
 // W4b, timed: goTop, read ISBN and skip to end of file on a shared open.
 // Returns seconds; count receives the number of records visited.
@@ -44,14 +45,15 @@ double scanRecordOrder(const BenchContext& ctx, std::uint32_t& count);
 // The same two workloads through the table component, as the catalog's screens
 // use it (dataset protocol: append/post, first/next).
 double appendExclusiveComponent(const BenchContext& ctx);
-double scanRecordOrderComponent(const BenchContext& ctx, std::uint32_t& count);
+double scanRecordOrderComponent(const BenchContext& ctx, std::uint32_t& count, bool exclusive = false);
 
+// W3..W6 take `exclusive` for their second run on an exclusive open (W3'..W6').
 // W5, timed: with no active tag, set the filter UPPER(AUTHOR) = 'SMITH', go to
 // the first record and count the visible ones to the end (shared open).
-double filterScan(const BenchContext& ctx, std::uint32_t& count);
+double filterScan(const BenchContext& ctx, std::uint32_t& count, bool exclusive = false);
 
 // W6, timed: every record's PIC memo read in record order (0 bytes without one).
-double memoRead(const BenchContext& ctx, std::uint64_t& bytes);
+double memoRead(const BenchContext& ctx, std::uint64_t& bytes, bool exclusive = false);
 
 // Timed: the component's text search for a text no record holds, from the top.
 // `found` tells whether it (wrongly) found something.

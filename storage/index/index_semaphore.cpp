@@ -106,8 +106,6 @@ IndexSemaphore::~IndexSemaphore() {
     if (lockDepth_ > 0) {
       r.state = 0;
       ++r.counter;
-    } else if (readDepth_ > 0 && r.state > 0) {
-      --r.state;
     }
     write(r, action);
     unlockRecord();
@@ -164,24 +162,25 @@ void IndexSemaphore::seen(std::uint16_t counter) {
 
 void IndexSemaphore::incRead() {
   if (lockDepth_ > 0 || readDepth_++ > 0) return;
+  // A reader holds the record's lock while it reads instead of counting itself
+  // into byte 1: writers (ours and other programs') need that lock for the
+  // whole of a change, so they wait all the same, a walk step costs one lock and
+  // one read of the record instead of two rewrites, and a program that dies
+  // while reading leaves no count behind (the system drops its lock).
   const char* action = "INCREAD";
-  lockRecord(action);
-  Record r = read(action);
-  if (r.state < 127) ++r.state;
-  write(r, action);
-  unlockRecord();
-  seen(r.counter);
+  try {
+    lockRecord(action);
+    seen(read(action).counter);
+  } catch (...) {
+    readDepth_ = 0;
+    throw;
+  }
 }
 
 void IndexSemaphore::decRead() {
   if (lockDepth_ > 0) return;
   if (readDepth_ == 0) throw EngineFailure{254, "Unbalanced IncRead/DecRead for semaphore file: " + path_};
   if (--readDepth_ > 0) return;
-  const char* action = "DECREAD";
-  lockRecord(action);
-  Record r = read(action);
-  if (r.state > 0) --r.state;
-  write(r, action);
   unlockRecord();
 }
 

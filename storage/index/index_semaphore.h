@@ -2,8 +2,9 @@
 // its index: the table's name with ".@s@", beside the table, holding one 4-byte
 // record that is only read and written under an operating-system lock of its
 // bytes 1-4. Byte 0 counts the programs that have the index open, byte 1 the
-// readers walking a tree (up to 127) or 1 while a writer changes one, bytes 2-3
-// a change counter that every completed change advances (wrapping at 0xFFFF).
+// readers walking a tree (up to 127, counted by other programs; ours hold the
+// lock instead) or 1 while a writer changes one, bytes 2-3 a change counter
+// that every completed change advances (wrapping at 0xFFFF).
 // A program whose remembered counter still matches the file's knows that no
 // other program changed the index since, so its cached nodes are still good.
 #pragma once
@@ -36,7 +37,9 @@ class IndexSemaphore {
   const std::string& path() const { return path_; }
 
   // INCREAD / DECREAD around reading a tree; nested calls are counted and only
-  // the outermost acts. Inside lock() they do nothing. Throw EngineFailure.
+  // the outermost acts. The reader holds the record's lock from INCREAD to
+  // DECREAD (no change can start meanwhile) rather than counting itself into
+  // byte 1. Inside lock() they do nothing. Throw EngineFailure.
   void incRead();
   void decRead();
   // LOCKSEMAPHORE / UNLOCKSEMAPHORE around changing a tree: waits until no

@@ -88,33 +88,44 @@ TEST_F(SharedIndex, AFileOfAnEarlierDayIsStartedAfresh) {
   EXPECT_EQ(record(), (std::vector<std::uint8_t>{1, 0, 0, 0}));
 }
 
-TEST_F(SharedIndex, ReadersAreCountedOnceWhateverTheNesting) {
+TEST_F(SharedIndex, AReaderHoldsTheRecordOnceWhateverTheNesting) {
   TestEngine a;
   open(a);
-  auto sem = IndexSemaphore::login(a.engine, *a->area());
-  EXPECT_EQ(record()[0], 2);
-  sem->incRead();
-  sem->incRead();
-  EXPECT_EQ(record()[1], 1);
-  sem->decRead();
-  EXPECT_EQ(record()[1], 1);
-  sem->decRead();
-  EXPECT_EQ(record()[1], 0);
+  auto reader = IndexSemaphore::login(a.engine, *a->area());
+  auto other = IndexSemaphore::login(a.engine, *a->area());
+  EXPECT_EQ(record()[0], 3);
+  auto otherCanRead = [&] {
+    try {
+      other->incRead();
+      other->decRead();
+      return true;
+    } catch (const EngineFailure&) {
+      return false;
+    }
+  };
+  reader->incRead();
+  reader->incRead();
+  EXPECT_FALSE(otherCanRead());
+  reader->decRead();
+  EXPECT_FALSE(otherCanRead()) << "only the outermost DECREAD lets go";
+  reader->decRead();
+  EXPECT_TRUE(otherCanRead());
+  EXPECT_EQ(record()[1], 0) << "our readers leave byte 1 to other programs";
   try {
-    sem->decRead();
+    reader->decRead();
     FAIL() << "a DECREAD without INCREAD";
   } catch (const EngineFailure& f) {
     EXPECT_EQ(f.code, 254);
     EXPECT_EQ(f.context, "Unbalanced IncRead/DecRead for semaphore file: " + semaphore);
   }
   try {
-    sem->unlock();
+    reader->unlock();
     FAIL() << "an UNLOCKSEMAPHORE without LOCKSEMAPHORE";
   } catch (const EngineFailure& f) {
     EXPECT_EQ(f.context, "Unbalanced Lock/Unlock for semaphore file: " + semaphore);
   }
   walk(a);
-  EXPECT_EQ(record()[1], 0) << "a walk leaves no reader behind";
+  EXPECT_TRUE(otherCanRead()) << "a walk lets go of the record";
 }
 
 TEST_F(SharedIndex, AChangeWaitsForReadersAndAdvancesTheCounter) {
@@ -126,7 +137,17 @@ TEST_F(SharedIndex, AChangeWaitsForReadersAndAdvancesTheCounter) {
   ASSERT_TRUE(b->aLock());
   b->clearRecord();
   b->setFieldText(1, "Aaron");
-  EXPECT_FALSE(b->append()) << "the tree change waits for the reader, then gives up";
+  EXPECT_FALSE(b->append()) << "our reader holds the record: the change cannot begin";
+  EXPECT_EQ(b->dbfError(), 1202);
+  EXPECT_EQ(b->lastError().context.substr(0, b->lastError().context.find(" [")),
+            "10 second timeout: Cannot lock index semaphore file: " + semaphore +
+                " LOCKSEMAPHOREPossible cause: Network lock limit exceeded Lock result code: 33");
+  reader->decRead();
+  // Another program's reader counted itself in and never left.
+  auto bytes = record();
+  bytes[1] = 1;
+  testing::writeFile(semaphore, bytes);
+  EXPECT_FALSE(b->append()) << "the change waits for the reader, then gives up";
   EXPECT_EQ(b->dbfError(), 1202);
   EXPECT_EQ(b->lastError().context.substr(0, b->lastError().context.find(" [")),
             "1 second timeout, cannot read: " + semaphore +
@@ -134,7 +155,9 @@ TEST_F(SharedIndex, AChangeWaitsForReadersAndAdvancesTheCounter) {
                 "Cure: Log all users of this application off the network,\nthen delete " +
                 semaphore);
   ASSERT_TRUE(b->unlock());
-  reader->decRead();
+  bytes = record();
+  bytes[1] = 0;
+  testing::writeFile(semaphore, bytes);
   const int before = counter();
   add(b, "Abel");
   EXPECT_EQ(counter(), before + 1);
