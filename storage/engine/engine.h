@@ -196,6 +196,7 @@ class Engine {
   bool visible(WorkArea& wa);
   std::int32_t step(WorkArea& wa, std::int32_t from, bool forward);
   std::int32_t firstVisible(WorkArea& wa, std::int32_t start, bool forward);
+  std::int32_t firstVisibleInBlocks(WorkArea& wa, std::int32_t start, bool forward);
   void settleAtEnd(WorkArea& wa, bool top);
   bool acquire(WorkArea& wa, std::uint64_t offset, std::uint64_t length);
   void releaseLocks(WorkArea& wa);

@@ -90,10 +90,44 @@ std::int32_t Engine::step(WorkArea& wa, std::int32_t from, bool forward) {
 // Reads records from `start` on in the given direction until one is visible.
 // Returns its number (the record is in the buffer) or 0 when the records ran out.
 std::int32_t Engine::firstVisible(WorkArea& wa, std::int32_t start, bool forward) {
+  int passed = 0;
   for (std::int32_t r = start; r != 0; r = step(wa, r, forward)) {
+    // A filter that passes over many records in record order reads them in
+    // blocks; a record found at once costs one read as before.
+    if (++passed > 4 && !wa.index->ordered()) return firstVisibleInBlocks(wa, r, forward);
     readRecord(wa, r, "  [GetDbfRecord]");
     wa.recNo = r;
     if (visible(wa)) return r;
+  }
+  return 0;
+}
+
+std::int32_t Engine::firstVisibleInBlocks(WorkArea& wa, std::int32_t r, bool forward) {
+  const std::size_t len = wa.header.recordLength;
+  const auto perBlock = static_cast<std::int32_t>(std::max<std::size_t>(1, 65536 / len));
+  wa.readAhead.resize(static_cast<std::size_t>(perBlock) * len);
+  while (r != 0) {
+    if (forward && r > wa.recCount) {
+      refreshCount(wa);  // another program may have appended
+      if (r > wa.recCount) return 0;
+    }
+    if (!forward && r > wa.recCount) r = wa.recCount;
+    if (r < 1) return 0;
+    const std::int32_t lo = forward ? r : std::max(1, r - perBlock + 1);
+    const std::int32_t hi = forward ? std::min(wa.recCount, r + perBlock - 1) : r;
+    const std::size_t want = static_cast<std::size_t>(hi - lo + 1) * len;
+    std::size_t got = 0;
+    if (int code = wa.file->readAt(wa.recordOffset(lo), wa.readAhead.data(), want, got))
+      raise(code, "File:  " + wa.fileName + "  [GetDbfRecord]");
+    if (got < want) raise(213, "File:  " + wa.fileName + "  [GetDbfRecord]");  // as a short read of one record
+    for (std::int32_t k = 0; k <= hi - lo; ++k) {
+      const std::int32_t rec = forward ? lo + k : hi - k;
+      std::memcpy(wa.record.data(), wa.readAhead.data() + static_cast<std::size_t>(rec - lo) * len, len);
+      if (wa.oem) codePage().oemToAnsi(wa.record.data() + 1, len - 1);
+      wa.recNo = rec;
+      if (visible(wa)) return rec;
+    }
+    r = forward ? hi + 1 : lo - 1;
   }
   return 0;
 }

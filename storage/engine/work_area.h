@@ -23,8 +23,9 @@ struct WorkArea {
   std::string alias;
   std::unique_ptr<platform::File> file;
   TableHeader header;
-  std::vector<char> record;   // the record buffer, ANSI text
-  std::vector<char> scratch;  // conversion space for writes; never seen by callers
+  std::vector<char> record;     // the record buffer, ANSI text
+  std::vector<char> scratch;    // conversion space for writes; never seen by callers
+  std::vector<char> readAhead;  // records read in blocks while a scan passes over them
 
   std::int32_t recNo = 0;
   std::int32_t recCount = 0;

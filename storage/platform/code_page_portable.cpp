@@ -12,12 +12,28 @@ CodePage::CodePage(OemCodePage oem)
     : toOem_(oem == OemCodePage::Cp437 ? tables::k1252To437.data() : tables::k1252To850.data()),
       toAnsi_(oem == OemCodePage::Cp437 ? tables::k437To1252.data() : tables::k850To1252.data()) {}
 
+namespace {
+// Both code pages agree with ASCII below 0x80, so runs of eight ASCII bytes (the
+// bulk of most records) are passed over without a table look-up.
+void convert(char* bytes, std::size_t n, const unsigned char* table) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    if ((word & kHighBits) == 0) continue;
+    for (std::size_t k = i; k < i + 8; ++k) bytes[k] = static_cast<char>(table[static_cast<unsigned char>(bytes[k])]);
+  }
+  for (; i < n; ++i) bytes[i] = static_cast<char>(table[static_cast<unsigned char>(bytes[i])]);
+}
+}  // namespace
+
 void CodePage::ansiToOem(char* bytes, std::size_t n) const {
-  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(toOem_[static_cast<unsigned char>(bytes[i])]);
+  convert(bytes, n, toOem_);
 }
 
 void CodePage::oemToAnsi(char* bytes, std::size_t n) const {
-  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(toAnsi_[static_cast<unsigned char>(bytes[i])]);
+  convert(bytes, n, toAnsi_);
 }
 
 }  // namespace shelvix::storage::platform

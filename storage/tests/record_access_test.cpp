@@ -2,6 +2,8 @@
 // visibility under hide-deleted and a filter, and OEM conversion of text.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "storage/tests/support/temp_dir.h"
 
 namespace shelvix::storage::testing {
@@ -135,6 +137,62 @@ TEST_F(Positioning, FilterDecidesVisibility) {
   e->setFilter(nullptr);
   ASSERT_TRUE(e->goBottom());
   EXPECT_EQ(name(), "R5");
+}
+
+// Long runs of invisible records are read in blocks: the walk must give what a
+// record-by-record walk gives, from either end, across block edges, with OEM
+// text converted, and see records another program appends meanwhile.
+TEST(LongScans, SparseFiltersWalkLikeRecordByRecord) {
+  TempDir dir;
+  const std::string file = dir.path("scan.dbf");
+  TestEngine e;
+  ASSERT_TRUE(e->createDbf(file, sampleFields()));
+  ASSERT_TRUE(e->use(file));
+  constexpr int kRecords = 2000;  // about 20 blocks of records
+  for (int i = 1; i <= kRecords; ++i) {
+    ASSERT_TRUE(e->aLock());
+    e->clearRecord();
+    e->setFieldText(1, (i % 97 == 0 ? "\xC4" : "R") + std::to_string(i));  // 0xC4: an A umlaut in ANSI
+    ASSERT_TRUE(e->append());
+    ASSERT_TRUE(e->unlock());
+  }
+  std::vector<int> every97;
+  for (int i = 97; i <= kRecords; i += 97) every97.push_back(i);
+  struct Case {
+    const char* what;
+    std::function<bool()> filter;
+    std::vector<int> expected;
+  };
+  auto shown = [&] { return std::string(e->fieldText(1)).rfind("\xC4", 0) == 0; };
+  const Case cases[] = {
+      {"every 97th, by its converted text", shown, every97},
+      {"only the last", [&] { return e->recNo() == kRecords; }, {kRecords}},
+      {"only the first", [&] { return e->recNo() == 1; }, {1}},
+      {"none", [] { return false; }, {}},
+  };
+  for (const auto& c : cases) {
+    e->setFilter(c.filter);
+    std::vector<int> forward, backward;
+    for (bool ok = e->goTop(); ok && !e->eof(); ok = e->skip(1)) forward.push_back(e->recNo());
+    for (bool ok = e->goBottom(); ok && !e->bof(); ok = e->skip(-1)) backward.insert(backward.begin(), e->recNo());
+    EXPECT_EQ(forward, c.expected) << c.what;
+    EXPECT_EQ(backward, c.expected) << c.what;
+  }
+  // Another program appends a visible record while we stand on the last one.
+  e->setFilter(shown);
+  ASSERT_TRUE(e->goBottom());
+  TestEngine other;
+  ASSERT_TRUE(other->use(file));
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_TRUE(other->aLock());
+    other->clearRecord();
+    other->setFieldText(1, i == 299 ? "\xC4new" : "Rnew");
+    ASSERT_TRUE(other->append());
+    ASSERT_TRUE(other->unlock());
+  }
+  ASSERT_TRUE(e->skip(1));
+  EXPECT_FALSE(e->eof());
+  EXPECT_EQ(e->recNo(), kRecords + 300);
 }
 
 TEST_F(Positioning, GetAndPutDbfRecordCheckTheirRange) {
