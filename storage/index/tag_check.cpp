@@ -36,7 +36,11 @@ class TagChecker {
     const TagDefinition& def = tag_.definition();
     const std::int32_t records = static_cast<std::int32_t>(expected.size()) - 1;
     std::vector<int> seen(expected.size(), 0);
-    std::map<std::string, std::int32_t> firstOfKey;  // in walk order
+    // Keys that compare equal in the tag's order are one key to every seek,
+    // whatever their bytes (other programs write numeric keys' digit-count bits
+    // differently), so keys are told apart by that order, not by bytes.
+    auto inTagOrder = [this](const std::string& a, const std::string& b) { return tag_.compare(a, b) < 0; };
+    std::map<std::string, std::int32_t, decltype(inTagOrder)> firstOfKey(inTagOrder);  // in walk order
     bool ordered = true;
     std::string previousKey;
     std::int32_t previousRec = 0;
@@ -73,7 +77,7 @@ class TagChecker {
         const auto& want = expected[static_cast<std::size_t>(r)];
         if (!want)
           problem("record " + std::to_string(r) + " has an entry, but its FOR condition is false");
-        else if (*want != key)
+        else if (tag_.compare(*want, key) != 0)
           problem("record " + std::to_string(r) + ": the entry's key is " + shown(key) + ", the record's " +
                   shown(*want));
       }
@@ -89,7 +93,7 @@ class TagChecker {
       if (ordered) {
         for (const auto& [key, first] : firstOfKey) {
           const std::int32_t found = tag_.seek(key);
-          if (found != first || tag_.currentKey() != key)
+          if (found != first || tag_.compare(tag_.currentKey(), key) != 0)
             problem("a seek of " + shown(key) + " does not arrive at its first entry (record " + std::to_string(first) +
                     ")");
         }
