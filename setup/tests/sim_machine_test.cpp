@@ -62,7 +62,8 @@ TEST_F(SimSystem, ProgramsAreFoundAsCreateProcessFindsThem) {
       {"\"C:\\Program Files\\Tool\\Run Me.exe\" /x", 5u},
       {"C:\\Program Files\\Tool\\Run Me.exe /x", 5u},  // unquoted words are tried in turn
       {"C:\\Program Files\\Tool\\Run Me /x", 5u},      // ".exe" may be left out
-      {"\"C:\\Program Files\\Tool\\Run Me\" /x", std::nullopt},
+      {"\"C:\\Program Files\\Tool\\Run Me\" /x", 5u},
+      {"\"C:\\Program Files\\Tool\\Run Me.com\" /x", std::nullopt},  // an extension is kept
       {"C:\\Program Files\\Tool\\Other.exe", std::nullopt},
       {"", std::nullopt},
   };
@@ -70,7 +71,7 @@ TEST_F(SimSystem, ProgramsAreFoundAsCreateProcessFindsThem) {
     SCOPED_TRACE(c.command);
     EXPECT_EQ(sim_->runProgram(c.command, true), c.code);
   }
-  EXPECT_EQ(sim_->startedPrograms().size(), 3u);
+  EXPECT_EQ(sim_->startedPrograms().size(), 4u);
 }
 
 TEST_F(SimSystem, ProgramsNotWaitedForStayInTheProcessTableUntilEnded) {

@@ -96,17 +96,25 @@ bool SimPlatform::shellExecute(const std::string& verb, const std::string& file,
 
 std::optional<std::uint32_t> SimPlatform::runProgram(const std::string& commandLine, bool wait) {
   // The program is found as CreateProcess finds it: a quoted path, or else the
-  // shortest run of blank-separated words that names an existing file.
+  // shortest run of blank-separated words that names an existing file; a name
+  // without an extension gets ".exe".
+  const auto existing = [&](const std::string& name) -> std::optional<std::string> {
+    const auto slash = name.rfind('\\');
+    const bool hasExtension = name.find('.', slash == std::string::npos ? 0 : slash) != std::string::npos;
+    const std::string full = hasExtension ? name : name + ".exe";
+    if (!full.empty() && fileExists(full)) return full;
+    return std::nullopt;
+  };
   std::string program;
   if (!commandLine.empty() && commandLine[0] == '"') {
     const auto close = commandLine.find('"', 1);
-    program = commandLine.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-    if (!fileExists(program)) return std::nullopt;
+    const auto found = existing(commandLine.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    if (!found) return std::nullopt;
+    program = *found;
   } else {
     for (std::size_t blank = commandLine.find(' ');; blank = commandLine.find(' ', blank + 1)) {
-      const std::string candidate = commandLine.substr(0, blank);
-      if (fileExists(candidate) || (fileExists(candidate + ".exe"))) {
-        program = fileExists(candidate) ? candidate : candidate + ".exe";
+      if (const auto found = existing(commandLine.substr(0, blank))) {
+        program = *found;
         break;
       }
       if (blank == std::string::npos) return std::nullopt;
