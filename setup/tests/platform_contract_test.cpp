@@ -62,7 +62,9 @@ TEST_F(PlatformContract, RegistryViewsSplitOnlyOn64BitWindows) {
   ASSERT_TRUE(p_->registrySetValue(key, "W", RegistryValue::string("32"), RegistryView::Bits32));
   EXPECT_EQ(p_->registryQueryValue(key, "W", RegistryView::Default), RegistryValue::string("32"));
   EXPECT_EQ(p_->registryQueryValue(key, "W", RegistryView::Bits64).has_value(), !p_->isWow64());
-  if (p_->isWow64()) EXPECT_TRUE(p_->registryDeleteKey(key, RegistryView::Bits32));  // else it is the same key
+  if (p_->isWow64()) {
+    EXPECT_TRUE(p_->registryDeleteKey(key, RegistryView::Bits32));  // else it is the same key
+  }
   EXPECT_TRUE(p_->registryDeleteKey(key, RegistryView::Bits64));
   EXPECT_FALSE(p_->registryCreateKey("HKEY_NOWHERE\\X", RegistryView::Default));
 }
