@@ -107,6 +107,8 @@ run_preset() {
   if [ -n "$wine_prefix" ] && [ -d "$wine_prefix" ]; then
     # End the wineserver of this prefix (and anything a killed test left in it).
     WINEPREFIX="$wine_prefix" wineserver -k >/dev/null 2>&1 || true
+    # ... and of the 64-bit prefix some tests use (wine-run.sh, SHELVIX_WINE_ARCH=win64).
+    if [ -d "${wine_prefix}64" ]; then WINEPREFIX="${wine_prefix}64" wineserver -k >/dev/null 2>&1 || true; fi
   fi
 
   local counts passed failed
