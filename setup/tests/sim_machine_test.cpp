@@ -129,6 +129,36 @@ TEST_F(SimSystem, RestartCarriesOutThePendingRenames) {
   EXPECT_EQ(sim_->restarts(), 1);
 }
 
+TEST_F(SimSystem, ALaterRunOnTheSameRootFindsTheMachineAsLeft) {
+  sim_->writeFile("C:\\Setup\\helper.exe", "MZ");
+  sim_->writeFile("C:\\Setup\\a.dll", "x");
+  ASSERT_TRUE(sim_->runProgram("C:\\Setup\\helper.exe", false).has_value());
+  ASSERT_TRUE(sim_->runProgram("C:\\Setup\\helper.exe", false).has_value());
+  const auto first = sim_->beginRestorePoint("Shelvix 1.0 Install");
+  const auto second = sim_->beginRestorePoint("Shelvix 1.1 Install");
+  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(sim_->endRestorePoint(*first));
+  ASSERT_TRUE(sim_->replaceAtRestart("C:\\Setup\\a.dll", ""));
+  ASSERT_TRUE(sim_->holdMutex("_MSIExecute"));
+  const auto processes = sim_->runningProcesses();
+  ASSERT_TRUE(sim_->terminateProcess(processes[0].id));
+
+  platform::sim::SimPlatform later(SimMachine::windows7x64(), root_);
+  const auto left = later.runningProcesses();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].id, processes[1].id);
+  EXPECT_EQ(left[0].path, "C:\\Setup\\helper.exe");
+  ASSERT_EQ(later.restorePoints().size(), 2u);
+  EXPECT_EQ(later.restorePoints()[0].state, platform::sim::SimPlatform::RestorePoint::State::Finished);
+  EXPECT_EQ(later.restorePoints()[1].description, "Shelvix 1.1 Install");
+  EXPECT_TRUE(later.endRestorePoint(*second));
+  EXPECT_EQ(later.pendingRenames().size(), 1u);
+  EXPECT_FALSE(later.holdsMutex("_MSIExecute"));  // a mutex ends with the process that held it
+  // New programs get new numbers.
+  ASSERT_TRUE(later.runProgram("C:\\Setup\\helper.exe", false).has_value());
+  EXPECT_GT(later.runningProcesses().back().id, processes[1].id);
+}
+
 TEST_F(SimSystem, OnlyAdministratorsScheduleRenames) {
   SimMachine m = SimMachine::windows7x64();
   m.administrator = false;

@@ -94,7 +94,7 @@ SimPlatform::SimPlatform(SimMachine machine, fs::path root) : machine_(std::move
     createFolders(machine_.programPath.substr(0, slash));
     if (!fileExists(machine_.programPath)) writeFile(machine_.programPath, "MZ");
   }
-  for (const auto& exe : machine_.processes) processes_.push_back({nextProcessId_++, exe});
+  loadMachineState();
   const fs::path regFile = root_ / "registry.txt";
   std::ifstream in(regFile, std::ios::binary);
   std::string error;

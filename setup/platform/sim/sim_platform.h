@@ -4,9 +4,11 @@
 // tree saved as <root>/registry.txt after every change. A 64-bit machine redirects
 // HKLM\SOFTWARE for the default and 32-bit views into Wow6432Node. Beside files and
 // registry the machine keeps a process table (programs "run" by this object stay
-// in it until terminated), restore points, held mutexes, shell links as small text
-// files, and the pending renames in the registry value Windows uses, which a
-// simulated restart carries out.
+// in it until terminated) and restore points, saved as <root>/processes.txt and
+// <root>/restore-points.txt so a later object on the same root (the uninstaller's
+// run, say) finds the machine as it was left; held mutexes belong to this object
+// alone. Shell links are small text files, and the pending renames live in the
+// registry value Windows uses, which a simulated restart carries out.
 #pragma once
 
 #include <filesystem>
@@ -123,6 +125,9 @@ class SimPlatform final : public Platform {
   std::optional<std::string> canonicalKey(const std::string& key, RegistryView view) const;
   void createFolders(const std::string& path);
   void saveRegistry();
+  void saveProcesses();
+  void saveRestorePoints();
+  void loadMachineState();
 
   SimMachine machine_;
   std::filesystem::path root_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "setup/platform/ansi_text.h"
@@ -124,6 +125,7 @@ std::optional<std::uint32_t> SimPlatform::runProgram(const std::string& commandL
   const std::string full = longPath(program).value_or(program);
   if (!wait) {
     processes_.push_back({nextProcessId_++, full});
+    saveProcesses();
     return 0u;
   }
   const auto code = machine_.exitCodes.find(upperAnsi(full));
@@ -134,6 +136,7 @@ bool SimPlatform::terminateProcess(std::uint32_t id) {
   const auto it = std::find_if(processes_.begin(), processes_.end(), [&](const auto& p) { return p.id == id; });
   if (it == processes_.end()) return false;
   processes_.erase(it);
+  saveProcesses();
   return true;
 }
 
@@ -190,6 +193,7 @@ std::optional<std::int64_t> SimPlatform::beginRestorePoint(const std::string& de
   if (!machine_.restorePoints || !machine_.administrator) return std::nullopt;
   const std::int64_t sequence = 100 + static_cast<std::int64_t>(restorePoints_.size());
   restorePoints_.push_back({sequence, description.substr(0, 63), RestorePoint::State::Open});
+  saveRestorePoints();
   return sequence;
 }
 
@@ -197,6 +201,7 @@ bool SimPlatform::endRestorePoint(std::int64_t sequence) {
   for (auto& r : restorePoints_)
     if (r.sequence == sequence && r.state == RestorePoint::State::Open) {
       r.state = RestorePoint::State::Finished;
+      saveRestorePoints();
       return true;
     }
   return false;
@@ -206,6 +211,7 @@ bool SimPlatform::removeRestorePoint(std::int64_t sequence) {
   for (auto& r : restorePoints_)
     if (r.sequence == sequence && r.state != RestorePoint::State::Removed) {
       r.state = RestorePoint::State::Removed;
+      saveRestorePoints();
       return true;
     }
   return false;
@@ -230,9 +236,54 @@ bool SimPlatform::restartWindows() {
   registryDeleteValue(kSessionManager, kPendingValue, RegistryView::Default);
   processes_.clear();
   for (const auto& exe : machine_.processes) processes_.push_back({nextProcessId_++, exe});
+  saveProcesses();
   mutexes_.clear();
   ++restarts_;
   return true;
+}
+
+// processes.txt: "id<TAB>path" lines. restore-points.txt: "sequence<TAB>state<TAB>
+// description" lines, state open, finished or removed.
+void SimPlatform::saveProcesses() {
+  std::ofstream out(root_ / "processes.txt", std::ios::binary | std::ios::trunc);
+  for (const auto& p : processes_) out << p.id << '\t' << p.path << '\n';
+}
+
+void SimPlatform::saveRestorePoints() {
+  static const char* const kStates[] = {"open", "finished", "removed"};
+  std::ofstream out(root_ / "restore-points.txt", std::ios::binary | std::ios::trunc);
+  for (const auto& r : restorePoints_)
+    out << r.sequence << '\t' << kStates[static_cast<int>(r.state)] << '\t' << r.description << '\n';
+}
+
+void SimPlatform::loadMachineState() {
+  std::ifstream processes(root_ / "processes.txt", std::ios::binary);
+  if (!processes) {
+    for (const auto& exe : machine_.processes) processes_.push_back({nextProcessId_++, exe});
+    saveProcesses();
+  }
+  std::string line;
+  while (std::getline(processes, line)) {
+    const auto tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    const auto id = static_cast<std::uint32_t>(std::strtoul(line.substr(0, tab).c_str(), nullptr, 10));
+    processes_.push_back({id, line.substr(tab + 1)});
+    nextProcessId_ = std::max(nextProcessId_, id + 1);
+  }
+  std::ifstream points(root_ / "restore-points.txt", std::ios::binary);
+  while (std::getline(points, line)) {
+    const auto tab1 = line.find('\t');
+    const auto tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+    if (tab2 == std::string::npos) continue;
+    RestorePoint r;
+    r.sequence = std::strtoll(line.substr(0, tab1).c_str(), nullptr, 10);
+    const std::string state = line.substr(tab1 + 1, tab2 - tab1 - 1);
+    r.state = state == "finished"  ? RestorePoint::State::Finished
+              : state == "removed" ? RestorePoint::State::Removed
+                                   : RestorePoint::State::Open;
+    r.description = line.substr(tab2 + 1);
+    restorePoints_.push_back(r);
+  }
 }
 
 }  // namespace shelvix::setup::platform::sim
