@@ -160,7 +160,8 @@ TEST_F(CopyTo, AskedBeforeOverwritingWhenConfirmationIsOn) {
     return false;
   };
   EXPECT_FALSE(src->copyTo(dir.path("out")));
-  EXPECT_EQ(asked, (std::vector<std::string>{"Overwrite " + dir.path("out.dbf")}));
+  // The name as completed by the copy: the extension in the letter case the system gives it.
+  EXPECT_EQ(asked, (std::vector<std::string>{"Overwrite " + platform::withExtension(dir.path("out"), "DBF")}));
   EXPECT_EQ(contents("out.dbf").size(), 4u) << "Cancel leaves the old copy";
   e->callbacks().confirm = [](const std::string&) { return true; };
   EXPECT_TRUE(src->copyTo(dir.path("out")));
@@ -176,7 +177,7 @@ TEST_F(CopyTo, RefusesATargetThatIsInUse) {
     std::string target;
     std::string shown;
   } cases[] = {
-      {"another table's file", dir.path("other"), dir.path("other.dbf")},
+      {"another table's file", dir.path("other"), platform::withExtension(dir.path("other"), "DBF")},
       {"the table itself", "  " + dir.path("src.dbf") + " ", dir.path("src.dbf")},
   };
   for (const auto& c : cases) {
