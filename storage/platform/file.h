@@ -54,6 +54,10 @@ class File {
   File(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
   std::intptr_t handle_;
   std::string path_;
+  // POSIX only: a descriptor open for writing that holds the locks of a file
+  // opened for reading (Windows locks through any handle; POSIX write locks need
+  // a descriptor open for writing). -1 until such a lock is first asked for.
+  std::intptr_t lockHandle_ = -1;
 };
 
 // Whether a file exists (names in the ANSI code page).

@@ -52,6 +52,7 @@ std::string nativeName(const std::string& ansi) {
 }  // namespace
 
 File::~File() {
+  if (lockHandle_ >= 0) ::close(fd(lockHandle_));
   if (handle_ >= 0) ::close(fd(handle_));
 }
 
@@ -148,11 +149,28 @@ bool setLock(int f, short type, std::uint64_t offset, std::uint64_t length) {
 }  // namespace
 
 bool File::tryLock(std::uint64_t offset, std::uint64_t length) {
-  return setLock(fd(handle_), F_WRLCK, offset, length);
+  if (lockHandle_ < 0) {
+    if (setLock(fd(handle_), F_WRLCK, offset, length)) return true;
+    if (errno != EBADF) return false;
+    // Opened for reading only. A second descriptor, open for writing, takes the
+    // lock as Windows would through the reading handle; it belongs to this File
+    // like the first one, so the locks still follow the open file.
+    const int f = ::open(nativeName(path_).c_str(), O_RDWR | O_CLOEXEC);
+    if (f < 0) {
+      // Not writable for us at all: a read lock still keeps out every program
+      // that locks for writing, only not other readers of such a file.
+      return setLock(fd(handle_), F_RDLCK, offset, length);
+    }
+    lockHandle_ = f;
+  }
+  return setLock(fd(lockHandle_), F_WRLCK, offset, length);
 }
 
 bool File::unlock(std::uint64_t offset, std::uint64_t length) {
-  return setLock(fd(handle_), F_UNLCK, offset, length);
+  // The reading descriptor may hold the fallback's read lock; unlocking a range
+  // that holds no lock is no error.
+  const bool own = setLock(fd(handle_), F_UNLCK, offset, length);
+  return lockHandle_ < 0 ? own : setLock(fd(lockHandle_), F_UNLCK, offset, length) && own;
 }
 
 bool fileExists(const std::string& path) {
