@@ -6,9 +6,11 @@
 #     folder, decoded, exit code 0.
 #  3. A named definition file that is not there: the "did you extract" message,
 #     exit code 1.
-# Prints "3 passed, 0 failed" like the test programs, or "smoke: FAIL ..." lines.
+#  4. A very silent patch whose definition file lacks NAME: the reason in the
+#     error-report file of the temporary folder, exit code 1.
+# Prints "4 passed, 0 failed" like the test programs, or "smoke: FAIL ..." lines.
 # -DPROGRAM=setup.exe -DSETUPDEF=setupdef.exe -DSAMPLE=QMXset.dat -DEMULATOR=...
-# -DXVFB_RUN=... -DWORK=folder
+# -DXVFB_RUN=... -DWORK=folder -DWINE_PREFIX=the prefix wine-run.sh uses
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/own" "${WORK}/pkg" "${WORK}/empty")
 file(COPY "${PROGRAM}" DESTINATION "${WORK}/own")
@@ -134,6 +136,29 @@ endif()
 windows_path(wempty "${WORK}/empty")
 run(missing "${PROGRAM}" 1 "${wempty}\\QMXset.dat")
 expect(missing "notice: Setup Error! Did you extract your files?" "exit: 1")
+count()
+
+# 4. Very silent: no window, the reason in qmxreturnerror.dat in the temporary folder.
+file(MAKE_DIRECTORY "${WORK}/silent")
+file(WRITE "${WORK}/silent/QMXset.dat" "<PROGRAMINFO>\r\nTYPE:PATCH\r\n</PROGRAMINFO>\r\n<INSTALL>\r\na <TO> b\r\n</INSTALL>\r\n")
+file(GLOB old_reports "${WINE_PREFIX}/drive_c/users/*/Temp/qmxreturnerror.dat")
+if(old_reports)
+  file(REMOVE ${old_reports})
+endif()
+windows_path(wsilent "${WORK}/silent")
+run(silent "${PROGRAM}" 1 "${wsilent}\\QMXset.dat" /VERYSILENT)
+expect(silent "notice: QMXset.dat error: You are missing the required NAME statement" "exit: 1")
+file(GLOB reports "${WINE_PREFIX}/drive_c/users/*/Temp/qmxreturnerror.dat")
+if(NOT reports)
+  message("smoke: FAIL silent: no qmxreturnerror.dat in the temporary folder of ${WINE_PREFIX}")
+  set(run_ok 0)
+else()
+  file(READ "${reports}" reason)
+  if(NOT reason MATCHES "^QMXset.dat error: You are missing the required NAME statement")
+    message("smoke: FAIL silent: qmxreturnerror.dat holds \"${reason}\"")
+    set(run_ok 0)
+  endif()
+endif()
 count()
 
 message("${passed} passed, ${failed} failed")

@@ -122,7 +122,6 @@ class Setup {
 
   void presentNotice(const Notice& notice, RunMode mode) {
     report_ += "notice: " + notice.text + "\n";
-    if (unattended_.active) return;
     if (mode == RunMode::VerySilent) {
       // Nobody watches a very silent run: the reason goes to the error-report file.
       if (notice.endsSetup)
@@ -130,6 +129,7 @@ class Setup {
                             (notice.reportText.empty() ? notice.text : notice.reportText) + "\r\n");
       return;
     }
+    if (unattended_.active) return;
     const std::string& caption = notice.style == NoticeStyle::MessageBox ? notice.title : title_;
     MessageBoxA(nullptr, notice.text.c_str(), caption.c_str(),
                 MB_OK | MB_SETFOREGROUND | (notice.endsSetup ? MB_ICONERROR : MB_ICONINFORMATION));
