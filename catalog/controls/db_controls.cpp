@@ -27,6 +27,9 @@ DbEdit::DbEdit(wxWindow* parent, DataSource& source, const std::string& field, E
 }
 
 void DbEdit::showField() {
+  // While the edit writes what was typed, the dataset's own notices (the
+  // insert or edit that the first key starts) must not put the old text back.
+  if (updating_) return;
   updating_ = true;
   int width = options_.maxLength > 0 ? options_.maxLength : link_.width();
   if (width > 0) SetMaxLength(static_cast<unsigned long>(width));
