@@ -142,3 +142,21 @@ if(SHELVIX_BUILD_TESTS)
       PASS_REGULAR_EXPRESSION "(^|\n)1 passed, 0 failed" FAIL_REGULAR_EXPRESSION "smoke: FAIL")
   endif()
 endif()
+
+if(SHELVIX_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
+  # The real screens driven by a simulated person under Xvfb; slow-ish, so
+  # labelled "gui". Left out where there is no xvfb-run.
+  add_executable(catalog_screens_ui_tests screens/tests/screens_ui_test.cpp)
+  target_link_libraries(catalog_screens_ui_tests PRIVATE shelvix_test_main shelvix_catalog_wx
+    shelvix_storage_test_support)
+  target_compile_definitions(catalog_screens_ui_tests PRIVATE
+    SHELVIX_DBF_TOOL="$<TARGET_FILE:shelvix-dbf>"
+    SHELVIX_SAMPLE_JPEG="${CMAKE_CURRENT_BINARY_DIR}/art/about.jpg")
+  add_dependencies(catalog_screens_ui_tests shelvix-dbf)
+  if(SHELVIX_XVFB_RUN)
+    add_test(NAME catalog_screens_ui
+      COMMAND ${SHELVIX_XVFB_RUN} -a -s "-screen 0 1024x900x24" $<TARGET_FILE:catalog_screens_ui_tests>)
+    set_tests_properties(catalog_screens_ui PROPERTIES LABELS gui TIMEOUT 300
+      PASS_REGULAR_EXPRESSION "(^|\n)[1-9][0-9]* passed, 0 failed")
+  endif()
+endif()

@@ -134,6 +134,11 @@ EntryScreen::EntryScreen(wxWindow* parent, RecordScreenKind kind, CollectionTabl
         break;
     }
     control->SetName(row.field);
+    // The calendar button belongs to its edit, as the list button does to a
+    // drop-down: Tab goes from one field to the next.
+    if (row.kind == FieldRow::Date)
+      for (wxWindow* child : control->GetChildren())
+        if (dynamic_cast<wxButton*>(child)) child->DisableFocusFromKeyboard();
     controls_.emplace_back(row.field, control);
     if (!firstEdit()) setFirstEdit(control);
     // Short fields get short edits; the rest share the column.

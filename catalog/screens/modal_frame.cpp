@@ -55,7 +55,8 @@ void ModalFrame::EndModal(int code) {
   if (!IsModal()) return;
   code_ = code;
   ending_ = true;
-  loop_->Exit(code);
+  // The loop may be below a box's loop just now; it ends once that one has.
+  loop_->ScheduleExit(code);
 }
 
 bool ModalFrame::SetBackgroundColour(const wxColour& colour) {

@@ -67,21 +67,23 @@ RecordScreen::~RecordScreen() {
 void RecordScreen::buildMenu() {
   // The commands sit on the bar itself: empty menus whose opening runs them.
   auto* bar = new wxMenuBar;
-  std::vector<std::pair<wxMenu*, ScreenCommand>> items;
-  for (const auto& [command, caption] : recordScreenSpec(kind_).menu) {
-    auto* menu = new wxMenu;
-    bar->Append(menu, caption);
-    items.emplace_back(menu, command);
-  }
+  for (const auto& item : recordScreenSpec(kind_).menu) bar->Append(new wxMenu, item.second);
   SetMenuBar(bar);
-  Bind(wxEVT_MENU_OPEN, [this, items](wxMenuEvent& e) {
-    for (const auto& [menu, command] : items)
-      if (menu == e.GetMenu()) {
-        ScreenCommand c = command;
-        // After the menu machinery is done, so the boxes own the loop.
-        CallAfter([this, c] { runCommand(c); });
-      }
+  Bind(wxEVT_MENU_OPEN, [this, bar](wxMenuEvent& e) {
     e.Skip();
+    const auto& menu = recordScreenSpec(kind_).menu;
+    for (std::size_t i = 0; i < menu.size(); ++i) {
+      if (bar->GetMenu(i) != e.GetMenu()) continue;
+      // After the menu machinery is done, so the boxes own the loop. The open
+      // empty menu is swapped for a fresh one first: a command that opens no
+      // window would otherwise leave the bar open, and the next click would
+      // only close it.
+      CallAfter([this, bar, i] {
+        const auto& [command, caption] = recordScreenSpec(kind_).menu[i];
+        delete bar->Replace(i, new wxMenu, caption);
+        runCommand(command);
+      });
+    }
   });
 }
 

@@ -1,0 +1,327 @@
+// End-to-end runs of the real screens under a display (Xvfb in CTest): a
+// simulated person types into the fields, presses navigator buttons, opens
+// the menu commands with their access keys and answers the boxes; the tables
+// are then read back with the shelvix-dbf tool. Without a display every test
+// skips.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "catalog/app/record_commands.h"
+#include "catalog/controls/db_controls.h"
+#include "catalog/controls/dialog_defaults.h"
+#include "catalog/screens/entry_screen.h"
+#include "catalog/screens/list_screen.h"
+#include "catalog/tables/collection_tables.h"
+#include "storage/tests/support/temp_dir.h"
+
+namespace shelvix::catalog::screens {
+namespace {
+
+using storage::testing::TempDir;
+using storage::testing::TestEngine;
+
+bool guiUp = false;
+
+class WxEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "catalog_screens_ui_tests";
+    static char* argv[] = {name, nullptr};
+    if (!std::getenv("DISPLAY")) return;
+    wxApp::SetInstance(new wxApp);
+    guiUp = wxEntryStart(argc, argv) && wxTheApp && wxTheApp->CallOnInit();
+    if (guiUp) wxInitAllImageHandlers();
+  }
+  void TearDown() override {
+    if (guiUp) wxEntryCleanup();
+  }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+// What shelvix-dbf prints for `args` (run in `folder`).
+std::string tool(const std::string& folder, const std::string& args) {
+  std::string command = "cd '" + folder + "' && '" SHELVIX_DBF_TOOL "' " + args + " 2>&1";
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// A copy of `table` (with its memo file) as check.dbf, its production-index
+// flag cleared: the tool reads the copy without taking part in the index's
+// semaphore, which a read-only open cannot log in to on POSIX today.
+std::string copyWithoutIndex(const std::string& folder, const std::string& table) {
+  std::ifstream in(folder + "/" + table + ".dbf", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() > 28) bytes[28] = 0;
+  std::ofstream(folder + "/check.dbf", std::ios::binary) << bytes;
+  std::ifstream memo(folder + "/" + table + ".dbt", std::ios::binary);
+  std::ofstream(folder + "/check.dbt", std::ios::binary) << memo.rdbuf();
+  return "check.dbf";
+}
+
+// The simulated person. Every step runs on its own, after the events of the
+// previous one were handled; a step may open a box whose modal loop the next
+// steps then act in.
+class Person {
+ public:
+  void click(wxWindow* w) {
+    ASSERT_TRUE(w && w->IsShownOnScreen());
+    wxRect r = w->GetScreenRect();
+    sim_.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    // The toolkit must see the pointer arrive before the press, or the press
+    // goes to the control the pointer came from.
+    settle();
+    sim_.MouseClick();
+  }
+  void type(const char* text) { sim_.Text(text); }
+  static void settle() {
+    for (int i = 0; i < 3; ++i) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(30);
+    }
+  }
+  void key(int keycode, int modifiers = wxMOD_NONE) { sim_.Char(keycode, modifiers); }
+
+  // The box on top (message or input box), or null.
+  static wxDialog* topBox() {
+    wxDialog* top = nullptr;
+    for (auto* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) top = d;
+    return top;
+  }
+  static wxButton* buttonOf(wxWindow* box, const wxString& label) {
+    if (!box) return nullptr;
+    for (auto* child : box->GetChildren())
+      if (auto* b = dynamic_cast<wxButton*>(child); b && wxStripMenuCodes(b->GetLabel()) == label) return b;
+    return nullptr;
+  }
+
+ private:
+  wxUIActionSimulator sim_;
+};
+
+// Shows `screen` modally and runs `steps` inside, one every 300 ms. Gives up
+// (closing every modal window) after 40 seconds. Returns how many steps ran.
+std::size_t runScreen(ModalFrame& screen, std::vector<std::function<void()>> steps) {
+  wxTimer timer;
+  std::size_t next = 0;
+  wxLongLong deadline = wxGetLocalTimeMillis() + 40000;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (wxGetLocalTimeMillis() > deadline) {
+      ADD_FAILURE() << "the screen did not close; step " << next;
+      if (auto* box = Person::topBox()) box->EndModal(wxID_CANCEL);
+      wxTheApp->CallAfter([&screen] { screen.EndModal(wxID_CANCEL); });
+      return;
+    }
+    if (next >= steps.size()) return;
+    // From the event queue, not the timer: a step that opens a box must not
+    // hold up the ticks that answer it.
+    auto step = steps[next++];
+    wxTheApp->CallAfter([step] { step(); });
+  });
+  timer.Start(300);
+  screen.ShowModal();
+  timer.Stop();
+  return next;
+}
+
+struct Collection {
+  TempDir dir;
+  TestEngine e;
+  CollectionTables tables{e.engine, nullptr};
+  ScreenServices services{[] {}, [](wxWindow*, const std::string&) {}};
+  Collection() { tables.open(dir.path("")); }
+  void add(storage::DbfTable& t, std::vector<std::pair<const char*, const char*>> values) {
+    t.insert();
+    for (auto& [f, v] : values) t.fieldByName(f).setAsString(v);
+    t.post();
+  }
+  std::string folder() const { return dir.path(""); }
+};
+
+#define REQUIRE_DISPLAY() \
+  if (!guiUp) GTEST_SKIP() << "no display"
+
+TEST(ScreensUi, TypingThroughTheBookScreenInTabOrder) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  c.add(c.tables.genredat(), {{"GENRE", "Fantasy"}});
+  EntryScreen book(nullptr, RecordScreenKind::Book, c.tables, c.services);
+  Person p;
+  // One text per field, typed after Tab from the field before; the Y/N list
+  // takes no text and is passed by Tab.
+  std::size_t ran =
+      runScreen(book, {[&] { EXPECT_EQ(wxWindow::FindFocus(), book.control("TITLE")) << "the title has the focus"; },
+                       [&] { p.click(book.control("TITLE")); }, [&] { p.type("the hobbit"); },
+                       [&] { p.key(WXK_TAB), p.type("tolkien"); }, [&] { p.key(WXK_TAB), p.type("second"); },
+                       [&] { p.key(WXK_TAB), p.type("third"); }, [&] { p.key(WXK_TAB), p.type("0-261-10295"); },
+                       [&] { p.key(WXK_TAB), p.type("31x0"); },
+                       [&] { p.key(WXK_TAB), p.key(WXK_TAB), p.type("WWW.Tolkien.COM"); },
+                       [&] { p.key(WXK_TAB), p.type("allen & unwin"); }, [&] { p.key(WXK_TAB), p.type("1937-09-21"); },
+                       [&] { p.key(WXK_TAB), p.type("12.505"); }, [&] { p.key(WXK_TAB), p.type("Fantasy"); },
+                       [&] { EXPECT_EQ(c.tables.bookdat().state(), storage::DatasetState::Insert); },
+                       // Close posts what is being typed.
+                       [&] { p.click(book.closeButton()); }});
+  EXPECT_EQ(ran, 15u);
+  c.tables.close();
+  EXPECT_EQ(tool(c.folder(), "dump " + copyWithoutIndex(c.folder(), "book")),
+            "TITLE,AUTHOR,AUTHOR_2,AUTHOR_3,ISBN,PAGES,MOVIE,WEBPAGE,PIC,PUBLISHER,FIRST_ED,PRICE,GENRE\r\n"
+            "THE HOBBIT,TOLKIEN,SECOND,THIRD,0-261-10295,310,,www.tolkien.com,0,ALLEN & UNWIN,1937-09-21,12.50,"
+            "Fantasy\r\n");
+  EXPECT_TRUE(c.e.trapped.empty());
+}
+
+TEST(ScreensUi, NavigatorAndMenuKeepTheDeletedLabelRight) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  for (const char* g : {"FANTASY", "HISTORY", "POETRY"}) c.add(c.tables.fgenredat(), {{"GENRE", g}});
+  ListScreen screen(nullptr, RecordScreenKind::FilmGenre, c.tables, c.services);
+  auto& table = c.tables.fgenredat();
+  table.first();
+  Person p;
+  auto nav = [&](int index) {
+    // The navigator's buttons, First ... Refresh, in order.
+    auto children = screen.navigator()->GetChildren();
+    wxWindow* b = children[static_cast<std::size_t>(index)];
+    p.click(b);
+  };
+  enum { First, Prior, Next, Last, Insert, Delete };
+  std::size_t ran =
+      runScreen(screen, {[&] { nav(Next); },
+                         [&] {
+                           EXPECT_EQ(table.recNo(), 2);
+                           nav(Delete);
+                         },
+                         [&] { EXPECT_TRUE(screen.deletedLabel()->shown()) << "Delete shows the label"; },
+                         [&] { p.key('r', wxMOD_ALT); },  // "&Recall"
+                         [&] {
+                           EXPECT_FALSE(screen.deletedLabel()->shown()) << "Recall hides it";
+                           EXPECT_FALSE(table.deleted());
+                           // The access key leaves the bar in keyboard mode.
+                           p.key(WXK_ESCAPE);
+                         },
+                         [&] { nav(Delete); }, [&] { nav(Last); },
+                         [&] {
+                           EXPECT_FALSE(screen.deletedLabel()->shown());
+                           nav(Prior);
+                         },
+                         [&] {
+                           EXPECT_TRUE(screen.deletedLabel()->shown());
+                           p.key('p', wxMOD_ALT);  // "&Pack"
+                         },
+                         [&] {
+                           EXPECT_EQ(table.recordCount(), 2);
+                           EXPECT_FALSE(screen.deletedLabel()->shown()) << "nothing is marked after a pack";
+                           p.key(WXK_ESCAPE);
+                         },
+                         [&] { nav(Insert); },
+                         [&] {
+                           EXPECT_EQ(wxWindow::FindFocus(), screen.firstEdit()) << "Insert puts the cursor in the edit";
+                           p.type("noir");
+                         },
+                         [&] { p.click(screen.closeButton()); }});
+  EXPECT_EQ(ran, 13u);
+  c.tables.close();
+  EXPECT_EQ(tool(c.folder(), "dump fgenre.dbf --deleted"), "_deleted,GENRE\r\n,FANTASY\r\n,POETRY\r\n,NOIR\r\n");
+  EXPECT_TRUE(c.e.trapped.empty());
+}
+
+TEST(ScreensUi, SearchAsksFindsAndKeepsItsPlacement) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  for (const char* r : {"G", "PG-13", "Pg", "PG"}) c.add(c.tables.ratedat(), {{"RATE", r}});
+  ListScreen screen(nullptr, RecordScreenKind::Rating, c.tables, c.services);
+  auto& table = c.tables.ratedat();
+  table.first();
+  Person p;
+  wxRect inputPlace;
+  std::vector<wxString> captions;
+  std::size_t ran = runScreen(screen, {[&] { p.key('s', wxMOD_ALT); },  // "&Search"
+                                       [&] {
+                                         wxDialog* box = Person::topBox();
+                                         ASSERT_NE(box, nullptr);
+                                         inputPlace = box->GetScreenRect();
+                                         captions.push_back(box->GetTitle());
+                                         p.type("PG");
+                                       },
+                                       [&] { p.click(Person::buttonOf(Person::topBox(), "OK")); },
+                                       [&] {
+                                         ASSERT_NE(Person::topBox(), nullptr);
+                                         captions.push_back(Person::topBox()->GetTitle());
+                                         p.click(Person::buttonOf(Person::topBox(), "Yes"));
+                                       },
+                                       [&] {
+                                         ASSERT_NE(Person::topBox(), nullptr);
+                                         captions.push_back(Person::topBox()->GetTitle());
+                                         p.click(Person::buttonOf(Person::topBox(), "No"));
+                                       },
+                                       [&] { p.key(WXK_ESCAPE); }, [&] { p.click(screen.closeButton()); }});
+  EXPECT_EQ(ran, 7u);
+  const wxString blanks(' ', 38);
+  EXPECT_EQ(captions, (std::vector<wxString>{"Exact Case-Sensitive Search For?", "Found PG-13" + wxString(' ', 35),
+                                             "Found PG" + blanks}));
+  EXPECT_EQ(table.recNo(), 4) << "the search stopped on the last record found";
+  // The boxes are centred in the area the Search command set: x 100..700, y top..250.
+  EXPECT_NEAR(inputPlace.x + inputPlace.width / 2, 400, 2);
+  EXPECT_NEAR(inputPlace.y + inputPlace.height / 2, (controls::dialogDefaults().placeY + 250) / 2, 2);
+}
+
+TEST(ScreensUi, PictureImportStoresAnyBytesAndShowsOnlyPictures) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  c.add(c.tables.dvddat(), {{"TITLE", "ALIEN"}, {"ISBN", "1"}});
+  std::string notes = c.dir.path("notes.txt");
+  std::ofstream(notes, std::ios::binary) << "not a picture at all";
+  EntryScreen dvd(nullptr, RecordScreenKind::Dvd, c.tables, c.services);
+  Person p;
+  bool shownAfterText = true, shownAfterJpeg = false;
+  std::size_t ran = runScreen(dvd, {[&] { p.click(dvd.importButton()); },
+                                    [&] {
+                                      EXPECT_TRUE(dvd.fileNameEdit()->IsShown());
+                                      EXPECT_EQ(wxWindow::FindFocus(), dvd.fileNameEdit()->text());
+                                      p.type(notes.c_str());
+                                    },
+                                    [&] { p.key(WXK_TAB); },
+                                    [&] {
+                                      EXPECT_FALSE(dvd.fileNameEdit()->IsShown());
+                                      shownAfterText = dvd.picture()->hasPicture();
+                                      p.click(dvd.importButton());
+                                    },
+                                    [&] { p.type(SHELVIX_SAMPLE_JPEG); }, [&] { p.key(WXK_TAB); },
+                                    [&] {
+                                      shownAfterJpeg = dvd.picture()->hasPicture();
+                                      p.click(dvd.closeButton());
+                                    }});
+  EXPECT_EQ(ran, 7u);
+  EXPECT_FALSE(shownAfterText) << "bytes that are no picture show an empty frame";
+  EXPECT_TRUE(shownAfterJpeg);
+  c.tables.close();
+  std::string out = c.dir.path("out.bin");
+  tool(c.folder(), "memo-get " + copyWithoutIndex(c.folder(), "dvd") + " 1 pic '" + out + "'");
+  std::ifstream got(out, std::ios::binary), want(SHELVIX_SAMPLE_JPEG, std::ios::binary);
+  std::stringstream a, b;
+  a << got.rdbuf();
+  b << want.rdbuf();
+  EXPECT_EQ(a.str(), b.str()) << "the JPEG replaced the text bytes whole";
+  EXPECT_TRUE(c.e.trapped.empty());
+}
+
+}  // namespace
+}  // namespace shelvix::catalog::screens
