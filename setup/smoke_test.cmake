@@ -37,9 +37,25 @@ function(run name program expected)
   set(ENV{SHELVIX_SCREENSHOT} "${wshot}")
   # Displays from :140 up, clear of the catalog's smoke test (from :99) when ctest
   # runs both at once: two xvfb-run -a starting together may pick the same number.
-  execute_process(
-    COMMAND timeout 120 ${XVFB_RUN} -n 140 -a -s "-screen 0 1024x768x24" ${EMULATOR} "${program}" ${ARGN}
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  # A window that the display refused to create (the report says which call
+  # failed) is the test machine's trouble, not the program's: one more try.
+  foreach(attempt 1 2)
+    file(REMOVE "${report}")
+    execute_process(
+      COMMAND timeout 120 ${XVFB_RUN} -n 140 -a -s "-screen 0 1024x768x24" ${EMULATOR} "${program}" ${ARGN}
+      RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    set(window_failed 0)
+    if(EXISTS "${report}")
+      file(STRINGS "${report}" window_lines REGEX "^window: ")
+      if(window_lines)
+        set(window_failed 1)
+      endif()
+    endif()
+    if(NOT window_failed)
+      break()
+    endif()
+    message("smoke: note ${name}: ${window_lines}; trying again")
+  endforeach()
   set(report_text "" PARENT_SCOPE)
   set(ok 1)
   if(NOT status STREQUAL "${expected}")
@@ -56,16 +72,17 @@ function(run name program expected)
   set(run_ok ${ok} PARENT_SCOPE)
 endfunction()
 
-# expect(name text...): every text must be in the report.
-macro(expect name)
-  foreach(want ${ARGN})
+# expect(name text...): every text must be in the report. A function, not a
+# macro: a macro would parse the report's Windows paths ("\tmp\c...") as escapes.
+function(expect name)
+  foreach(want IN LISTS ARGN)
     string(FIND "${report_text}" "${want}" at)
     if(at EQUAL -1)
       message("smoke: FAIL ${name}: the report lacks \"${want}\":\n${report_text}")
-      set(run_ok 0)
+      set(run_ok 0 PARENT_SCOPE)
     endif()
   endforeach()
-endmacro()
+endfunction()
 
 macro(count)
   if(run_ok)

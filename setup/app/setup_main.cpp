@@ -97,9 +97,12 @@ class Setup {
     }
     const std::string summary = definitionReportText(reading, notices_.shown);
     report_ += summary;
+    std::string failure;
     if (!runSummaryWindow(instance_, title_, reading.settings.name + reading.settings.version + " Setup", summary,
-                          unattended_))
+                          unattended_, &failure)) {
+      report_ += "window: " + failure + "\n";
       return finish(ExitCode::Failed);
+    }
     return finish(ExitCode::Success);
   }
 

@@ -97,7 +97,11 @@ HFONT messageFont(int scalePercent, bool bold) {
 }  // namespace
 
 bool runSummaryWindow(HINSTANCE instance, const std::string& title, const std::string& heading, const std::string& text,
-                      const Unattended& unattended) {
+                      const Unattended& unattended, std::string* failure) {
+  const auto failed = [failure](const char* call) {
+    if (failure) *failure = std::string(call) + " failed (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  };
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = windowProc;
@@ -106,7 +110,7 @@ bool runSummaryWindow(HINSTANCE instance, const std::string& title, const std::s
   wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kClassName;
-  if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return failed("RegisterClassEx");
 
   WindowState state;
   state.unattended = unattended.active ? &unattended : nullptr;
@@ -114,7 +118,7 @@ bool runSummaryWindow(HINSTANCE instance, const std::string& title, const std::s
   state.headingFont = messageFont(140, true);
   HWND window = CreateWindowExA(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 640,
                                 480, nullptr, nullptr, instance, &state);
-  if (!window) return false;
+  if (!window) return failed("CreateWindowEx");
   const auto child = [&](const char* cls, const std::string& caption, DWORD style, int id, HFONT font) {
     HWND c =
         CreateWindowExA(id == kTextId ? WS_EX_CLIENTEDGE : 0, cls, caption.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0,

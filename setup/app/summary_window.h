@@ -17,9 +17,9 @@ struct Unattended {
 };
 
 // Shows the window and runs its message loop until it closes. False when the
-// window could not be created.
+// window could not be created; `failure` then says which call failed and why.
 bool runSummaryWindow(HINSTANCE instance, const std::string& title, const std::string& heading, const std::string& text,
-                      const Unattended& unattended);
+                      const Unattended& unattended, std::string* failure = nullptr);
 
 // A 24-bit BMP of what the screen shows inside the window's rectangle.
 bool saveWindowPicture(HWND window, const std::string& path);
