@@ -87,7 +87,21 @@ void RecordScreen::buildMenu() {
   });
 }
 
+void RecordScreen::guarded(const std::function<void()>& action) {
+  // What the dataset refuses (a misuse, a failed open) is told, as the
+  // navigator does; the screen stays usable.
+  try {
+    action();
+  } catch (const storage::DatasetError& e) {
+    controls::messageBox(this, "", "!", e.what(), "&OK");
+  }
+}
+
 void RecordScreen::runCommand(ScreenCommand command) {
+  guarded([this, command] { doCommand(command); });
+}
+
+void RecordScreen::doCommand(ScreenCommand command) {
   switch (command) {
     case ScreenCommand::Pack: commands_->pack(); break;
     case ScreenCommand::Recall: commands_->recall(); break;
@@ -108,20 +122,20 @@ DeletedLabel* RecordScreen::makeDeletedLabel() {
 
 controls::DbNavigator* RecordScreen::makeNavigator(controls::NavButtonSet buttons, bool hints) {
   navigator_ = new controls::DbNavigator(body(), *source_, buttons, hints);
-  navigator_->setOnClick([this](controls::NavButton b) { commands_->navigatorClicked(b); });
+  navigator_->setOnClick([this](controls::NavButton b) { guarded([this, b] { commands_->navigatorClicked(b); }); });
   return navigator_;
 }
 
 wxButton* RecordScreen::makeCloseButton() {
   closeButton_ = new wxButton(body(), wxID_CLOSE, "&Close");
-  closeButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { commands_->close(); });
+  closeButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { guarded([this] { commands_->close(); }); });
   return closeButton_;
 }
 
 void RecordScreen::onCloseBox() {
   // The caption bar's close box leaves the screen like the close button does,
   // so a record being typed is never lost with the screen out of sight.
-  commands_->close();
+  guarded([this] { commands_->close(); });
 }
 
 void RecordScreen::onShowing() {

@@ -82,6 +82,8 @@ class RecordScreen : public ModalFrame, public RecordScreenView {
 
  private:
   void buildMenu();
+  void doCommand(ScreenCommand command);
+  void guarded(const std::function<void()>& action);
 
   RecordScreenKind kind_;
   storage::DbfTable& table_;
