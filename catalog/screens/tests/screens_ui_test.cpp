@@ -63,19 +63,6 @@ std::string tool(const std::string& folder, const std::string& args) {
   return out;
 }
 
-// A copy of `table` (with its memo file) as check.dbf, its production-index
-// flag cleared: the tool reads the copy without taking part in the index's
-// semaphore, which a read-only open cannot log in to on POSIX today.
-std::string copyWithoutIndex(const std::string& folder, const std::string& table) {
-  std::ifstream in(folder + "/" + table + ".dbf", std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() > 28) bytes[28] = 0;
-  std::ofstream(folder + "/check.dbf", std::ios::binary) << bytes;
-  std::ifstream memo(folder + "/" + table + ".dbt", std::ios::binary);
-  std::ofstream(folder + "/check.dbt", std::ios::binary) << memo.rdbuf();
-  return "check.dbf";
-}
-
 // The simulated person. Every step runs on its own, after the events of the
 // previous one were handled; a step may open a box whose modal loop the next
 // steps then act in.
@@ -181,7 +168,7 @@ TEST(ScreensUi, TypingThroughTheBookScreenInTabOrder) {
                        [&] { p.click(book.closeButton()); }});
   EXPECT_EQ(ran, 15u);
   c.tables.close();
-  EXPECT_EQ(tool(c.folder(), "dump " + copyWithoutIndex(c.folder(), "book")),
+  EXPECT_EQ(tool(c.folder(), "dump book.dbf"),
             "TITLE,AUTHOR,AUTHOR_2,AUTHOR_3,ISBN,PAGES,MOVIE,WEBPAGE,PIC,PUBLISHER,FIRST_ED,PRICE,GENRE\r\n"
             "THE HOBBIT,TOLKIEN,SECOND,THIRD,0-261-10295,310,,www.tolkien.com,0,ALLEN & UNWIN,1937-09-21,12.50,"
             "Fantasy\r\n");
@@ -314,7 +301,7 @@ TEST(ScreensUi, PictureImportStoresAnyBytesAndShowsOnlyPictures) {
   EXPECT_TRUE(shownAfterJpeg);
   c.tables.close();
   std::string out = c.dir.path("out.bin");
-  tool(c.folder(), "memo-get " + copyWithoutIndex(c.folder(), "dvd") + " 1 pic '" + out + "'");
+  tool(c.folder(), "memo-get dvd.dbf 1 pic '" + out + "'");
   std::ifstream got(out, std::ios::binary), want(SHELVIX_SAMPLE_JPEG, std::ios::binary);
   std::stringstream a, b;
   a << got.rdbuf();
