@@ -1,6 +1,8 @@
 #include "storage/index/work_area_index.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "storage/engine/engine.h"
 #include "storage/index/index_build.h"
@@ -158,39 +160,57 @@ void WorkAreaIndex::replaceKeys(std::int32_t recNo) {
 
 void WorkAreaIndex::sync(std::int32_t recNo) {
   if (controlling_ < 0) return;
-  reading([&] { syncTo(recNo); });
+  reading([&] {
+    // In a shared table another program may have written this record and be
+    // waiting to change its keys while we read: give it time to finish, read the
+    // record again and look once more. Only an entry that stays missing is an
+    // index out of step with its table.
+    for (int attempt = 0; semaphore_ && attempt < 50; ++attempt) {
+      if (syncTo(recNo, false)) return;
+      end(false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      begin(false);
+      rereadRecord(recNo);
+    }
+    syncTo(recNo, true);
+  });
 }
 
-void WorkAreaIndex::syncTo(std::int32_t recNo) {
+void WorkAreaIndex::rereadRecord(std::int32_t recNo) {
+  WorkArea& wa = area();
+  const std::size_t len = wa.header.recordLength;
+  std::size_t got = 0;
+  if (wa.file->readAt(wa.recordOffset(recNo), wa.record.data(), len, got) != 0 || got != len)
+    throw EngineFailure{213, "File:  " + wa.fileName + "  [GetDbfRecord]"};
+  if (wa.oem) engine_.codePage().oemToAnsi(wa.record.data() + 1, len - 1);
+}
+
+bool WorkAreaIndex::syncTo(std::int32_t recNo, bool strict) {
   Tag& t = tags_[static_cast<std::size_t>(controlling_)];
   if (!belongs(t)) {
     cursorRec_ = 0;  // a record outside the tag's condition has no entry to stand on
-    return;
+    return true;
   }
   try {
     const std::string key = keyOf(t);
     const std::string tag = tagText(*file_, *t.tree);
-    // In a shared table another program may have rewritten the record between
-    // our reading it and this seek, and not yet its keys: a missing entry then
-    // only leaves the cursor off the tag (the next walk starts from a seek).
-    const bool found = control().seek(key) != 0 && control().compare(control().currentKey(), key) == 0;
-    if (!found && semaphore_) {
-      cursorRec_ = 0;
-      return;
-    }
-    if (!found)
+    if (control().seek(key) == 0 || control().compare(control().currentKey(), key) != 0) {
+      if (!strict) return false;
       throw EngineFailure{
           212, "Key: \"" + key + "\" not in index: " + tag + ". [SyncIndex-1] Record: " + std::to_string(recNo)};
+    }
     if (!control().seekEntry(key, recNo)) {
       // A unique tag holds one record per key: the others are reachable by GO
       // only, and the cursor stays off the tag.
-      if (control().definition().unique || semaphore_) {
+      if (control().definition().unique) {
         cursorRec_ = 0;
-        return;
+        return true;
       }
+      if (!strict) return false;
       throw EngineFailure{212, "Record with key: \"" + key + "\" not in index: " + tag + ". [SyncIndex-2]"};
     }
     cursorRec_ = recNo;
+    return true;
   } catch (const IndexFailure& f) {
     fail(f);
   }

@@ -76,7 +76,10 @@ class WorkAreaIndex : public IndexHooks {
   // Puts the controlling tag's cursor on `recNo` when it is not already there.
   bool placeOn(std::int32_t recNo);
   void replaceKeys(std::int32_t recNo);
-  void syncTo(std::int32_t recNo);
+  // Places the controlling tag's cursor on the record in the buffer; a missing
+  // entry fails with error 212 when `strict`, else returns false.
+  bool syncTo(std::int32_t recNo, bool strict);
+  void rereadRecord(std::int32_t recNo);
   void begin(bool change);
   void end(bool change);
   template <class Body>
