@@ -95,8 +95,8 @@ check_contains "the damaged entry is named" "ISBN: 4 entries, 2 problems
   entries out of order: \"900\" (record 2) comes before \"101\" (record 3)" "$out"
 check_contains "the other tag is fine" "AUTHOR: 4 entries, in step" "$out"
 check_contains "the verdict" "OUT OF STEP: 2 problems" "$out"
-expect "find through the damaged tag" 3 find "$book" isbn 100 --exact
-check_contains "the damaged key is not found" "no key \"100\" in tag isbn" "$err"
+expect "find through the damaged tag" 2 find "$book" isbn 100 --exact
+check_contains "the engine notices the index out of step" "[SyncIndex-1]" "$err"
 expect "reindex without a terminal" 0 reindex "$book"
 check_eq "reindex reports the tags" "reindexed $d/book.mdx: 2 tags" "$out"
 check_eq "no progress bar without a terminal" "" "$err"
