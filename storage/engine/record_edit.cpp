@@ -91,12 +91,15 @@ bool Engine::recallRec() {
 bool Engine::reopen(WorkArea& wa, bool exclusive) {
   std::unique_ptr<platform::File> file;
   wa.file.reset();  // our own shared handle would stand in the way of the exclusive open
-  int code = platform::File::open(wa.fileName, platform::Access::ReadWrite,
+  // A table opened read-only may be a file we cannot write: asking for more
+  // than it had would fail both opens and close the table.
+  const platform::Access access = wa.readOnly ? platform::Access::ReadOnly : platform::Access::ReadWrite;
+  int code = platform::File::open(wa.fileName, access,
                                   exclusive ? platform::ShareMode::Exclusive : platform::ShareMode::DenyNone, file);
   if (code != 0) {
     // Get the table back as it was; the caller reports the failure. Should even
     // that fail, the work area is closed rather than left without a file.
-    platform::File::open(wa.fileName, platform::Access::ReadWrite,
+    platform::File::open(wa.fileName, access,
                          exclusive ? platform::ShareMode::DenyNone : platform::ShareMode::Exclusive, wa.file);
     if (!wa.file) {
       wa.open = false;

@@ -84,12 +84,16 @@ std::unique_ptr<IndexSemaphore> IndexSemaphore::login(Engine& engine, WorkArea& 
   Record r = sem->read(action);
   r.users = static_cast<std::uint8_t>(std::min(255, r.users + 1));
   sem->write(r, action);
+  sem->loggedIn_ = true;
   sem->counter_ = r.counter;
   sem->unlockRecord();
   return sem;
 }
 
 IndexSemaphore::~IndexSemaphore() {
+  // A LOGIN that failed counted nobody in: counting out would take another
+  // program's place in the file.
+  if (!loggedIn_) return;
   const char* action = "LOGOUT";
   bool last = false;
   try {
@@ -100,6 +104,16 @@ IndexSemaphore::~IndexSemaphore() {
       if (attempt > 0) pause(attempt);
       tableLocked = table_->file->tryLock(tableByte, 1);
     }
+    // The byte goes back however LOGOUT ends: kept, it would shut every other
+    // program out of appending and logging in while this table stays open.
+    struct Release {
+      WorkArea& t;
+      std::uint64_t at;
+      bool active;
+      ~Release() {
+        if (active) t.file->unlock(at, 1);
+      }
+    } release{*table_, tableByte, tableLocked};
     if (!recordLocked_) lockRecord(action);
     Record r = read(action);
     if (r.users > 0) --r.users;
@@ -112,7 +126,6 @@ IndexSemaphore::~IndexSemaphore() {
     last = r.users == 0;
     file_.reset();
     if (last) platform::removeFile(path_);
-    if (tableLocked) table_->file->unlock(tableByte, 1);
   } catch (const EngineFailure&) {
     // Closing: a semaphore file we cannot update is left for the others (and is
     // deleted by the first program of another day).

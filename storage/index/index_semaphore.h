@@ -55,6 +55,9 @@ class IndexSemaphore {
     changed_ = false;
     return c;
   }
+  // Keeps the change pending after a reload of the trees failed, so the next
+  // incRead() or lock() reloads again instead of trusting half-read nodes.
+  void keepChanged() { changed_ = true; }
 
   // How long a wait for the record's lock may take: attempts and the time
   // between them, and the limit of lock()'s wait for readers (engine settings).
@@ -86,6 +89,7 @@ class IndexSemaphore {
   int readDepth_ = 0;
   int lockDepth_ = 0;
   bool recordLocked_ = false;
+  bool loggedIn_ = false;  // LOGIN counted this program in
   std::uint16_t counter_ = 0;
   bool changed_ = false;
 };

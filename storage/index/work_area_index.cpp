@@ -22,10 +22,24 @@ WorkAreaIndex::WorkAreaIndex(Engine& engine, int workArea, std::unique_ptr<MdxFi
 void WorkAreaIndex::begin(bool change) {
   change ? semaphore_->lock() : semaphore_->incRead();
   if (semaphore_->takeChanged()) {
+    // Nobody ends a step that failed to begin: a reload that fails gives the
+    // semaphore back here, or every other program would wait for it in vain.
+    auto release = [&] {
+      semaphore_->keepChanged();
+      try {
+        end(change);
+      } catch (...) {
+        // The reload's failure is the one reported.
+      }
+    };
     try {
       file_->reload();
     } catch (const IndexFailure& f) {
+      release();
       throw EngineFailure{f.code, f.context};
+    } catch (...) {
+      release();
+      throw;
     }
     cursorRec_ = 0;
   }
@@ -226,7 +240,11 @@ void WorkAreaIndex::rebuild() {
   file_.reset();
   buildIndexFile(engine_, area(), path, specs, tags_, {});
   try {
-    file_ = MdxFile::open(path, area().exclusive ? platform::ShareMode::Exclusive : platform::ShareMode::DenyNone);
+    // Pack holds a shared table exclusively while it runs, but the table goes
+    // back to shared afterwards: the index keeps the mode it was opened with (a
+    // shared one is the one with a semaphore), or other programs could no longer
+    // open it.
+    file_ = MdxFile::open(path, semaphore_ ? platform::ShareMode::DenyNone : platform::ShareMode::Exclusive);
   } catch (const IndexFailure& f) {
     fail(f);
   }

@@ -4,8 +4,12 @@
 // it rebuilds an index.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "storage/index/index_ops.h"
 #include "storage/index/index_semaphore.h"
@@ -52,6 +56,7 @@ class SharedIndex : public ::testing::Test {
     return names;
   }
   std::vector<std::uint8_t> record() { return readFile(semaphore); }
+  std::string mdx() const { return dir.path("books.mdx"); }
   int counter() {
     auto r = record();
     return r[2] | (r[3] << 8);
@@ -200,6 +205,82 @@ TEST_F(SharedIndex, TheCounterWrapsAndOtherProgramsChangesShowInCachedTrees) {
   EXPECT_EQ(walk(a), (std::vector<std::string>{"Aaron", "Abel", "Carol", "Dave", "Zoe"}));
   add(a, "Eve");
   EXPECT_EQ(walk(b), (std::vector<std::string>{"Aaron", "Abel", "Carol", "Dave", "Eve", "Zoe"}));
+}
+
+TEST_F(SharedIndex, AStepWhoseTreesCannotBeReloadedLetsGoOfTheSemaphore) {
+  TestEngine a, b;
+  open(a);
+  open(b);
+  add(b, "Eve");  // a's cached trees are out of date now
+  const auto intact = readFile(mdx());
+  std::filesystem::resize_file(mdx(), 1000);  // too short to read the header back
+  EXPECT_FALSE(a->goTop());
+  EXPECT_EQ(a->dbfError(), 222);
+  testing::writeFile(mdx(), intact);
+  EXPECT_TRUE(b->goTop()) << b->lastError().code << " " << b->lastError().context;
+  add(b, "Fred");
+  EXPECT_EQ(walk(a), (std::vector<std::string>{"Bob", "Carol", "Dave", "Eve", "Fred"}))
+      << "the failed reload is tried again";
+}
+
+TEST_F(SharedIndex, ALogoutThatCannotUpdateTheFileGivesBackTheTablesAppendByte) {
+  TestEngine a, b;
+  open(a);
+  std::unique_ptr<platform::File> other;
+  ASSERT_EQ(platform::File::open(semaphore, platform::Access::ReadWrite, platform::ShareMode::DenyNone, other), 0);
+  ASSERT_TRUE(other->tryLock(1, 4));  // another program holds the record throughout a's LOGOUT
+  ASSERT_TRUE(closeIndexes(a.engine));
+  other.reset();
+  ASSERT_TRUE(b->use(table));
+  EXPECT_TRUE(b->aLock()) << "a's table is still open, yet nobody else could append";
+  EXPECT_TRUE(b->unlock());
+}
+
+TEST_F(SharedIndex, ALoginThatFailsCountsNobodyOut) {
+  TestEngine a, b;
+  open(a);
+  ASSERT_EQ(record()[0], 1);
+  std::unique_ptr<platform::File> other;
+  ASSERT_EQ(platform::File::open(semaphore, platform::Access::ReadWrite, platform::ShareMode::DenyNone, other), 0);
+  ASSERT_TRUE(other->tryLock(1, 4));
+  // b's LOGIN gives up after about 0.3 s; the record is free again well before a
+  // LOGOUT of b that followed would give up in turn.
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    other->unlock(1, 4);
+  });
+  b->settings().semaphoreLockAttempts = 120;
+  ASSERT_TRUE(b->use(table));
+  EXPECT_FALSE(setIndexTo(b.engine, ""));
+  EXPECT_EQ(b->dbfError(), 1202);
+  release.join();
+  EXPECT_EQ(record()[0], 1) << "b was never counted in, so a must still be";
+}
+
+TEST_F(SharedIndex, PackOfASharedTableLeavesItsIndexShared) {
+  TestEngine a, b;
+  open(a);
+  ASSERT_TRUE(a->go(2));
+  ASSERT_TRUE(a->rLock());
+  ASSERT_TRUE(a->deleteRec());
+  ASSERT_TRUE(a->unlock());
+  ASSERT_TRUE(a->pack()) << a->lastError().context;
+  open(b);
+  EXPECT_EQ(walk(b), (std::vector<std::string>{"Carol", "Dave"}));
+}
+
+TEST_F(SharedIndex, ARefusedMakeIndexKeepsAReadOnlyTableOfAnUnwritableFileOpen) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  ASSERT_EQ(::chmod(table.c_str(), 0444), 0);
+  TestEngine a, b;
+  a->settings().readOnlyOverride = true;
+  b->settings().readOnlyOverride = true;
+  open(a);
+  open(b);  // b has the index open: a's MakeIndex needs the table exclusively
+  EXPECT_FALSE(makeIndex(a.engine, {{"NAME", "name", "", false, false}}, ""));
+  EXPECT_EQ(a->dbfError(), 225);
+  ASSERT_TRUE(setIndexTo(a.engine, "")) << a->lastError().code << " " << a->lastError().context;
+  EXPECT_EQ(walk(a), (std::vector<std::string>{"Bob", "Carol", "Dave"}));
 }
 
 TEST_F(SharedIndex, TheComponentSeesAnotherUserOnlyInAFileOfToday) {
