@@ -135,7 +135,14 @@ void DbfTable::sourceOpen() {
   s.countFromFileSize = oldCount, s.readOnlyOverride = oldReadOnly, s.oemConversion = oldOem;
   if (!ok) throw failure();
   workArea_ = area;
-  setUpProductionIndex();
+  if (!setUpProductionIndex()) {
+    // Open without its index, the table would take appends and edits the index
+    // never hears of: the open fails instead, and the error reaches the trap.
+    const EngineError refused = engine_.lastError();
+    engine_.use("");
+    engine_.reportError(refused.code, refused.context);
+    throw failure();
+  }
   engine_.setIgnoreDel(hideDeleted_);
 
   const WorkArea* wa = engine_.area();
@@ -458,13 +465,13 @@ bool DbfTable::buildProductionIndex(const std::vector<TagSpec>& tags, const std:
   return ok && setIndexTo(engine_, path);
 }
 
-void DbfTable::setUpProductionIndex() {
+bool DbfTable::setUpProductionIndex() {
   WorkArea* wa = engine_.area();
-  if (!wa) return;
+  if (!wa) return true;
   const std::vector<TagSpec> tags = parseIndexList(indexList_);
   CreateIndexMode mode = createIndex_;
   if (tags.empty()) {
-    if (wa->header.prolog[28] != 1) return;
+    if (wa->header.prolog[28] != 1) return true;
     mode = CreateIndexMode::Never;
   } else if (!wa->readOnly && wa->header.prolog[28] != 1) {
     wa->header.prolog[28] = 1;
@@ -473,7 +480,7 @@ void DbfTable::setUpProductionIndex() {
   const std::string path = platform::findIgnoringCase(companionPath(fileName_, "MDX"));
   if (mode == CreateIndexMode::Never) {
     setIndexTo(engine_, path);
-    return;
+    return true;
   }
   ErrorTrapScope quiet(engine_);
   const bool exists = platform::fileExists(path);
@@ -501,15 +508,18 @@ void DbfTable::setUpProductionIndex() {
   } else if (mode == CreateIndexMode::NotFound) {
     if (!setIndexTo(engine_, path)) {
       const int code = engine_.dbfError();
-      if (code == 2 || code == 222 || code == 223) {
-        engine_.reportError(0, "");
-        buildProductionIndex(tags, path);
-      }
+      // A missing or damaged file is rebuilt; anything else (another program
+      // holding the semaphore longer than we wait, a file we may not open) would
+      // be there for the rebuild too.
+      if (code != 2 && code != 222 && code != 223) return false;
+      engine_.reportError(0, "");
+      buildProductionIndex(tags, path);
     }
   } else {
     buildProductionIndex(tags, path);
   }
   engine_.reportError(0, "");
+  return true;
 }
 
 void DbfTable::repositionAfterSeek(bool found) {

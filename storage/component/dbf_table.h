@@ -188,7 +188,9 @@ class DbfTable : public Dataset {
   // visible one (at the end, the previous one).
   void settleOnVisible();
   void reopenIfActive();
-  void setUpProductionIndex();
+  // False when the index exists but cannot be opened for a reason a rebuild
+  // would not cure; the engine's last error tells why.
+  bool setUpProductionIndex();
   bool buildProductionIndex(const std::vector<TagSpec>& tags, const std::string& path);
   void repositionAfterSeek(bool found);
   // Copies the engine's block number of `field` into the edit buffer.

@@ -114,6 +114,37 @@ TEST_F(IndexedComponent, CreateIndexModes) {
   EXPECT_TRUE(e.trapped.empty());
 }
 
+TEST_F(IndexedComponent, AnIndexThatCannotBeOpenedForNowFailsTheOpenRatherThanGoingUnindexed) {
+  auto t = books(CreateIndexMode::NotFound, {"TITLE,F,F,title", ""});
+  t->open();
+  fill(*t);
+  t->close();
+  // Another program is counted in and holds the semaphore record longer than
+  // LOGIN waits: no rebuild cures that.
+  const std::string semaphore = dir.path("books.@s@");
+  storage::testing::writeFile(semaphore, {1, 0, 0, 0});
+  std::unique_ptr<platform::File> other;
+  ASSERT_EQ(platform::File::open(semaphore, platform::Access::ReadWrite, platform::ShareMode::DenyNone, other), 0);
+  ASSERT_TRUE(other->tryLock(1, 4));
+  e->settings().semaphoreLockAttempts = 3;
+  try {
+    t->open();
+    FAIL() << "the table opened without its index";
+  } catch (const DatasetError& error) {
+    EXPECT_NE(std::string(error.what()).find("1202"), std::string::npos) << error.what();
+  }
+  EXPECT_FALSE(t->active());
+  ASSERT_EQ(e.trapped.size(), 1u);
+  EXPECT_EQ(e.trapped[0].code, 1202);
+  EXPECT_EQ(builds, 1) << "not rebuilt under the other program";
+  other.reset();
+
+  t->open();
+  add(*t, {"Beloved", "Morrison", "444"});
+  EXPECT_EQ(titles(*t), (std::vector<std::string>{"Beloved", "Dune", "Emma", "Persuasion", "Ulysses"}));
+  EXPECT_EQ(storage::currentOrder(*e.operator->()), 1);
+}
+
 TEST_F(IndexedComponent, CanMakeFalseLeavesTheTableWithoutIndex) {
   auto t = books(CreateIndexMode::Always, {"ISBN,F,F,isbn", ""});
   t->onBeforeMakeIndex = [](DbfTable&, const std::string&, bool& canMake) { canMake = false; };
