@@ -5,13 +5,8 @@
 
 namespace shelvix::storage {
 
-BlobStream::BlobStream(DbfTable& table, std::string field, memo::BlobMode mode, std::uint64_t generation,
-                       std::string storedRecord)
-    : table_(table),
-      field_(std::move(field)),
-      mode_(mode),
-      generation_(generation),
-      storedRecord_(std::move(storedRecord)) {}
+BlobStream::BlobStream(DbfTable& table, std::string field, memo::BlobMode mode, std::uint64_t generation)
+    : table_(table), field_(std::move(field)), mode_(mode), generation_(generation) {}
 
 BlobStream::~BlobStream() {
   close();
@@ -62,18 +57,18 @@ bool BlobStream::close() {
   if (closed_) return !failed_;
   const bool mine = current();
   closed_ = true;
-  if (!mine) return false;
-  // The descriptor ends here; a written memo's first block lands in the engine's
-  // copy of the record, from where it goes into the record being edited.
-  if (memo::MemoOps(table_.engine_).destroyBlob() < 0) {
-    failed_ = true;
+  // The engine's copy of the record goes back to the stored record on every
+  // path (the table knows it), so the new block reaches only the edit buffer
+  // and a cancel drops it; a failed writer also gives up the memo file's lock.
+  if (!mine) {
+    table_.releaseWriter(generation_, true);
     return false;
   }
-  if (mode_ == memo::BlobMode::Write) {
-    table_.takeBlockNumber(field_);
-    table_.engine_.setRecordBuffer(storedRecord_);
-  }
-  return true;
+  const bool ended = memo::MemoOps(table_.engine_).destroyBlob() >= 0;
+  if (ended && mode_ == memo::BlobMode::Write) table_.takeBlockNumber(field_);
+  table_.releaseWriter(generation_, false);
+  if (!ended) failed_ = true;
+  return ended;
 }
 
 }  // namespace shelvix::storage

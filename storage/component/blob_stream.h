@@ -42,8 +42,7 @@ class BlobStream {
 
  private:
   friend class DbfTable;
-  BlobStream(DbfTable& table, std::string field, memo::BlobMode mode, std::uint64_t generation,
-             std::string storedRecord);
+  BlobStream(DbfTable& table, std::string field, memo::BlobMode mode, std::uint64_t generation);
   // False (and the stream marked failed) when the descriptor is no longer ours.
   bool current();
 
@@ -51,9 +50,6 @@ class BlobStream {
   std::string field_;
   memo::BlobMode mode_;
   std::uint64_t generation_;
-  // Writing: the engine's copy of the stored record, given back when the stream
-  // ends, so that the new block reaches only the edit and a cancel drops it.
-  std::string storedRecord_;
   bool failed_ = false;
   bool closed_ = false;
 };

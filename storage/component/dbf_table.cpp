@@ -722,6 +722,23 @@ bool DbfTable::writeBlob(const std::string& field, std::string_view bytes) {
          stream->close();
 }
 
+std::uint64_t DbfTable::claimBlob() {
+  if (writerGeneration_ != 0) releaseWriter(writerGeneration_, true);
+  return ++blobGeneration_;
+}
+
+void DbfTable::releaseWriter(std::uint64_t generation, bool finish) {
+  if (generation == 0 || generation != writerGeneration_) return;
+  writerGeneration_ = 0;
+  if (workArea_ != 0) {
+    if (engine_.currentWorkArea() != workArea_) engine_.select(workArea_);
+    ErrorTrapScope quiet(engine_);  // the operation that cut the stream off goes on
+    if (finish) memo::MemoOps(engine_).destroyBlob();
+    engine_.setRecordBuffer(writerStoredRecord_);
+  }
+  writerStoredRecord_.clear();
+}
+
 std::unique_ptr<BlobStream> DbfTable::createBlobStream(const std::string& field, memo::BlobMode mode,
                                                        std::uint64_t expectedLength) {
   if (!enter("CreateBlobStream")) return nullptr;
@@ -744,7 +761,11 @@ std::unique_ptr<BlobStream> DbfTable::createBlobStream(const std::string& field,
     if (!stored.empty()) engine_.setRecordBuffer(stored);
     return nullptr;
   }
-  return std::unique_ptr<BlobStream>(new BlobStream(*this, field, mode, generation, std::move(stored)));
+  if (mode == memo::BlobMode::Write) {
+    writerGeneration_ = generation;
+    writerStoredRecord_ = std::move(stored);
+  }
+  return std::unique_ptr<BlobStream>(new BlobStream(*this, field, mode, generation));
 }
 
 }  // namespace shelvix::storage

@@ -197,7 +197,13 @@ class DbfTable : public Dataset {
   void takeBlockNumber(const std::string& field);
   // Every operation that may start or end the work area's blob descriptor takes
   // a new number, so that an older stream knows its descriptor is gone.
-  std::uint64_t claimBlob() { return ++blobGeneration_; }
+  // A write stream still open is ended first (its memo stays an orphan until
+  // pack), so it neither keeps the memo file's lock nor leaves the edit in the
+  // engine's record.
+  std::uint64_t claimBlob();
+  // Ends the write stream of `generation` if it is the live one: `finish` ends
+  // its descriptor too; the engine's record gets back the stored record.
+  void releaseWriter(std::uint64_t generation, bool finish);
   friend class BlobStream;
 
   Engine& engine_;
@@ -215,6 +221,8 @@ class DbfTable : public Dataset {
   bool createIfNotFound_ = true;
   bool exclusive_ = false;
   std::uint64_t blobGeneration_ = 0;
+  std::uint64_t writerGeneration_ = 0;  // the live write stream's, 0 for none
+  std::string writerStoredRecord_;      // the engine's record before that stream
   std::string filterText_;
   std::unique_ptr<expr::CompiledExpr> filter_;
 };

@@ -2,7 +2,10 @@
 // bytes to and from files, blob streams, and an edit that is cancelled.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "storage/component/tests/component_fixture.h"
+#include "storage/memo/memo_ops.h"
 
 namespace shelvix::storage::testing {
 namespace {
@@ -121,6 +124,47 @@ TEST_F(MemoComponent, AStreamEndsWhenAnotherMemoOperationStarts) {
   }
   t->cancel();
   EXPECT_EQ(t->fieldByName("body").asString(), "second memo");
+  EXPECT_TRUE(e.trapped.empty());
+}
+
+// A write stream cut off by another operation, or still open at a post: the
+// edit never reaches the stored record through the engine's buffer, and the
+// memo file's lock is given up at once so that other programs can write memos.
+TEST_F(MemoComponent, AWriteStreamCutOffLeavesNoTrace) {
+  add(*t, {"one", "first memo"});
+  add(*t, {"two", ""});
+  t->first();
+  const struct {
+    const char* name;
+    std::function<void()> cut;
+  } cases[] = {
+      {"another memo operation", [&] { (void)t->memoBytes("body"); }},
+      {"a post", [&] { t->post(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t->edit();
+    t->fieldByName("title").setAsString("CHANGED");
+    auto w = t->createBlobStream("body", memo::BlobMode::Write);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->write("xx", 2), 2);
+    c.cut();
+    TestEngine other;
+    ASSERT_TRUE(other->use(dir.path("notes.dbf")));
+    ASSERT_TRUE(other->go(2));
+    ASSERT_TRUE(other->rLock());
+    memo::MemoOps ops(other.engine);
+    EXPECT_TRUE(ops.setBlobField("body", "abc", 3)) << other->lastError().fullText();
+    EXPECT_TRUE(other->unlock());
+    EXPECT_FALSE(w->close()) << "the stream was ended";
+    if (t->state() == DatasetState::Edit) t->cancel();
+  }
+  t->refresh();
+  EXPECT_EQ(t->fieldByName("title").asString(), std::string("CHANGED")) << "posted by the second case";
+  EXPECT_EQ(t->fieldByName("body").asString(), "first memo") << "a cut-off stream's memo is not the record's";
+  t->edit();
+  t->fieldByName("title").setAsString("one");
+  t->post();
   EXPECT_TRUE(e.trapped.empty());
 }
 
