@@ -125,6 +125,11 @@ std::int32_t Engine::firstVisibleInBlocks(WorkArea& wa, std::int32_t r, bool for
       std::memcpy(wa.record.data(), wa.readAhead.data() + static_cast<std::size_t>(rec - lo) * len, len);
       if (wa.oem) codePage().oemToAnsi(wa.record.data() + 1, len - 1);
       wa.recNo = rec;
+      if (!visible(wa)) continue;
+      // Records are handed out as the file holds them now: another program may
+      // have rewritten this one since the block was read.
+      if (wa.exclusive) return rec;
+      readRecord(wa, rec, "  [GetDbfRecord]");
       if (visible(wa)) return rec;
     }
     r = forward ? hi + 1 : lo - 1;

@@ -195,6 +195,39 @@ TEST(LongScans, SparseFiltersWalkLikeRecordByRecord) {
   EXPECT_EQ(e->recNo(), kRecords + 300);
 }
 
+// The record a block scan stops on is read again before it is handed out: a
+// rewrite another program finished after the block was read must show.
+TEST(LongScans, TheRecordFoundIsReadFresh) {
+  TempDir dir;
+  const std::string file = dir.path("scan.dbf");
+  TestEngine a, b;
+  ASSERT_TRUE(a->createDbf(file, sampleFields()));
+  ASSERT_TRUE(a->use(file));
+  ASSERT_TRUE(a->aLock());
+  for (int i = 1; i <= 30; ++i) {
+    a->clearRecord();
+    a->setFieldText(1, "R" + std::to_string(i));
+    ASSERT_TRUE(a->append());
+  }
+  ASSERT_TRUE(a->unlock());
+  ASSERT_TRUE(b->use(file));
+  bool rewritten = false;
+  a->setFilter([&] {
+    if (a->recNo() == 6 && !rewritten) {  // the scan reads blocks from here on
+      rewritten = true;
+      EXPECT_TRUE(b->go(20));
+      EXPECT_TRUE(b->rLock());
+      b->setFieldText(1, "NEW");
+      EXPECT_TRUE(b->replace());
+      EXPECT_TRUE(b->unlock());
+    }
+    return a->recNo() >= 20;
+  });
+  ASSERT_TRUE(a->goTop());
+  EXPECT_EQ(a->recNo(), 20);
+  EXPECT_EQ(std::string(a->fieldText(1)).substr(0, 3), "NEW");
+}
+
 TEST_F(Positioning, GetAndPutDbfRecordCheckTheirRange) {
   EXPECT_FALSE(e->getDbfRecord(0));
   EXPECT_EQ(e->dbfError(), 212);
