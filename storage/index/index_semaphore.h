@@ -55,6 +55,10 @@ class IndexSemaphore {
     changed_ = false;
     return c;
   }
+  // Whether this program reads or changes a tree just now (incRead() or lock()
+  // in effect): nested calls then let go of nothing.
+  bool held() const { return readDepth_ > 0 || lockDepth_ > 0; }
+
   // Keeps the change pending after a reload of the trees failed, so the next
   // incRead() or lock() reloads again instead of trusting half-read nodes.
   void keepChanged() { changed_ = true; }

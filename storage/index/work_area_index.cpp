@@ -174,12 +174,16 @@ void WorkAreaIndex::replaceKeys(std::int32_t recNo) {
 
 void WorkAreaIndex::sync(std::int32_t recNo) {
   if (controlling_ < 0) return;
+  // Waiting helps only when this GO is the outermost reader: inside a walk that
+  // already reads the tree (FIND stepping through its entries) the semaphore
+  // stays held between looks, so the writer could not finish meanwhile.
+  const bool canWait = semaphore_ && !semaphore_->held();
   reading([&] {
     // In a shared table another program may have written this record and be
     // waiting to change its keys while we read: give it time to finish, read the
     // record again and look once more. Only an entry that stays missing is an
     // index out of step with its table.
-    for (int attempt = 0; semaphore_ && attempt < 50; ++attempt) {
+    for (int attempt = 0; canWait && attempt < 50; ++attempt) {
       if (syncTo(recNo, false)) return;
       end(false);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -283,6 +283,22 @@ TEST_F(SharedIndex, ARefusedMakeIndexKeepsAReadOnlyTableOfAnUnwritableFileOpen) 
   EXPECT_EQ(walk(a), (std::vector<std::string>{"Bob", "Carol", "Dave"}));
 }
 
+TEST_F(SharedIndex, AFindDoesNotWaitForAKeyChangeThatItsOwnReadingHoldsUp) {
+  TestEngine a;
+  open(a);
+  // Another program has rewritten Bob's record and now waits for the semaphore
+  // to change the key: while a's FIND reads the tree, that change cannot come.
+  std::unique_ptr<platform::File> other;
+  ASSERT_EQ(platform::File::open(table, platform::Access::ReadWrite, platform::ShareMode::DenyNone, other), 0);
+  ASSERT_EQ(other->writeAt(a->area()->recordOffset(2) + 1, "Zed       ", 10), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(find(a.engine, "Bob")) << "Bob's record reads Zed now";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100))
+      << "the FIND held the semaphore through a wait that could not end well";
+  EXPECT_FALSE(a->go(2)) << "a GO of its own still waits, and then reports the entry missing";
+  EXPECT_EQ(a->dbfError(), 212);
+}
+
 TEST_F(SharedIndex, TheComponentSeesAnotherUserOnlyInAFileOfToday) {
   struct Case {
     const char* what;
