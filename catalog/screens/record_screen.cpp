@@ -74,14 +74,14 @@ void RecordScreen::buildMenu() {
     const auto& menu = recordScreenSpec(kind_).menu;
     for (std::size_t i = 0; i < menu.size(); ++i) {
       if (bar->GetMenu(i) != e.GetMenu()) continue;
-      // After the menu machinery is done, so the boxes own the loop. The open
-      // empty menu is swapped for a fresh one first: a command that opens no
-      // window would otherwise leave the bar open, and the next click would
-      // only close it.
+      // After the menu machinery is done, so the boxes own the loop. The bar
+      // is hidden and shown again first, which closes the open empty menu: a
+      // command that opens no window (Recall, Pack) would otherwise leave the
+      // bar open, and the person's next click would only close it.
       CallAfter([this, bar, i] {
-        const auto& [command, caption] = recordScreenSpec(kind_).menu[i];
-        delete bar->Replace(i, new wxMenu, caption);
-        runCommand(command);
+        bar->Show(false);
+        bar->Show(true);
+        runCommand(recordScreenSpec(kind_).menu[i].first);
       });
     }
   });

@@ -77,6 +77,11 @@ class Person {
     settle();
     sim_.MouseClick();
   }
+  void clickAt(int x, int y) {
+    sim_.MouseMove(x, y);
+    settle();
+    sim_.MouseClick();
+  }
   void type(const char* text) { sim_.Text(text); }
   static void settle() {
     for (int i = 0; i < 3; ++i) {
@@ -211,12 +216,14 @@ TEST(ScreensUi, NavigatorAndMenuKeepTheDeletedLabelRight) {
                          },
                          [&] {
                            EXPECT_TRUE(screen.deletedLabel()->shown());
-                           p.key('p', wxMOD_ALT);  // "&Pack"
+                           // "&Pack" with the mouse: the first item of the bar. No Escape
+                           // after it: the bar must not stay open and swallow the next click.
+                           wxRect bar = screen.GetMenuBar()->GetScreenRect();
+                           p.clickAt(bar.x + 30, bar.y + bar.height / 2);
                          },
                          [&] {
                            EXPECT_EQ(table.recordCount(), 2);
                            EXPECT_FALSE(screen.deletedLabel()->shown()) << "nothing is marked after a pack";
-                           p.key(WXK_ESCAPE);
                          },
                          [&] { nav(Insert); },
                          [&] {
