@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ class ShelvixApp : public wxApp {
   void runTour(std::size_t step);
   void onTourTimer();
   void endModals();
+  wxTimer closeTimer_;
+  std::vector<wxTopLevelWindow*> toEnd_;
+  std::set<wxTopLevelWindow*> ended_;
 
   std::unique_ptr<storage::Engine> engine_;
   BoxNotifier notifier_;
@@ -211,6 +215,7 @@ void ShelvixApp::onFirstIdle() {
     tourFolder_ = wxString::FromUTF8(tour);
     wxFileName::Mkdir(tourFolder_, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     tourTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onTourTimer(); });
+    closeTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { endModals(); });
     auto* m = main_;
     tour_ = {
         {"main-window", nullptr},
@@ -307,25 +312,50 @@ void ShelvixApp::onTourTimer() {
   wxString ext = wxImage::FindHandler(wxBITMAP_TYPE_PNG) ? ".png" : ".bmp";
   if (!snapshot(top, tourFolder_ + "/" + tour_[step].first + ext))
     std::fprintf(stderr, "shelvix: no picture of %s\n", static_cast<const char*>(tour_[step].first.utf8_str()));
+  toEnd_ = modal;
+  ended_.clear();
   endModals();
   if (!tour_[step].second) CallAfter([this, step] { runTour(step + 1); });
 }
 
 void ShelvixApp::endModals() {
-  // One at a time, innermost first: a modal loop ends only once the loops
-  // above it have ended, so the next one is ended from the loop below.
-  wxTopLevelWindow* top = nullptr;
-  for (auto* w : wxTopLevelWindows) {
+  // The windows that were up for the picture, one at a time, innermost first,
+  // from a timer: a modal loop ends only once the loops above it have unwound,
+  // and a dialog may count as modal while its loop unwinds (Windows), so each
+  // is ended once. Windows the next step opens are not touched.
+  auto isModal = [](wxTopLevelWindow* w) {
     auto* d = dynamic_cast<wxDialog*>(w);
     auto* f = dynamic_cast<screens::ModalFrame*>(w);
-    if ((d && d->IsModal()) || (f && f->IsModal())) top = static_cast<wxTopLevelWindow*>(w);
+    return (d && d->IsModal()) || (f && f->IsModal());
+  };
+  auto alive = [](wxTopLevelWindow* w) {
+    for (auto* t : wxTopLevelWindows)
+      if (t == w) return true;
+    return false;
+  };
+  while (!toEnd_.empty()) {
+    wxTopLevelWindow* w = toEnd_.back();
+    // A box on the stack is gone once its function returned.
+    if (!alive(w)) {
+      toEnd_.pop_back();
+      continue;
+    }
+    if (!ended_.count(w)) {
+      ended_.insert(w);
+      if (auto* d = dynamic_cast<wxDialog*>(w))
+        d->EndModal(wxID_CANCEL);
+      else
+        static_cast<screens::ModalFrame*>(w)->EndModal(wxID_CANCEL);
+      closeTimer_.StartOnce(100);
+      return;
+    }
+    if (isModal(w)) {
+      closeTimer_.StartOnce(100);
+      return;
+    }
+    toEnd_.pop_back();
   }
-  if (!top) return;
-  if (auto* d = dynamic_cast<wxDialog*>(top))
-    d->EndModal(wxID_CANCEL);
-  else
-    static_cast<screens::ModalFrame*>(top)->EndModal(wxID_CANCEL);
-  CallAfter([this] { endModals(); });
+  ended_.clear();
 }
 
 int ShelvixApp::OnExit() {

@@ -29,12 +29,18 @@ std::string utf8(const std::string& ansi) {
 
 DeletedLabel::DeletedLabel(wxWindow* parent) : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, 24)) {
   SetMinSize(wxSize(-1, 24));
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetFont(pickFont({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "DejaVu Sans"}, 19, wxFONTSTYLE_NORMAL,
                    wxFONTWEIGHT_BOLD));
   Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
     wxPaintDC dc(this);
-    if (!shown_) return;
     wxSize size = GetClientSize();
+    if (!shown_) {
+      // Hidden: the screen's colour, as if the label were not there.
+      dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+      dc.Clear();
+      return;
+    }
     dc.SetBrush(wxBrush(*wxRED));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(0, 0, size.x, size.y);
@@ -46,7 +52,6 @@ DeletedLabel::DeletedLabel(wxWindow* parent) : wxWindow(parent, wxID_ANY, wxDefa
 }
 
 void DeletedLabel::setShown(bool shown) {
-  if (shown_ == shown) return;
   shown_ = shown;
   Refresh();
 }
