@@ -215,6 +215,7 @@ void IndexSemaphore::lock() {
     }
     if (r.state == 0) {
       r.state = 1;
+      held_ = r;
       try {
         write(r, action);
       } catch (...) {
@@ -240,7 +241,8 @@ void IndexSemaphore::unlock() {
   if (lockDepth_ == 0) throw EngineFailure{254, "Unbalanced Lock/Unlock for semaphore file: " + path_};
   if (--lockDepth_ > 0) return;
   const char* action = "UNLOCKSEMAPHORE";
-  Record r = read(action);
+  // The record's lock was held since lock() read it: nobody changed it since.
+  Record r = held_;
   r.state = 0;
   ++r.counter;  // wraps from 0xFFFF to 0
   write(r, action);

@@ -96,6 +96,7 @@ class IndexSemaphore {
   bool loggedIn_ = false;  // LOGIN counted this program in
   std::uint16_t counter_ = 0;
   bool changed_ = false;
+  Record held_;  // the record as lock() wrote it, while the lock is held
 };
 
 // For the component's ciAlways and ciVerifyHeader modes: whether another program

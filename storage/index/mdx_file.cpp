@@ -368,8 +368,9 @@ MdxTag::Node& MdxTag::node(std::uint32_t page) {
       if (e.recNo % 2) throw IndexFailure{222, corrupted()};
     if (n.rightmost % 2) throw IndexFailure{222, corrupted()};
   }
-  // Keep the cache bounded: a simple flush when it grows large.
-  if (file_.cache_.size() > 4096) file_.cache_.clear();
+  // Keep the cache bounded: a simple flush when it grows large. 16384 nodes
+  // hold the trees of a table of a few hundred thousand records.
+  if (file_.cache_.size() > 16384) file_.cache_.clear();
   return file_.cache_[page] = std::move(n);
 }
 
