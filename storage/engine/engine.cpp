@@ -239,6 +239,8 @@ bool Engine::use(std::string_view command) {
     wa.eof = wa.bof = wa.recCount == 0;
     wa.state = TableState::Open;
     wa.exclusive = exclusive;
+    // Nobody else can write an exclusive table: its records may stay in memory.
+    if (exclusive && settings_.exclusiveReadCacheBytes > 0) wa.file->enableReadCache(settings_.exclusiveReadCacheBytes);
     wa.readOnly = access == Access::ReadOnly;
     wa.oem = settings_.oemConversion;
     wa.hideDeleted = false;

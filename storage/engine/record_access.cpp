@@ -19,7 +19,7 @@ namespace shelvix::storage {
 void Engine::readRecord(WorkArea& wa, std::int32_t r, const char* context) {
   std::size_t got = 0;
   const std::size_t len = wa.header.recordLength;
-  if (int code = wa.file->readAt(wa.recordOffset(r), wa.record.data(), len, got))
+  if (int code = wa.file->readCached(wa.recordOffset(r), wa.record.data(), len, got))
     raise(code, "File:  " + wa.fileName + context);
   if (got < len) raise(213, "File:  " + wa.fileName + context);
   if (wa.oem) codePage().oemToAnsi(wa.record.data() + 1, len - 1);

@@ -50,7 +50,18 @@ class File {
 
   const std::string& path() const { return path_; }
 
+  // Keeps up to `bytes` of the file in memory for readCached() (in 64 KB blocks,
+  // all dropped when the limit is reached). Every write and truncation through
+  // this object keeps the copy current, so it is only for files nobody else can
+  // write meanwhile (opened exclusively).
+  void enableReadCache(std::size_t bytes);
+  // As readAt, from the memory copy when enabled.
+  int readCached(std::uint64_t offset, void* buffer, std::size_t n, std::size_t& got);
+
  private:
+  void cacheWrite(std::uint64_t offset, const void* buffer, std::size_t n);
+  void cacheDrop();
+
   File(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
   std::intptr_t handle_;
   std::string path_;
@@ -58,6 +69,7 @@ class File {
   // opened for reading (Windows locks through any handle; POSIX write locks need
   // a descriptor open for writing). -1 until such a lock is first asked for.
   std::intptr_t lockHandle_ = -1;
+  std::shared_ptr<struct FileReadCache> cache_;  // null: reads go to the system
 };
 
 // Whether a file exists (names in the ANSI code page).

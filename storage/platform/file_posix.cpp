@@ -115,10 +115,12 @@ int File::writeAt(std::uint64_t offset, const void* buffer, std::size_t n) {
     if (r < 0) {
       if (errno == EINTR) continue;
       int code = dosCode(errno);
+      cacheDrop();  // part of it may have been written
       return code == 100 ? 101 : code;
     }
     done += static_cast<std::size_t>(r);
   }
+  cacheWrite(offset, buffer, n);
   return 0;
 }
 
@@ -130,6 +132,7 @@ int File::size(std::uint64_t& out) {
 }
 
 int File::truncate(std::uint64_t length) {
+  cacheDrop();
   return ::ftruncate(fd(handle_), static_cast<off_t>(length)) == 0 ? 0 : dosCode(errno);
 }
 

@@ -72,11 +72,16 @@ int File::writeAt(std::uint64_t offset, const void* buffer, std::size_t n) {
     DWORD w = 0;
     if (!WriteFile(h(handle_), p + done, static_cast<DWORD>(n - done), &w, &o)) {
       int code = lastCode();
+      cacheDrop();  // part of it may have been written
       return code == 100 ? 101 : code;
     }
-    if (w == 0) return 101;
+    if (w == 0) {
+      cacheDrop();
+      return 101;
+    }
     done += w;
   }
+  cacheWrite(offset, buffer, n);
   return 0;
 }
 
@@ -88,6 +93,7 @@ int File::size(std::uint64_t& out) {
 }
 
 int File::truncate(std::uint64_t length) {
+  cacheDrop();
   LARGE_INTEGER pos;
   pos.QuadPart = static_cast<LONGLONG>(length);
   if (!SetFilePointerEx(h(handle_), pos, nullptr, FILE_BEGIN) || !SetEndOfFile(h(handle_))) return lastCode();
