@@ -100,6 +100,43 @@ TEST(PictureImport, MistakesLeaveTheRecordAsItWas) {
   }
 }
 
+// Two copies of the program on one folder: one imports a picture while the
+// other edits another record. Neither loses the other's change, and each sees
+// the other's after a refresh.
+TEST(PictureImport, TwoUsersOfTheFolderLoseNothing) {
+  Books a;
+  a.book.insert();
+  a.book.fieldByName("TITLE").setAsString("EMMA");
+  a.book.fieldByName("ISBN").setAsString("2");
+  a.book.post();
+  TestEngine otherEngine;
+  CollectionTables other{otherEngine.engine, nullptr};
+  other.open(a.dir.path(""));
+  storage::DbfTable& b = other.bookdat();
+  ASSERT_TRUE(b.locate({"ISBN"}, {"2"}));
+  b.edit();
+  b.fieldByName("TITLE").setAsString("EMMA, A NOVEL");
+
+  ASSERT_TRUE(a.book.locate({"ISBN"}, {"1"}));
+  const std::string jpeg = "\xFF\xD8\xFF\xE0" + std::string(5000, '\x33') + "\xFF\xD9";
+  writeFile(a.dir.path("dune.jpg"), bytesOf(jpeg));
+  ASSERT_EQ(importPicture(a.book, a.dir.path("dune.jpg")).outcome, PictureImport::Stored);
+  b.post();
+
+  a.book.refresh();
+  ASSERT_TRUE(a.book.locate({"ISBN"}, {"2"}));
+  EXPECT_EQ(a.book.fieldByName("TITLE").asString(), "EMMA, A NOVEL") << "the other user's edit, after a refresh";
+  ASSERT_TRUE(b.locate({"ISBN"}, {"1"}));
+  b.refresh();
+  EXPECT_EQ(b.memoBytes("pic"), jpeg) << "the picture, seen by the other user";
+  EXPECT_EQ(b.fieldByName("TITLE").asString(), "DUNE");
+  EXPECT_EQ(b.getMFieldType("pic"), 1);
+  ASSERT_TRUE(b.locate({"ISBN"}, {"2"}));
+  EXPECT_EQ(b.getMFieldType("pic"), 0) << "the edited record has no picture of the other";
+  EXPECT_TRUE(a.e.trapped.empty());
+  EXPECT_TRUE(otherEngine.trapped.empty());
+}
+
 TEST(ShopLinks, EachScreenHasItsDepartment) {
   EXPECT_STRNE(shopAddress(RecordScreenKind::Book), shopAddress(RecordScreenKind::Dvd));
   for (auto kind : {RecordScreenKind::Book, RecordScreenKind::Dvd})
