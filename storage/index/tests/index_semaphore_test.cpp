@@ -4,9 +4,6 @@
 // it rebuilds an index.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -270,8 +267,19 @@ TEST_F(SharedIndex, PackOfASharedTableLeavesItsIndexShared) {
 }
 
 TEST_F(SharedIndex, ARefusedMakeIndexKeepsAReadOnlyTableOfAnUnwritableFileOpen) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  ASSERT_EQ(::chmod(table.c_str(), 0444), 0);
+  namespace fs = std::filesystem;
+  constexpr auto kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(table, kWrite, fs::perm_options::remove);
+  struct Restore {  // so that the folder can be removed afterwards (Windows)
+    std::string path;
+    ~Restore() { fs::permissions(path, fs::perms::owner_write, fs::perm_options::add); }
+  } restore{table};
+  {
+    // Permissions do not bind everybody (root on POSIX): then there is nothing to show.
+    std::unique_ptr<platform::File> probe;
+    if (platform::File::open(table, platform::Access::ReadWrite, platform::ShareMode::DenyNone, probe) == 0)
+      GTEST_SKIP() << "the file stays writable for this user";
+  }
   TestEngine a, b;
   a->settings().readOnlyOverride = true;
   b->settings().readOnlyOverride = true;
