@@ -102,13 +102,17 @@ int main(int argc, char** argv) {
   catalog::CollectionTables tables(engine, nullptr);
   bench::Stopwatch sw;
   sw.start();
-  // Opening the book screen's table: the holder opens all six (book.dbf
-  // rebuilds its production index on every open, as its CreateIndex says).
+  // The program opens the six tables once at start-up (book.dbf rebuilds its
+  // production index on every open, as its CreateIndex says); the book screen
+  // then binds to the open table each time it is shown.
   tables.open(folder.string());
+  emit("open_tables", sw.seconds() * 1000, "ms");
+  sw.start();
   catalog::controls::DataSource source(tables.bookdat());
   SilentView view;
   catalog::RecordCommands commands(tables.bookdat(), source, catalog::recordScreenSpec(catalog::RecordScreenKind::Book),
                                    view);
+  tables.bookdat().first();
   emit("open_book_screen", sw.seconds() * 1000, "ms");
 
   auto& book = tables.bookdat();
