@@ -557,13 +557,20 @@ bool MdxTag::insert(const std::string& keyIn, std::int32_t recNo) {
     if (n.leaf()) break;
     page = childAt(n, i);
   }
-  Node leaf = node(path_.back().page);
+  // The cached node takes the item in place (no copy of a whole node per insert).
+  const std::uint32_t leafPage = path_.back().page;
+  Node& leaf = node(leafPage);
   leaf.items.insert(leaf.items.begin() + path_.back().index, KeyEntry{key, recNo});
-  // A node that was full before the insert is split; nothing over-full is ever written.
-  if (overflowing(leaf))
-    split(path_.size() - 1, std::move(leaf));
-  else
-    writeNode(leaf);
+  try {
+    // A node that was full before the insert is split; nothing over-full is ever written.
+    if (overflowing(leaf))
+      split(path_.size() - 1, std::move(leaf));
+    else
+      writeNode(leaf);
+  } catch (...) {
+    file_.cache_.erase(leafPage);  // the cached node may be ahead of the file now
+    throw;
+  }
   path_.clear();
   file_.flush();
   return true;
