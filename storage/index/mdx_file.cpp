@@ -482,6 +482,14 @@ std::int32_t MdxTag::last() {
   return descendLast(root_);
 }
 
+std::int32_t MdxTag::current() {
+  if (path_.empty() || currentKey_.empty()) return 0;
+  const Step& s = path_.back();
+  Node& n = node(s.page);
+  if (!n.leaf() || s.index < 0 || s.index >= static_cast<int>(n.items.size())) return 0;
+  return n.items[static_cast<std::size_t>(s.index)].recNo;
+}
+
 std::int32_t MdxTag::next() {
   if (path_.empty()) return 0;
   turn(false);

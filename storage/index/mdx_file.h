@@ -79,6 +79,8 @@ class MdxTag {
   // Places the cursor on the entry (key, recNo); false when it is not there.
   bool seekEntry(const std::string& key, std::int32_t recNo);
   const std::string& currentKey() const { return currentKey_; }
+  // The record number of the entry under the cursor, 0 when it is on none.
+  std::int32_t current();
 
   // --- changes (the file's header is marked for writing when needed)
   // Inserts before every entry with an equal key. A unique tag refuses a key

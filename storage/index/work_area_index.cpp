@@ -211,21 +211,29 @@ bool WorkAreaIndex::syncTo(std::int32_t recNo, bool strict) {
   }
   try {
     const std::string key = keyOf(t);
-    const std::string tag = tagText(*file_, *t.tree);
-    if (control().seek(key) == 0 || control().compare(control().currentKey(), key) != 0) {
-      if (!strict) return false;
-      throw EngineFailure{
-          212, "Key: \"" + key + "\" not in index: " + tag + ". [SyncIndex-1] Record: " + std::to_string(recNo)};
+    MdxTag& c = control();
+    // A walk or a FIND that just stepped onto this entry leaves the cursor there.
+    if (c.current() == recNo && c.compare(c.currentKey(), key) == 0) {
+      cursorRec_ = recNo;
+      return true;
     }
-    if (!control().seekEntry(key, recNo)) {
+    std::int32_t r = c.seek(key);
+    if (r == 0 || c.compare(c.currentKey(), key) != 0) {
+      if (!strict) return false;
+      throw EngineFailure{212, "Key: \"" + key + "\" not in index: " + tagText(*file_, *t.tree) +
+                                   ". [SyncIndex-1] Record: " + std::to_string(recNo)};
+    }
+    while (r != 0 && r != recNo && c.compare(c.currentKey(), key) == 0) r = c.next();
+    if (r != recNo || c.compare(c.currentKey(), key) != 0) {
       // A unique tag holds one record per key: the others are reachable by GO
       // only, and the cursor stays off the tag.
-      if (control().definition().unique) {
+      if (c.definition().unique) {
         cursorRec_ = 0;
         return true;
       }
       if (!strict) return false;
-      throw EngineFailure{212, "Record with key: \"" + key + "\" not in index: " + tag + ". [SyncIndex-2]"};
+      throw EngineFailure{
+          212, "Record with key: \"" + key + "\" not in index: " + tagText(*file_, *t.tree) + ". [SyncIndex-2]"};
     }
     cursorRec_ = recNo;
     return true;
