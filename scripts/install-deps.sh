@@ -15,8 +15,9 @@ linux_pkgs=(build-essential cmake ninja-build googletest libgtest-dev libbenchma
   libwxgtk3.2-dev librsvg2-bin imagemagick fp-utils xvfb xauth xdotool xdg-utils xchm)
 windows_pkgs=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32:i386 wine64 xvfb xauth)
 # Programs no one here wrote, as judges of the files we write: dBase readers, and
-# exiftool and lnkinfo for the Windows programs' version resources and shortcuts.
-judge_pkgs=(libreoffice-calc libreoffice-base-drivers libimage-exiftool-perl liblnk-utils)
+# Free Pascal's TDbf (through a program of our own) for index files, and exiftool
+# and lnkinfo for the Windows programs' version resources and shortcuts.
+judge_pkgs=(libreoffice-calc libreoffice-base-drivers libimage-exiftool-perl liblnk-utils fpc fp-units-db)
 
 want=()
 case "$what" in
