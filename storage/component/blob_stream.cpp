@@ -5,8 +5,8 @@
 
 namespace shelvix::storage {
 
-BlobStream::BlobStream(DbfTable& table, std::string field, memo::BlobMode mode, std::uint64_t generation)
-    : table_(table), field_(std::move(field)), mode_(mode), generation_(generation) {}
+BlobStream::BlobStream(DbfTable& table, std::string field, memo::BlobMode mode, std::uint64_t generation, bool empty)
+    : table_(table), field_(std::move(field)), mode_(mode), generation_(generation), empty_(empty) {}
 
 BlobStream::~BlobStream() {
   close();
@@ -23,6 +23,7 @@ bool BlobStream::current() {
 
 std::int64_t BlobStream::read(void* buffer, std::size_t n) {
   if (mode_ != memo::BlobMode::Read || !current()) return -1;
+  if (empty_) return 0;
   const std::int64_t got = memo::MemoOps(table_.engine_).readBlob(buffer, n);
   if (got < 0) failed_ = true;
   return got;
@@ -37,6 +38,7 @@ std::int64_t BlobStream::write(const void* bytes, std::size_t n) {
 
 std::int64_t BlobStream::seek(std::int64_t offset, memo::SeekOrigin origin) {
   if (!current()) return -1;
+  if (empty_) return 0;
   const std::int64_t at = memo::MemoOps(table_.engine_).seekBlob(offset, origin);
   if (at < 0) failed_ = true;
   return at;
@@ -64,6 +66,7 @@ bool BlobStream::close() {
     table_.releaseWriter(generation_, true);
     return false;
   }
+  if (empty_) return true;
   const bool ended = memo::MemoOps(table_.engine_).destroyBlob() >= 0;
   if (ended && mode_ == memo::BlobMode::Write) table_.takeBlockNumber(field_);
   table_.releaseWriter(generation_, false);

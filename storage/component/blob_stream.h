@@ -42,7 +42,7 @@ class BlobStream {
 
  private:
   friend class DbfTable;
-  BlobStream(DbfTable& table, std::string field, memo::BlobMode mode, std::uint64_t generation);
+  BlobStream(DbfTable& table, std::string field, memo::BlobMode mode, std::uint64_t generation, bool empty = false);
   // False (and the stream marked failed) when the descriptor is no longer ours.
   bool current();
 
@@ -52,6 +52,8 @@ class BlobStream {
   std::uint64_t generation_;
   bool failed_ = false;
   bool closed_ = false;
+  // Reading a record that has no memo: nothing to read, and no descriptor used.
+  bool empty_ = false;
 };
 
 }  // namespace shelvix::storage

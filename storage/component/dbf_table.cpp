@@ -722,6 +722,15 @@ bool DbfTable::writeBlob(const std::string& field, std::string_view bytes) {
          stream->close();
 }
 
+bool DbfTable::hasNoMemo(const std::string& field) {
+  const Field* f = findField(field);
+  if (!f || f->dbfType() != 'M' || !memo::MemoOps::tableMemo(engine_)) return false;  // the memo layer reports these
+  const WorkArea* wa = engine_.area();
+  const FieldInfo& info = wa->header.fields[static_cast<std::size_t>(f->number() - 1)];
+  return std::string_view(wa->record.data() + info.offset, info.length).find_first_not_of(' ') ==
+         std::string_view::npos;
+}
+
 std::uint64_t DbfTable::claimBlob() {
   if (writerGeneration_ != 0) releaseWriter(writerGeneration_, true);
   return ++blobGeneration_;
@@ -755,6 +764,10 @@ std::unique_ptr<BlobStream> DbfTable::createBlobStream(const std::string& field,
     engine_.setRecordBuffer(buffer());
   } else if (mode != memo::BlobMode::Read) {
     return nullptr;
+  } else if (hasNoMemo(field)) {
+    // Most records of a collection have no picture: their streams read nothing
+    // and need no descriptor.
+    return std::unique_ptr<BlobStream>(new BlobStream(*this, field, mode, generation, true));
   }
   const auto text = language_ == TableLanguage::Oem ? memo::TextConversion::Decide : memo::TextConversion::Off;
   if (!ops.createBlob(field, mode, expectedLength, text)) {

@@ -201,6 +201,9 @@ class DbfTable : public Dataset {
   // pack), so it neither keeps the memo file's lock nor leaves the edit in the
   // engine's record.
   std::uint64_t claimBlob();
+  // Whether the engine's copy of the record holds a blank block number in the
+  // memo field `field` (false when it is no memo field or there is no memo file).
+  bool hasNoMemo(const std::string& field);
   // Ends the write stream of `generation` if it is the live one: `finish` ends
   // its descriptor too; the engine's record gets back the stored record.
   void releaseWriter(std::uint64_t generation, bool finish);

@@ -127,6 +127,25 @@ TEST_F(MemoComponent, AStreamEndsWhenAnotherMemoOperationStarts) {
   EXPECT_TRUE(e.trapped.empty());
 }
 
+// A record without a memo streams nothing; its stream still ends an older one.
+TEST_F(MemoComponent, ARecordWithoutAMemoStreamsNothing) {
+  add(*t, {"one", "first memo"});
+  add(*t, {"none", ""});
+  t->first();
+  auto older = t->createBlobStream("body", memo::BlobMode::Read);
+  ASSERT_TRUE(older);
+  t->next();
+  auto empty = t->createBlobStream("body", memo::BlobMode::Read);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->readAll(), "");
+  EXPECT_EQ(empty->seek(0, memo::SeekOrigin::End), 0);
+  EXPECT_TRUE(empty->close());
+  char c;
+  EXPECT_EQ(older->read(&c, 1), -1);
+  EXPECT_FALSE(t->createBlobStream("title", memo::BlobMode::Read)) << "not a memo field";
+  EXPECT_EQ(e.trapped.size(), 1u);
+}
+
 // A write stream cut off by another operation, or still open at a post: the
 // edit never reaches the stored record through the engine's buffer, and the
 // memo file's lock is given up at once so that other programs can write memos.
