@@ -367,6 +367,11 @@ MdxTag::Node& MdxTag::node(std::uint32_t page) {
     for (const auto& e : n.items)
       if (e.recNo % 2) throw IndexFailure{222, corrupted()};
     if (n.rightmost % 2) throw IndexFailure{222, corrupted()};
+  } else {
+    // A leaf names records, numbered from 1: anything else is damage, and a
+    // negative number would address bytes before the table's first record.
+    for (const auto& e : n.items)
+      if (e.recNo < 1) throw IndexFailure{222, corrupted()};
   }
   // Keep the cache bounded: a simple flush when it grows large. 16384 nodes
   // hold the trees of a table of a few hundred thousand records.

@@ -274,6 +274,9 @@ TEST(MdxFile, DamagedTreesEndInErrors) {
        },
        222, ""},
       {"leaf count past the block", [&](auto& b) { put(b, firstLeaf * 512u, 64); }, 222, ""},
+      {"a leaf names record -2147483648", [&](auto& b) { put(b, firstLeaf * 512u + 8, 0x80000000u); }, 222,
+       "Index file corrupted. " + tag + " [GetNode]"},
+      {"a leaf names record 0", [&](auto& b) { put(b, firstLeaf * 512u + 8, 0); }, 222, ""},
       {"file cut inside a node", [&](auto& b) { b.resize(b.size() - 3000); }, 222, ""},
   };
   for (const auto& c : cases) {
