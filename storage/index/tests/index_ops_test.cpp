@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/index/index_ops.h"
+#include "storage/index/tests/people_table.h"
 #include "storage/tests/support/temp_dir.h"
 
 namespace shelvix::storage {
@@ -16,21 +17,9 @@ class IndexedTable : public ::testing::Test {
  protected:
   void SetUp() override {
     file = dir.path("people.dbf");
-    ASSERT_TRUE(e->createDbf(file, {{"NAME", 'C', 12, 0}, {"AGE", 'N', 3, 0}, {"BORN", 'D', 8, 0}}));
-    ASSERT_TRUE(e->use(file + " EXCLUSIVE"));
-    add("Carol", 41, "19850302");
-    add("alice", 30, "19940511");
-    add("Bob", 25, "19990101");
-    add("Dave", 30, "19940511");
-    add("Eve", 19, "20050707");
+    testing::createPeople(e.engine, file);
   }
-  void add(const std::string& name, int age, const std::string& born) {
-    e->clearRecord();
-    e->setFieldText(1, name);
-    e->setFieldNumber(2, age);
-    e->setFieldText(3, born);
-    ASSERT_TRUE(e->append()) << e->lastError().context;
-  }
+  void add(const std::string& name, int age, const std::string& born) { testing::addPerson(e.engine, name, age, born); }
   std::vector<std::string> walk() {
     std::vector<std::string> names;
     if (!e->goTop()) return names;

@@ -8,6 +8,7 @@
 #include "storage/index/index_ops.h"
 #include "storage/index/mdx_file.h"
 #include "storage/index/tag_check.h"
+#include "storage/index/tests/people_table.h"
 #include "storage/tests/support/temp_dir.h"
 
 namespace shelvix::storage {
@@ -29,22 +30,11 @@ class TagCheckTest : public ::testing::Test {
     table = dir.path("people.dbf");
     index = dir.path("people.mdx");
     ASSERT_TRUE(e->use(""));
-    ASSERT_TRUE(e->createDbf(table, {{"NAME", 'C', 12, 0}, {"AGE", 'N', 3, 0}, {"BORN", 'D', 8, 0}}));
-    ASSERT_TRUE(e->use(table + " EXCLUSIVE"));
-    add("Carol", 41, "19850302");
-    add("alice", 30, "19940511");
-    add("Bob", 25, "19990101");
-    add("Dave", 30, "19940511");
-    add("Eve", 19, "20050707");
+    testing::createPeople(e.engine, table);
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(makeIndex(e.engine, kTags, index)) << e->lastError().context;
   }
-  void add(const std::string& name, int age, const std::string& born) {
-    e->clearRecord();
-    e->setFieldText(1, name);
-    e->setFieldNumber(2, age);
-    e->setFieldText(3, born);
-    ASSERT_TRUE(e->append()) << e->lastError().context;
-  }
+  void add(const std::string& name, int age, const std::string& born) { testing::addPerson(e.engine, name, age, born); }
   // Every problem line of the check, as "TAG: text".
   std::vector<std::string> problems() {
     IndexCheck c = checkIndexFile(e.engine, index);
