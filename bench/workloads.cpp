@@ -106,6 +106,11 @@ struct BenchTable {
     table.setCreateIfNotFound(false);
     table.setExclusive(exclusive);
   }
+  // Opens the table for a walk in record order (no active tag).
+  void openInRecordOrder() {
+    table.open();
+    table.closeIndexes();
+  }
 };
 }  // namespace
 
@@ -179,8 +184,7 @@ double timedIsbnWalk(storage::DbfTable& table, std::uint32_t& count) {
 
 double scanRecordOrderComponent(const BenchContext& ctx, std::uint32_t& count, bool exclusive) {
   BenchTable b(ctx, exclusive);
-  b.table.open();
-  b.table.closeIndexes();  // record order: no active tag
+  b.openInRecordOrder();
   const double t = timedIsbnWalk(b.table, count);
   b.table.close();
   return t;
@@ -188,8 +192,7 @@ double scanRecordOrderComponent(const BenchContext& ctx, std::uint32_t& count, b
 
 double filterScan(const BenchContext& ctx, std::uint32_t& count, bool exclusive) {
   BenchTable b(ctx, exclusive);
-  b.table.open();
-  b.table.closeIndexes();
+  b.openInRecordOrder();
   std::uint32_t visible = 0;
   Stopwatch sw;
   sw.start();
@@ -257,8 +260,7 @@ double scanIsbnOrder(const BenchContext& ctx, std::uint32_t& count, bool exclusi
 
 double memoRead(const BenchContext& ctx, std::uint64_t& bytes, bool exclusive) {
   BenchTable b(ctx, exclusive);
-  b.table.open();
-  b.table.closeIndexes();
+  b.openInRecordOrder();
   std::uint64_t total = 0;
   char chunk[4096];
   const double t = timedWalk(b.table, [&] {
@@ -273,8 +275,7 @@ double memoRead(const BenchContext& ctx, std::uint64_t& bytes, bool exclusive) {
 
 double searchMiss(const BenchContext& ctx, const std::string& text, bool& found) {
   BenchTable b(ctx, false);
-  b.table.open();
-  b.table.closeIndexes();
+  b.openInRecordOrder();
   int field = 0;
   Stopwatch sw;
   sw.start();
