@@ -195,30 +195,31 @@ std::string definitionReportJson(const DefinitionRun& run, const std::vector<Not
   j.close('}');
   j.key("lists");
   j.open('{');
-  j.key("install");
-  j.open('[');
-  for (const auto& r : l.install) {
-    j.open('{');
+  // One object per record of `list`, its members written by `members`.
+  const auto objects = [&](const auto& list, const auto& members) {
+    for (const auto& r : list) {
+      j.open('{');
+      members(r);
+      j.close('}');
+    }
+  };
+  const auto array = [&](std::string_view name, const auto& list, const auto& members) {
+    j.key(name);
+    j.open('[');
+    objects(list, members);
+    j.close(']');
+  };
+  array("install", l.install, [&](const auto& r) {
     j.field("source", r.source);
     j.field("target", r.target);
     j.field("errorMode", static_cast<int>(r.errorMode));
     j.field("overwriteMode", static_cast<int>(r.overwriteMode));
-    j.close('}');
-  }
-  j.close(']');
-  j.key("upgradefiles");
-  j.open('[');
-  for (const auto& r : l.upgrade) {
-    j.open('{');
+  });
+  array("upgradefiles", l.upgrade, [&](const auto& r) {
     j.field("oldPath", r.oldPath);
     j.field("newPath", r.newPath);
-    j.close('}');
-  }
-  j.close(']');
-  j.key("links");
-  j.open('[');
-  for (const auto& r : l.links) {
-    j.open('{');
+  });
+  array("links", l.links, [&](const auto& r) {
     j.field("target", r.target);
     j.field("location", r.location);
     j.field("name", r.name);
@@ -226,32 +227,23 @@ std::string definitionReportJson(const DefinitionRun& run, const std::vector<Not
     j.field("iconFile", r.iconFile);
     j.field("iconIndex", r.iconIndex);
     j.field("windowState", r.windowState);
-    j.close('}');
-  }
-  j.close(']');
+  });
   j.key("registry");
   j.open('[');
-  for (const auto& r : l.createKeys) {
-    j.open('{');
+  objects(l.createKeys, [&](const auto& r) {
     j.field("kind", std::string("CREATEKEY"));
     j.field("key", r.key);
-    j.close('}');
-  }
-  for (const auto& r : l.deleteKeys) {
-    j.open('{');
+  });
+  objects(l.deleteKeys, [&](const auto& r) {
     j.field("kind", std::string("DELETEKEY"));
     j.field("key", r.key);
-    j.close('}');
-  }
-  for (const auto& r : l.deleteValues) {
-    j.open('{');
+  });
+  objects(l.deleteValues, [&](const auto& r) {
     j.field("kind", std::string("DELETEVALUE"));
     j.field("key", r.key);
     j.field("valueName", r.valueName);
-    j.close('}');
-  }
-  for (const auto& r : l.setValues) {
-    j.open('{');
+  });
+  objects(l.setValues, [&](const auto& r) {
     j.field("kind", std::string("SETKEYVALUE"));
     j.field("key", r.key);
     j.field("valueName", r.valueName);
@@ -261,18 +253,10 @@ std::string definitionReportJson(const DefinitionRun& run, const std::vector<Not
     j.field("using", r.usingText);
     j.field("lineNumber", static_cast<int>(r.lineNumber));
     j.field("line", r.line);
-    j.close('}');
-  }
+  });
   j.close(']');
-  auto texts = [&](std::string_view name, std::string_view field, const std::vector<std::string>& v) {
-    j.key(name);
-    j.open('[');
-    for (const auto& t : v) {
-      j.open('{');
-      j.field(field, t);
-      j.close('}');
-    }
-    j.close(']');
+  const auto texts = [&](std::string_view name, std::string_view field, const std::vector<std::string>& v) {
+    array(name, v, [&](const std::string& t) { j.field(field, t); });
   };
   texts("uninstallfiles", "path", l.uninstallFiles);
   texts("uninstallregistry", "statement", l.uninstallRegistry);
@@ -286,15 +270,10 @@ std::string definitionReportJson(const DefinitionRun& run, const std::vector<Not
     if (!l.disclaimer.files[i].empty()) j.field(kDisclaimerLanguages[i], l.disclaimer.files[i]);
   j.close('}');
   j.close('}');
-  j.key("runprograms");
-  j.open('[');
-  for (const auto& r : l.runPrograms) {
-    j.open('{');
+  array("runprograms", l.runPrograms, [&](const auto& r) {
     j.field("command", r.command);
     j.field("wait", r.wait);
-    j.close('}');
-  }
-  j.close(']');
+  });
   texts("uninstallrunprograms", "command", l.uninstallRunPrograms);
   j.close('}');
   j.key("messages");
