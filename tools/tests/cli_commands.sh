@@ -7,10 +7,7 @@ set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=lib.sh
 . "$here/lib.sh"
-tool="$1"
-work="$2"
-rm -rf "$work" && mkdir -p "$work" || exit 1
-export LC_ALL=C.UTF-8
+start_test "$@"
 
 # Fields of a table as "NAME TYPE LENGTH DECIMALS" lines, and its record count,
 # read from info --json.

@@ -6,10 +6,7 @@ set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=lib.sh
 . "$here/lib.sh"
-tool="$1"
-work="$2"
-rm -rf "$work" && mkdir -p "$work" || exit 1
-export LC_ALL=C.UTF-8
+start_test "$@"
 sample="$here/../dbf_tool/sample"
 
 for run in first second; do

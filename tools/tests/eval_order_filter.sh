@@ -6,10 +6,7 @@ set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=lib.sh
 . "$here/lib.sh"
-tool="$1"
-work="$2"
-rm -rf "$work" && mkdir -p "$work" || exit 1
-export LC_ALL=C.UTF-8
+start_test "$@"
 t="$work/t.dbf"
 
 expect "create" 0 create "$t" "name, C, 10, 0" "qty, N, 5, 1" "born, D, 8, 0" "ok, L, 1, 0"

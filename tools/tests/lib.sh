@@ -1,11 +1,20 @@
 # shellcheck shell=bash
 # Shared by the shelvix-dbf end-to-end scripts: pass/fail counting, running the
 # tool with its exit code and output kept, and comparisons. Every script ends
-# with finish, whose last line is "N passed, N failed". The script sets $tool
-# (the program) and $work (its folder) before using run_tool.
+# with finish, whose last line is "N passed, N failed". The script calls
+# start_test with its two arguments (the program, its folder) before run_tool.
 # shellcheck disable=SC2154
 # shellcheck source=../../test_support/check.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../test_support/check.sh"
+
+# start_test TOOL WORK: the program under test, a fresh work folder, and UTF-8
+# text on the console.
+start_test() {
+  tool="$1"
+  work="$2"
+  rm -rf "$work" && mkdir -p "$work" || exit 1
+  export LC_ALL=C.UTF-8
+}
 
 # run_tool ARGS...: runs "$tool" and keeps its exit code in $code, its standard
 # output in $out (CR LF line ends turned into LF) and its standard error in $err.
