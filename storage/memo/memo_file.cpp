@@ -128,6 +128,7 @@ std::unique_ptr<MemoFile> MemoFile::open(const std::string& path, MemoLayout lay
   if (int code = platform::File::open(path, access, share, file)) {
     fail(code == 3 ? 2 : code, "Memo file not found: " + path + " [USE]");
   }
+  file->enableMappedReads();
   std::uint8_t header[24] = {};
   std::size_t got = 0;
   if (int code = file->readAt(0, header, sizeof header, got)) fail(code, "Error reading " + path + " [USE]");

@@ -58,7 +58,19 @@ class File {
   // As readAt, from the memory copy when enabled.
   int readCached(std::uint64_t offset, void* buffer, std::size_t n, std::size_t& got);
 
+  // Lets readAt copy straight out of a read-only shared mapping of the file
+  // instead of asking the system for every record. Nothing is read ahead: the
+  // mapping shows the system's own pages of the file, so every read still sees
+  // what other programs wrote up to that moment. Only where the system keeps
+  // mappings coherent with other programs' writes (POSIX); on Windows, whose
+  // views of files on network drives are not, this does nothing. Returns whether
+  // reads now go through a mapping.
+  bool enableMappedReads();
+
  private:
+  bool readMapped(std::uint64_t offset, void* buffer, std::size_t n);
+  bool remap();
+  void unmap();
   void cacheWrite(std::uint64_t offset, const void* buffer, std::size_t n);
   void cacheDrop();
 
@@ -70,6 +82,11 @@ class File {
   // a descriptor open for writing). -1 until such a lock is first asked for.
   std::intptr_t lockHandle_ = -1;
   std::shared_ptr<struct FileReadCache> cache_;  // null: reads go to the system
+  // The shared mapping behind enableMappedReads (POSIX only).
+  bool mappedReads_ = false;
+  const char* mapBase_ = nullptr;
+  std::uint64_t mapLength_ = 0;
+  unsigned readsPastMap_ = 0;  // reads beyond the mapping since it was last renewed
 };
 
 // Whether a file exists (names in the ANSI code page).

@@ -1,10 +1,19 @@
 // The read cache of a File: 64 KB blocks of the file kept in memory for a file
 // no other program can write. Writes and truncations through the same File keep
 // it current (write-through), so a cached block always equals the file.
+//
+// The blocks live in one arena, found through a table indexed by block number:
+// a walk in key order reads records all over the file, and a lookup there costs
+// an array access instead of a hash, while one arena lets the system back it
+// with large pages (far fewer address translations missed on such a walk).
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <memory>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "storage/platform/file.h"
 
@@ -12,49 +21,84 @@ namespace shelvix::storage::platform {
 
 struct FileReadCache {
   static constexpr std::uint64_t kBlock = 64 * 1024;
-  std::size_t limit = 0;
-  std::size_t held = 0;
-  std::unordered_map<std::uint64_t, std::vector<char>> blocks;  // a short block ends at the file's end
+  // Block numbers beyond this (files over 256 GB) are read from the file.
+  static constexpr std::uint64_t kMaxBlocks = std::uint64_t{1} << 22;
+
+  std::size_t slots = 1;                // blocks the arena holds
+  std::unique_ptr<char[]> arena;        // slots × kBlock bytes, set aside at the first miss
+  std::size_t used = 0;                 // slots handed out since the last drop
+  std::vector<std::uint32_t> slotOf;    // block number → slot + 1; 0: not held
+  std::vector<std::uint32_t> lengthOf;  // per slot: bytes held (short where the file ends)
   // The cached blocks that are short: they hold the file's end, which a write
   // further on moves (the bytes between become part of the file).
   std::vector<std::uint64_t> shortBlocks;
 
+  char* data(std::uint32_t slot) { return arena.get() + std::size_t{slot} * kBlock; }
+
+  // The slot of block b, or -1.
+  std::int64_t find(std::uint64_t b) const { return b < slotOf.size() && slotOf[b] ? std::int64_t{slotOf[b]} - 1 : -1; }
+
   void erase(std::uint64_t b) {
-    blocks.erase(b);
+    if (b < slotOf.size()) slotOf[b] = 0;  // its slot stays unused until the next drop
     shortBlocks.erase(std::remove(shortBlocks.begin(), shortBlocks.end(), b), shortBlocks.end());
+  }
+
+  void drop() {
+    std::fill(slotOf.begin(), slotOf.end(), 0);
+    shortBlocks.clear();
+    used = 0;
+  }
+
+  std::uint32_t take(std::uint64_t b) {
+    if (!arena) {
+      arena.reset(new char[slots * kBlock]);  // not cleared: every slot is read into before use
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+      const auto start = reinterpret_cast<std::uintptr_t>(arena.get()), huge = std::uintptr_t{2} << 20;
+      const std::uintptr_t from = (start + huge - 1) & ~(huge - 1), to = (start + slots * kBlock) & ~(huge - 1);
+      if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+      lengthOf.assign(slots, 0);
+    }
+    if (used == slots) drop();
+    if (b >= slotOf.size()) slotOf.resize(static_cast<std::size_t>(b + 1), 0);
+    const auto s = static_cast<std::uint32_t>(used++);
+    slotOf[b] = s + 1;
+    return s;
   }
 };
 
 void File::enableReadCache(std::size_t bytes) {
   cache_ = std::make_shared<FileReadCache>();
-  cache_->limit = bytes;
+  cache_->slots = std::max<std::size_t>(1, bytes / FileReadCache::kBlock);
 }
 
 int File::readCached(std::uint64_t offset, void* buffer, std::size_t n, std::size_t& got) {
-  if (!cache_) return readAt(offset, buffer, n, got);
   constexpr std::uint64_t B = FileReadCache::kBlock;
+  if (!cache_ || (offset + n) / B >= FileReadCache::kMaxBlocks) return readAt(offset, buffer, n, got);
   auto* out = static_cast<char*>(buffer);
   got = 0;
   while (got < n) {
     const std::uint64_t at = offset + got, b = at / B;
-    auto it = cache_->blocks.find(b);
-    if (it == cache_->blocks.end()) {
-      if (cache_->held + B > cache_->limit) cacheDrop();
-      std::vector<char> block(B);
+    std::int64_t slot = cache_->find(b);
+    if (slot < 0) {
+      const std::uint32_t s = cache_->take(b);
       std::size_t read = 0;
-      if (int code = readAt(b * B, block.data(), B, read)) return code;
-      block.resize(read);
+      if (int code = readAt(b * B, cache_->data(s), B, read)) {
+        cache_->erase(b);
+        return code;
+      }
+      cache_->lengthOf[s] = static_cast<std::uint32_t>(read);
       if (read < B) cache_->shortBlocks.push_back(b);
-      cache_->held += B;
-      it = cache_->blocks.emplace(b, std::move(block)).first;
+      slot = s;
     }
-    const std::vector<char>& block = it->second;
+    const auto s = static_cast<std::uint32_t>(slot);
+    const std::size_t length = cache_->lengthOf[s];
     const std::size_t inBlock = static_cast<std::size_t>(at - b * B);
-    if (inBlock >= block.size()) break;  // the end of the file
-    const std::size_t take = std::min(n - got, block.size() - inBlock);
-    std::memcpy(out + got, block.data() + inBlock, take);
+    if (inBlock >= length) break;  // the end of the file
+    const std::size_t take = std::min(n - got, length - inBlock);
+    std::memcpy(out + got, cache_->data(s) + inBlock, take);
     got += take;
-    if (block.size() < B && inBlock + take == block.size()) break;
+    if (length < B && inBlock + take == length) break;
   }
   return 0;
 }
@@ -67,32 +111,31 @@ void File::cacheWrite(std::uint64_t offset, const void* buffer, std::size_t n) {
   for (std::size_t i = cache_->shortBlocks.size(); i-- > 0;)
     if (cache_->shortBlocks[i] < first) cache_->erase(cache_->shortBlocks[i]);
   const auto* in = static_cast<const char*>(buffer);
-  for (std::uint64_t b = first; b <= last; ++b) {
-    auto it = cache_->blocks.find(b);
-    if (it == cache_->blocks.end()) continue;
-    std::vector<char>& block = it->second;
+  const std::uint64_t lastHeld = std::min<std::uint64_t>(last, cache_->slotOf.size());
+  for (std::uint64_t b = first; b <= lastHeld; ++b) {
+    const std::int64_t slot = cache_->find(b);
+    if (slot < 0) continue;
+    const auto s = static_cast<std::uint32_t>(slot);
+    std::uint32_t& length = cache_->lengthOf[s];
     const std::uint64_t start = std::max(offset, b * B), end = std::min(offset + n, (b + 1) * B);
     const std::size_t from = static_cast<std::size_t>(start - b * B), to = static_cast<std::size_t>(end - b * B);
-    if (from > block.size()) {
+    if (from > length) {
       cache_->erase(b);  // a gap the copy cannot know the bytes of
       continue;
     }
-    if (to > block.size()) {
-      block.resize(to);
+    if (to > length) {
+      length = static_cast<std::uint32_t>(to);
       if (to == B) {  // full now: no longer where the file ends
         auto& sb = cache_->shortBlocks;
         sb.erase(std::remove(sb.begin(), sb.end(), b), sb.end());
       }
     }
-    std::memcpy(block.data() + from, in + (start - offset), to - from);
+    std::memcpy(cache_->data(s) + from, in + (start - offset), to - from);
   }
 }
 
 void File::cacheDrop() {
-  if (!cache_) return;
-  cache_->blocks.clear();
-  cache_->shortBlocks.clear();
-  cache_->held = 0;
+  if (cache_) cache_->drop();
 }
 
 }  // namespace shelvix::storage::platform

@@ -52,6 +52,7 @@ std::string nativeName(const std::string& ansi) {
 }  // namespace
 
 File::~File() {
+  unmap();
   if (lockHandle_ >= 0) ::close(fd(lockHandle_));
   if (handle_ >= 0) ::close(fd(handle_));
 }
@@ -94,6 +95,10 @@ int File::create(const std::string& path, std::unique_ptr<File>& out) {
 
 int File::readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t& got) {
   got = 0;
+  if (mappedReads_ && readMapped(offset, buffer, n)) {
+    got = n;
+    return 0;
+  }
   auto* p = static_cast<char*>(buffer);
   while (got < n) {
     ssize_t r = ::pread(fd(handle_), p + got, n - got, static_cast<off_t>(offset + got));
@@ -128,11 +133,15 @@ int File::size(std::uint64_t& out) {
   struct stat st {};
   if (::fstat(fd(handle_), &st) != 0) return dosCode(errno);
   out = static_cast<std::uint64_t>(st.st_size);
+  // Another program cut the file short: within its last page the mapping would
+  // show zeros where the file now ends, so the mapping goes.
+  if (out < mapLength_) unmap();
   return 0;
 }
 
 int File::truncate(std::uint64_t length) {
   cacheDrop();
+  unmap();  // pages past the new end must not be touched again
   return ::ftruncate(fd(handle_), static_cast<off_t>(length)) == 0 ? 0 : dosCode(errno);
 }
 

@@ -48,6 +48,12 @@ int File::create(const std::string& path, std::unique_ptr<File>& out) {
   return 0;
 }
 
+// Views of files on network drives are not kept coherent with other machines'
+// writes, and shared tables usually live there: reads go to the system.
+bool File::enableMappedReads() {
+  return false;
+}
+
 int File::readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t& got) {
   got = 0;
   auto* p = static_cast<char*>(buffer);

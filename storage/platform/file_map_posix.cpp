@@ -1,0 +1,134 @@
+// Reads out of a shared mapping of the file (File::enableMappedReads). A read of
+// a record through the mapping is a copy from the system's pages of the file,
+// which are the same pages pread copies from and that other programs' writes
+// land in, so shared tables stay as fresh as with a read per record while a walk
+// makes no system call per step.
+//
+// Only Pack makes a table file shorter, and it needs the table to itself; a
+// program that cuts a shared file short anyway is noticed at the next size
+// query (the engine asks before it trusts a new record count), which drops the
+// mapping. Until then a mapped page cut off the file raises SIGBUS when touched. Copies out of the mapping therefore
+// run under a guard: a process-wide SIGBUS handler, installed once, that turns such a fault in a guarded copy into a
+// failed copy (the read then goes to pread, which simply returns fewer bytes). Any other SIGBUS goes to the handler
+// that was there before, or ends the program as it would have.
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "storage/platform/file.h"
+
+namespace shelvix::storage::platform {
+
+namespace {
+
+// Set only while this thread copies out of a mapping. Volatile: the compiler
+// must not drop the store before the copy as dead (the copy does not read it).
+thread_local sigjmp_buf* volatile tGuardedCopy = nullptr;
+struct sigaction gPreviousSigbus;  // written once, before our handler can run
+
+void onSigbus(int sig, siginfo_t* info, void* context) {
+  if (sigjmp_buf* guard = tGuardedCopy) {
+    tGuardedCopy = nullptr;
+    siglongjmp(*guard, 1);
+  }
+  if (gPreviousSigbus.sa_flags & SA_SIGINFO) {
+    if (gPreviousSigbus.sa_sigaction) gPreviousSigbus.sa_sigaction(sig, info, context);
+    return;
+  }
+  if (gPreviousSigbus.sa_handler == SIG_IGN) return;
+  if (gPreviousSigbus.sa_handler != SIG_DFL) {
+    gPreviousSigbus.sa_handler(sig);
+    return;
+  }
+  // Nobody handled SIGBUS before us: end the program the way the system would.
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  ::sigemptyset(&dfl.sa_mask);
+  ::sigaction(SIGBUS, &dfl, nullptr);
+  ::raise(SIGBUS);
+}
+
+void installSigbusGuard() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction sa {};
+    sa.sa_sigaction = onSigbus;
+    // SA_NODEFER: the jump out of the handler skips the signal mask's restore,
+    // so SIGBUS must not be blocked while the handler runs.
+    sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+    ::sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGBUS, &sa, &gPreviousSigbus);
+  });
+}
+
+// Copies n bytes out of a mapping; false when part of it is no longer in the file.
+bool guardedCopy(void* to, const char* from, std::size_t n) {
+  sigjmp_buf guard;
+  if (sigsetjmp(guard, 0) != 0) return false;  // 0: saving the signal mask would cost a system call
+  tGuardedCopy = &guard;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(to, from, n);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  tGuardedCopy = nullptr;
+  return true;
+}
+
+// Files larger than this are read with pread (address space is cheap, not free).
+constexpr std::uint64_t kMaxMapped = sizeof(void*) >= 8 ? std::uint64_t{1} << 36 : 0;
+
+// Reads beyond the mapping that go to pread before the mapping is renewed: the
+// records others append are read fresh either way, and a table that grows while
+// it is walked does not renew its mapping at every step.
+constexpr unsigned kReadsBeforeRemap = 64;
+
+}  // namespace
+
+bool File::enableMappedReads() {
+  if (kMaxMapped == 0) return false;
+  installSigbusGuard();
+  mappedReads_ = true;
+  readsPastMap_ = kReadsBeforeRemap;  // map at the first read
+  return true;
+}
+
+bool File::readMapped(std::uint64_t offset, void* buffer, std::size_t n) {
+  if (n > mapLength_ || offset > mapLength_ - n) {
+    if (readsPastMap_ < kReadsBeforeRemap) {
+      ++readsPastMap_;
+      return false;
+    }
+    readsPastMap_ = 0;
+    if (!remap() || n > mapLength_ || offset > mapLength_ - n) return false;
+  }
+  if (guardedCopy(buffer, mapBase_ + offset, n)) return true;
+  unmap();  // another program cut the file short
+  return false;
+}
+
+bool File::remap() {
+  struct stat st {};
+  if (::fstat(static_cast<int>(handle_), &st) != 0) return false;
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size == mapLength_) return mapLength_ != 0;
+  unmap();
+  if (size == 0 || size > kMaxMapped) return false;
+  void* p = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, static_cast<int>(handle_), 0);
+  if (p == MAP_FAILED) return false;
+  mapBase_ = static_cast<const char*>(p);
+  mapLength_ = size;
+  return true;
+}
+
+void File::unmap() {
+  if (mapBase_) ::munmap(const_cast<char*>(mapBase_), static_cast<std::size_t>(mapLength_));
+  mapBase_ = nullptr;
+  mapLength_ = 0;
+  readsPastMap_ = kReadsBeforeRemap;  // map again at the next read
+}
+
+}  // namespace shelvix::storage::platform
