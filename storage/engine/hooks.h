@@ -40,6 +40,12 @@ class IndexHooks {
     (void)recNo;
     return 0;
   }
+  // The record the next step in that direction is likely to reach (0: no
+  // guess), so that it can be fetched while the current one is being used.
+  virtual std::int32_t upcoming(bool forward) const {
+    (void)forward;
+    return 0;
+  }
   // Append: before the record is written, and after, with its number.
   virtual void beforeAppend() {}
   virtual void afterAppend(std::int32_t recNo) { (void)recNo; }

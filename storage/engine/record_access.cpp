@@ -97,7 +97,13 @@ std::int32_t Engine::firstVisible(WorkArea& wa, std::int32_t start, bool forward
     if (++passed > 4 && !wa.index->ordered()) return firstVisibleInBlocks(wa, r, forward);
     readRecord(wa, r, "  [GetDbfRecord]");
     wa.recNo = r;
-    if (visible(wa)) return r;
+    if (visible(wa)) {
+      // In tag order the next record lies anywhere in the file: start fetching
+      // it now, while the caller works with this one.
+      if (const std::int32_t upcoming = wa.index->upcoming(forward); upcoming >= 1 && upcoming <= wa.recCount)
+        wa.file->prefetch(wa.recordOffset(upcoming), wa.header.recordLength);
+      return r;
+    }
   }
   return 0;
 }

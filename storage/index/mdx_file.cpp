@@ -502,6 +502,15 @@ std::int32_t MdxTag::next() {
   return settle();
 }
 
+std::int32_t MdxTag::peek(bool forward) const {
+  if (path_.empty()) return 0;
+  const auto it = file_.cache_.find(path_.back().page);
+  if (it == file_.cache_.end() || !it->second.leaf()) return 0;
+  const int i = path_.back().index + (forward ? 1 : -1);
+  const auto& items = it->second.items;
+  return i >= 0 && i < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(i)].recNo : 0;
+}
+
 std::int32_t MdxTag::prior() {
   turn(true);
   while (!path_.empty()) {

@@ -81,6 +81,10 @@ class MdxTag {
   const std::string& currentKey() const { return currentKey_; }
   // The record number of the entry under the cursor, 0 when it is on none.
   std::int32_t current();
+  // The record of the entry one step on (forward or back) when it lies in the
+  // cursor's leaf as cached, else 0. Reads nothing, moves nothing: a guess for
+  // fetching that record early, never a position.
+  std::int32_t peek(bool forward) const;
 
   // --- changes (the file's header is marked for writing when needed)
   // Inserts before every entry with an equal key. A unique tag refuses a key

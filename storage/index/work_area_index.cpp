@@ -111,6 +111,12 @@ std::int32_t WorkAreaIndex::next(std::int32_t recNo) {
   });
 }
 
+std::int32_t WorkAreaIndex::upcoming(bool forward) const {
+  // Only the cached leaf is looked at, so no semaphore is needed: a node
+  // another program changed meanwhile only makes the guess wrong.
+  return controlling_ >= 0 ? tags_[static_cast<std::size_t>(controlling_)].tree->peek(forward) : 0;
+}
+
 std::int32_t WorkAreaIndex::prior(std::int32_t recNo) {
   return reading([&] {
     try {

@@ -59,6 +59,7 @@ class WorkAreaIndex : public IndexHooks {
 
   bool active() const override { return true; }
   bool ordered() const override { return controlling_ >= 0; }
+  std::int32_t upcoming(bool forward) const override;
   std::int32_t first() override;
   std::int32_t last() override;
   std::int32_t next(std::int32_t recNo) override;

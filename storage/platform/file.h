@@ -67,6 +67,10 @@ class File {
   // reads now go through a mapping.
   bool enableMappedReads();
 
+  // A hint that n bytes at `offset` will be read soon: where they are already
+  // in memory (mapping or read cache), the processor starts fetching them.
+  void prefetch(std::uint64_t offset, std::size_t n) const;
+
  private:
   bool readMapped(std::uint64_t offset, void* buffer, std::size_t n);
   bool remap();

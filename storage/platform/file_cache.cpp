@@ -103,6 +103,24 @@ int File::readCached(std::uint64_t offset, void* buffer, std::size_t n, std::siz
   return 0;
 }
 
+void File::prefetch(std::uint64_t offset, std::size_t n) const {
+  if (n == 0) return;
+  const char* at = nullptr;
+  if (mapBase_ && n <= mapLength_ && offset <= mapLength_ - n) {
+    at = mapBase_ + offset;
+  } else if (cache_) {
+    constexpr std::uint64_t B = FileReadCache::kBlock;
+    const std::uint64_t b = offset / B;
+    const std::int64_t slot = cache_->find(b);
+    if (slot >= 0 && (offset - b * B) + n <= cache_->lengthOf[static_cast<std::size_t>(slot)])
+      at = cache_->data(static_cast<std::uint32_t>(slot)) + (offset - b * B);
+  }
+  if (!at) return;
+  // Never faults: an address that is not readable is simply not fetched.
+  for (std::size_t i = 0; i < n; i += 64) __builtin_prefetch(at + i);
+  __builtin_prefetch(at + n - 1);
+}
+
 void File::cacheWrite(std::uint64_t offset, const void* buffer, std::size_t n) {
   if (!cache_ || n == 0) return;
   constexpr std::uint64_t B = FileReadCache::kBlock;
