@@ -239,13 +239,12 @@ bool Engine::use(std::string_view command) {
     wa.eof = wa.bof = wa.recCount == 0;
     wa.state = TableState::Open;
     wa.exclusive = exclusive;
-    // Nobody else can write an exclusive table: its records may stay in memory.
-    // Nobody else can write an exclusive table: its records may stay in memory
-    // (in large blocks, which a walk in key order also touches faster than the
-    // small pages of a mapping). Others may write a shared table: its records
-    // are read fresh, through the file's mapping where the system offers one.
-    if (exclusive && settings_.exclusiveReadCacheBytes > 0) wa.file->enableReadCache(settings_.exclusiveReadCacheBytes);
-    if (!exclusive) wa.file->enableMappedReads();
+    // Records are read through the file's mapping where the system offers one:
+    // as fresh as a read per record in a shared table, and without copying
+    // blocks ahead in an exclusive one. Elsewhere nobody else can write an
+    // exclusive table, so its records may stay in memory.
+    if (!wa.file->enableMappedReads() && exclusive && settings_.exclusiveReadCacheBytes > 0)
+      wa.file->enableReadCache(settings_.exclusiveReadCacheBytes);
     wa.readOnly = access == Access::ReadOnly;
     wa.oem = settings_.oemConversion;
     wa.hideDeleted = false;

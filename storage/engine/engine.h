@@ -52,8 +52,8 @@ struct EngineSettings {
   // about 10 seconds in all) and how long a change of a tree waits for readers.
   int semaphoreLockAttempts = 1000;
   double semaphoreWaitSeconds = 100;
-  // Memory for the records of a table open exclusively (0: every read goes to
-  // the file, as in a shared table).
+  // Memory for the records of a table open exclusively where files cannot be
+  // read through a mapping (Windows; 0: every read goes to the file).
   std::size_t exclusiveReadCacheBytes = 64u << 20;
   // How dates are shown as text: DD, MM, YY and YYYY stand for the parts, every
   // other character is kept. Windows programs take it from the system's short
