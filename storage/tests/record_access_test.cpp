@@ -228,6 +228,46 @@ TEST(LongScans, TheRecordFoundIsReadFresh) {
   EXPECT_EQ(std::string(a->fieldText(1)).substr(0, 3), "NEW");
 }
 
+// A shared walk reads each record as the file holds it at that step: a rewrite
+// and an append another program makes between two steps both show, however the
+// records reach this program (through a mapping of the file where there is one).
+TEST(SharedWalk, EachStepSeesWhatAnotherProgramWroteJustBefore) {
+  TempDir dir;
+  const std::string file = dir.path("walk.dbf");
+  TestEngine a, b;
+  ASSERT_TRUE(a->createDbf(file, sampleFields()));
+  ASSERT_TRUE(a->use(file));
+  ASSERT_TRUE(a->aLock());
+  for (int i = 1; i <= 30; ++i) {
+    a->clearRecord();
+    a->setFieldText(1, "R" + std::to_string(i));
+    ASSERT_TRUE(a->append());
+  }
+  ASSERT_TRUE(a->unlock());
+  ASSERT_TRUE(b->use(file));
+  std::vector<std::string> seen;
+  for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1)) {
+    seen.push_back(std::string(a->fieldText(1)).substr(0, 4));
+    if (a->recNo() == 10) {
+      ASSERT_TRUE(b->go(11));
+      ASSERT_TRUE(b->rLock());
+      b->setFieldText(1, "NEW");
+      ASSERT_TRUE(b->replace());
+      ASSERT_TRUE(b->unlock());
+    }
+    if (a->recNo() == 30) {
+      ASSERT_TRUE(b->aLock());
+      b->clearRecord();
+      b->setFieldText(1, "R31");
+      ASSERT_TRUE(b->append());
+      ASSERT_TRUE(b->unlock());
+    }
+  }
+  ASSERT_EQ(seen.size(), 31u);
+  EXPECT_EQ(seen[10], "NEW ");
+  EXPECT_EQ(seen[30], "R31 ");
+}
+
 TEST_F(Positioning, GetAndPutDbfRecordCheckTheirRange) {
   EXPECT_FALSE(e->getDbfRecord(0));
   EXPECT_EQ(e->dbfError(), 212);
