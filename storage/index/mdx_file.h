@@ -10,9 +10,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "storage/index/index_key.h"
@@ -208,7 +208,10 @@ class MdxFile {
   std::uint32_t endPage_ = 4;  // next free page
   int workArea_ = 0;
   std::vector<std::unique_ptr<MdxTag>> tags_;
-  std::map<std::uint32_t, MdxTag::Node> cache_;  // by page, all tags
+  // By page, all tags. Hashed: an insert looks up every node on its path, and
+  // an ordered map's pointer chase through thousands of nodes costs more than
+  // the rest of the descent.
+  std::unordered_map<std::uint32_t, MdxTag::Node> cache_;
 };
 
 // The tag text used in messages: file name, " [tag: ", tag name and "]".
