@@ -531,7 +531,7 @@ std::int32_t MdxTag::prior() {
   return 0;
 }
 
-std::int32_t MdxTag::seek(const std::string& key, int length) {
+void MdxTag::descendTo(const std::string& key, int length) {
   path_.clear();
   leavesWalked_ = 0;
   currentKey_.clear();
@@ -539,14 +539,20 @@ std::int32_t MdxTag::seek(const std::string& key, int length) {
   std::uint32_t page = root_;
   for (;;) {
     Node& n = node(page);
-    int i = 0;
-    while (i < static_cast<int>(n.items.size()) && compare(n.items[static_cast<std::size_t>(i)].key, key, length) < 0)
-      ++i;
+    // Items are in tag order: a binary search finds the first one >= key.
+    const auto at = std::partition_point(n.items.begin(), n.items.end(),
+                                         [&](const KeyEntry& e) { return compare(e.key, key, length) < 0; });
+    const int i = static_cast<int>(at - n.items.begin());
     path_.push_back({page, i});
     descended();
-    if (n.leaf()) return settle();
+    if (n.leaf()) return;
     page = childAt(n, i);
   }
+}
+
+std::int32_t MdxTag::seek(const std::string& key, int length) {
+  descendTo(key, length);
+  return settle();
 }
 
 bool MdxTag::seekEntry(const std::string& key, std::int32_t recNo) {
@@ -565,19 +571,15 @@ bool MdxTag::overflowing(const Node& n) const {
 bool MdxTag::insert(const std::string& keyIn, std::int32_t recNo) {
   std::string key = keyIn;
   key.resize(static_cast<std::size_t>(def_.keyLength), def_.keyType == KeyType::Character ? ' ' : '\0');
-  if (def_.unique && seek(key) != 0 && compare(currentKey_, key) == 0) return false;
-  // Descend to the insertion point: the first item >= key, in the leaf where the
-  // walk finds it (the end of a leaf is a valid place).
-  path_.clear();
-  std::uint32_t page = root_;
-  for (;;) {
-    Node& n = node(page);
-    int i = 0;
-    while (i < static_cast<int>(n.items.size()) && compare(n.items[static_cast<std::size_t>(i)].key, key) < 0) ++i;
-    path_.push_back({page, i});
-    descended();
-    if (n.leaf()) break;
-    page = childAt(n, i);
+  // The insertion point is the first item >= key, in the leaf where the walk
+  // finds it (the end of a leaf is a valid place). A unique tag looks on from
+  // there for an equal key (it may start the next leaf) and then comes back, so
+  // one descent serves both.
+  descendTo(key, 0);
+  if (def_.unique) {
+    const std::vector<Step> at = path_;
+    if (settle() != 0 && compare(currentKey_, key) == 0) return false;
+    path_ = at;
   }
   // The cached node takes the item in place (no copy of a whole node per insert).
   const std::uint32_t leafPage = path_.back().page;

@@ -138,6 +138,9 @@ class MdxTag {
   void turn(bool back);
   int order() const;  // 1-based position in the file's tag table
   std::string corrupted() const;
+  // Starts a new walk: the path from the root to the first leaf item >= key
+  // (only the first `length` bytes compared when length > 0).
+  void descendTo(const std::string& key, int length);
   std::int32_t descendFirst(std::uint32_t page);
   std::int32_t descendLast(std::uint32_t page);
   std::int32_t settle();  // from the cursor's leaf position to an entry, moving right over empty leaves
