@@ -142,9 +142,10 @@ void MdxFile::setPageCounter(std::uint32_t value) {
   headerDirty_ = true;
 }
 
-std::uint32_t MdxFile::appendBlock(const std::vector<std::uint8_t>& block) {
+std::uint32_t MdxFile::newPage() {
+  // No write here: the caller writes the block's contents at once, and that one
+  // write extends the file (a zero-filled block first would cost a second).
   const std::uint32_t page = endPage_;
-  writeBlock(page, block);
   endPage_ += kBlockBytes / kPageBytes;
   setPageCounter(endPage_);
   return page;
@@ -272,7 +273,7 @@ MdxTag& MdxFile::addTag(const TagDefinition& defIn, EntrySource& sorted, bool fo
   bool any = false;
   auto flushLeaf = [&](bool force) {
     if (leaf.items.empty() && !force) return;
-    leaf.page = appendBlock(std::vector<std::uint8_t>(kBlockBytes, 0));
+    leaf.page = newPage();
     tag->writeNode(leaf);
     level.push_back({leaf.items.empty() ? std::string() : leaf.items.back().key, static_cast<std::int32_t>(leaf.page)});
     leaf = {};
@@ -294,7 +295,7 @@ MdxTag& MdxFile::addTag(const TagDefinition& defIn, EntrySource& sorted, bool fo
       inner.items.assign(level.begin() + static_cast<std::ptrdiff_t>(i),
                          level.begin() + static_cast<std::ptrdiff_t>(i + n - 1));
       inner.rightmost = static_cast<std::uint32_t>(level[i + n - 1].recNo);
-      inner.page = appendBlock(std::vector<std::uint8_t>(kBlockBytes, 0));
+      inner.page = newPage();
       tag->writeNode(inner);
       up.push_back({level[i + n - 1].key, static_cast<std::int32_t>(inner.page)});
       i += n;
@@ -303,7 +304,7 @@ MdxTag& MdxFile::addTag(const TagDefinition& defIn, EntrySource& sorted, bool fo
   }
   tag->root_ = static_cast<std::uint32_t>(level.front().recNo);
   (void)itemLen;
-  tag->headerPage_ = appendBlock(std::vector<std::uint8_t>(kBlockBytes, 0));
+  tag->headerPage_ = newPage();
   tag->writeHeader();
   tags_.push_back(std::move(tag));
   rebuildTagTable();
@@ -595,8 +596,9 @@ bool MdxTag::insert(const std::string& keyIn, std::int32_t recNo) {
     file_.cache_.erase(leafPage);  // the cached node may be ahead of the file now
     throw;
   }
+  // The header (page counter, after a split) is written by the caller once all
+  // of its tags took the record: one write per change instead of one per tag.
   path_.clear();
-  file_.flush();
   return true;
 }
 
@@ -616,14 +618,14 @@ void MdxTag::split(std::size_t level, Node old) {
   } else {
     separator = old.items.back().key;
   }
-  fresh.page = file_.appendBlock(std::vector<std::uint8_t>(kBlockBytes, 0));
+  fresh.page = file_.newPage();
   writeNode(fresh);
   writeNode(old);
   if (level == 0) {
     Node root;
     root.items.push_back({separator, static_cast<std::int32_t>(old.page)});
     root.rightmost = fresh.page;
-    root.page = file_.appendBlock(std::vector<std::uint8_t>(kBlockBytes, 0));
+    root.page = file_.newPage();
     writeNode(root);
     root_ = root.page;
     writeHeader();

@@ -197,7 +197,8 @@ class MdxFile {
  private:
   friend class MdxTag;
   MdxFile(std::unique_ptr<platform::File> file, std::string path);
-  std::uint32_t appendBlock(const std::vector<std::uint8_t>& block);
+  // Claims the next block at the end of the file; the caller writes it.
+  std::uint32_t newPage();
   void writeBlock(std::uint32_t page, const std::vector<std::uint8_t>& block);
   // Reads the block at `page`; `who` names the tag in messages (null: the file).
   std::vector<std::uint8_t> readBlock(std::uint32_t page, const MdxTag* who = nullptr);

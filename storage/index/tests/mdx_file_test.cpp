@@ -162,6 +162,54 @@ TEST(MdxFile, RandomInsertsSplitNodesAndRoots) {
   EXPECT_TRUE(tag.seekEntry(key10(values[15000] % 5000), values[15000] + 1));
 }
 
+TEST(MdxFile, SplitsLeaveAWholeFileForOtherReaders) {
+  // Built leaves are full, so the first inserts split them; a split claims new
+  // blocks at the end of the file and writes each of them once. After every
+  // change another program must find the page counter equal to the length and
+  // every entry in place, however many tags split in that change.
+  struct Case {
+    const char* what;
+    int built;    // entries per tag, key10(2, 4, 6, ...)
+    int tags;     // tags changed together
+    int inserts;  // odd keys added to each tag, one change each
+  };
+  const Case cases[] = {
+      {"a leaf splits under its parent", 63 * 3, 1, 1},
+      {"the root leaf splits", 63, 1, 1},
+      {"two tags split in one change", 63, 2, 1},
+      {"splits climb to a new root", 63 * 63, 2, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.path("s.mdx");
+    {
+      auto built = MdxFile::create(path, "s");
+      std::vector<KeyEntry> sorted;
+      for (int i = 1; i <= c.built; ++i) sorted.push_back({key10(2 * i), i});
+      for (int t = 0; t < c.tags; ++t) built->addTag(charTag("t" + std::to_string(t)), sorted, true);
+    }
+    auto f = MdxFile::open(path, platform::ShareMode::DenyNone);
+    std::vector<int> odd;
+    for (int i = 0; i < c.built; ++i) odd.push_back(2 * i + 1);
+    std::shuffle(odd.begin(), odd.end(), std::mt19937(7));
+    for (int k = 0; k < c.inserts; ++k) {
+      for (int t = 0; t < c.tags; ++t) ASSERT_TRUE(f->tag(t).insert(key10(odd[k]), c.built + k + 1));
+      f->flush();
+      const auto b = readFile(path);
+      ASSERT_EQ(b.size() % 1024, 0u) << "after insert " << k;
+      ASSERT_EQ((b[32] | (b[33] << 8) | (b[34] << 16)) * 512u, b.size()) << "after insert " << k;
+    }
+    auto other = MdxFile::open(path, platform::ShareMode::DenyNone);
+    for (int t = 0; t < c.tags; ++t) {
+      const auto all = other->tag(t).entries();
+      ASSERT_EQ(all.size(), static_cast<std::size_t>(c.built + c.inserts));
+      EXPECT_TRUE(
+          std::is_sorted(all.begin(), all.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; }));
+    }
+  }
+}
+
 TEST(MdxFile, TagTableThreadsAndReplacement) {
   TempDir dir;
   const std::string path = dir.path("th.mdx");
