@@ -272,18 +272,19 @@ MdxTag& MdxFile::addTag(const TagDefinition& defIn, EntrySource& sorted, bool fo
   std::string previous;
   bool any = false;
   auto flushLeaf = [&](bool force) {
-    if (leaf.items.empty() && !force) return;
+    if (leaf.empty() && !force) return;
     leaf.page = newPage();
     tag->writeNode(leaf);
-    level.push_back({leaf.items.empty() ? std::string() : leaf.items.back().key, static_cast<std::int32_t>(leaf.page)});
+    level.push_back({leaf.empty() ? std::string() : std::string(tag->keyAt(leaf, leaf.size() - 1)),
+                     static_cast<std::int32_t>(leaf.page)});
     leaf = {};
   };
   for (KeyEntry e; sorted.next(e);) {
     if (def.unique && any && tag->compare(previous, e.key) == 0) continue;
     if (def.unique) previous = e.key;
     any = true;
-    leaf.items.push_back(std::move(e));
-    if (static_cast<int>(leaf.items.size()) == maxKeys) flushLeaf(false);
+    tag->insertItem(leaf, leaf.size(), e.key, e.recNo);
+    if (leaf.size() == maxKeys) flushLeaf(false);
   }
   flushLeaf(level.empty());
   // Upper levels: up to maxKeys items and the rightmost child per node.
@@ -292,8 +293,7 @@ MdxTag& MdxFile::addTag(const TagDefinition& defIn, EntrySource& sorted, bool fo
     for (std::size_t i = 0; i < level.size();) {
       const std::size_t n = std::min<std::size_t>(level.size() - i, static_cast<std::size_t>(maxKeys) + 1);
       MdxTag::Node inner;
-      inner.items.assign(level.begin() + static_cast<std::ptrdiff_t>(i),
-                         level.begin() + static_cast<std::ptrdiff_t>(i + n - 1));
+      for (std::size_t j = i; j + 1 < i + n; ++j) tag->insertItem(inner, inner.size(), level[j].key, level[j].recNo);
       inner.rightmost = static_cast<std::uint32_t>(level[i + n - 1].recNo);
       inner.page = newPage();
       tag->writeNode(inner);
@@ -319,8 +319,22 @@ MdxTag::MdxTag(MdxFile& file, TagDefinition def, std::uint32_t headerPage)
   maxKeys_ = 1012 / itemLength_;
 }
 
-int MdxTag::compare(const std::string& a, const std::string& b, int length) const {
-  std::string_view x(a), y(b);
+void MdxTag::insertItem(Node& n, int at, std::string_view key, std::int32_t ref) const {
+  const auto length = static_cast<std::size_t>(def_.keyLength);
+  const std::size_t from = static_cast<std::size_t>(at) * length;
+  const std::size_t copied = std::min(key.size(), length);
+  n.keys.insert(from, key.data(), copied);
+  if (copied < length) n.keys.insert(from + copied, length - copied, '\0');
+  n.refs.insert(n.refs.begin() + at, ref);
+}
+
+void MdxTag::eraseItem(Node& n, int at) const {
+  const auto length = static_cast<std::size_t>(def_.keyLength);
+  n.keys.erase(static_cast<std::size_t>(at) * length, length);
+  n.refs.erase(n.refs.begin() + at);
+}
+
+int MdxTag::compare(std::string_view x, std::string_view y, int length) const {
   if (length > 0) {
     x = x.substr(0, static_cast<std::size_t>(length));
     y = y.substr(0, static_cast<std::size_t>(length));
@@ -354,25 +368,26 @@ MdxTag::Node& MdxTag::node(std::uint32_t page) {
   n.page = page;
   const std::uint32_t count = get32(b, 0);
   if (count > static_cast<std::uint32_t>(maxKeys_)) throw IndexFailure{222, corrupted()};
+  const auto length = static_cast<std::size_t>(def_.keyLength);
+  n.keys.resize(count * length);
+  n.refs.resize(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::size_t at = 8 + i * static_cast<std::size_t>(itemLength_);
-    KeyEntry e;
-    e.recNo = static_cast<std::int32_t>(get32(b, at));
-    e.key.assign(reinterpret_cast<const char*>(&b[at + 4]), static_cast<std::size_t>(def_.keyLength));
-    n.items.push_back(std::move(e));
+    n.refs[i] = static_cast<std::int32_t>(get32(b, at));
+    std::memcpy(&n.keys[i * length], &b[at + 4], length);
   }
   n.rightmost = get32(b, 8 + count * static_cast<std::size_t>(itemLength_));
   if (!n.leaf()) {
     // Child pointers into the middle of a block are damage; page 0, pages of
     // the header and pages past the end show when the child is read.
-    for (const auto& e : n.items)
-      if (e.recNo % 2) throw IndexFailure{222, corrupted()};
+    for (const std::int32_t child : n.refs)
+      if (child % 2) throw IndexFailure{222, corrupted()};
     if (n.rightmost % 2) throw IndexFailure{222, corrupted()};
   } else {
     // A leaf names records, numbered from 1: anything else is damage, and a
     // negative number would address bytes before the table's first record.
-    for (const auto& e : n.items)
-      if (e.recNo < 1) throw IndexFailure{222, corrupted()};
+    for (const std::int32_t recNo : n.refs)
+      if (recNo < 1) throw IndexFailure{222, corrupted()};
   }
   // Keep the cache bounded: a simple flush when it grows large. 16384 nodes
   // hold the trees of a table of a few hundred thousand records.
@@ -382,13 +397,14 @@ MdxTag::Node& MdxTag::node(std::uint32_t page) {
 
 void MdxTag::writeNode(const Node& n) {
   std::vector<std::uint8_t> b(kBlockBytes, 0);
-  put32(b, 0, static_cast<std::uint32_t>(n.items.size()));
-  for (std::size_t i = 0; i < n.items.size(); ++i) {
+  const auto length = static_cast<std::size_t>(def_.keyLength);
+  put32(b, 0, static_cast<std::uint32_t>(n.size()));
+  for (std::size_t i = 0; i < n.refs.size(); ++i) {
     const std::size_t at = 8 + i * static_cast<std::size_t>(itemLength_);
-    put32(b, at, static_cast<std::uint32_t>(n.items[i].recNo));
-    std::memcpy(&b[at + 4], n.items[i].key.data(), std::min<std::size_t>(n.items[i].key.size(), def_.keyLength));
+    put32(b, at, static_cast<std::uint32_t>(n.refs[i]));
+    std::memcpy(&b[at + 4], &n.keys[i * length], length);
   }
-  put32(b, 8 + n.items.size() * static_cast<std::size_t>(itemLength_), n.rightmost);
+  put32(b, 8 + n.refs.size() * static_cast<std::size_t>(itemLength_), n.rightmost);
   file_.writeBlock(n.page, b);
   file_.cache_[n.page] = n;
 }
@@ -427,7 +443,7 @@ std::int32_t MdxTag::descendFirst(std::uint32_t page) {
     if (n.leaf()) {
       enteredLeaf();
       // Walking on, the next leaf cannot start below the key just left.
-      if (!n.items.empty() && !currentKey_.empty() && compare(n.items.front().key, currentKey_) < 0)
+      if (!n.empty() && !currentKey_.empty() && compare(keyAt(n, 0), currentKey_) < 0)
         throw IndexFailure{222, corrupted()};
     }
     if (n.leaf()) return settle();
@@ -441,12 +457,12 @@ std::int32_t MdxTag::descendLast(std::uint32_t page) {
     descended();
     if (n.leaf()) {
       enteredLeaf();
-      if (!n.items.empty() && !currentKey_.empty() && compare(n.items.back().key, currentKey_) > 0)
+      if (!n.empty() && !currentKey_.empty() && compare(keyAt(n, n.size() - 1), currentKey_) > 0)
         throw IndexFailure{222, corrupted()};
-      path_.push_back({page, static_cast<int>(n.items.size()) - 1});
-      if (n.items.empty()) return prior();
-      currentKey_ = n.items.back().key;
-      return n.items.back().recNo;
+      path_.push_back({page, n.size() - 1});
+      if (n.empty()) return prior();
+      currentKey_ = keyAt(n, n.size() - 1);
+      return n.refs.back();
     }
     path_.push_back({page, childCount(n) - 1});
     page = childAt(n, childCount(n) - 1);
@@ -458,9 +474,9 @@ std::int32_t MdxTag::settle() {
     Step& s = path_.back();
     Node& n = node(s.page);
     if (n.leaf()) {
-      if (s.index < static_cast<int>(n.items.size())) {
-        currentKey_ = n.items[static_cast<std::size_t>(s.index)].key;
-        return n.items[static_cast<std::size_t>(s.index)].recNo;
+      if (s.index < n.size()) {
+        currentKey_ = keyAt(n, s.index);
+        return n.refs[static_cast<std::size_t>(s.index)];
       }
       path_.pop_back();
       continue;
@@ -492,8 +508,8 @@ std::int32_t MdxTag::current() {
   if (path_.empty() || currentKey_.empty()) return 0;
   const Step& s = path_.back();
   Node& n = node(s.page);
-  if (!n.leaf() || s.index < 0 || s.index >= static_cast<int>(n.items.size())) return 0;
-  return n.items[static_cast<std::size_t>(s.index)].recNo;
+  if (!n.leaf() || s.index < 0 || s.index >= n.size()) return 0;
+  return n.refs[static_cast<std::size_t>(s.index)];
 }
 
 std::int32_t MdxTag::next() {
@@ -508,8 +524,8 @@ std::int32_t MdxTag::peek(bool forward) const {
   const auto it = file_.cache_.find(path_.back().page);
   if (it == file_.cache_.end() || !it->second.leaf()) return 0;
   const int i = path_.back().index + (forward ? 1 : -1);
-  const auto& items = it->second.items;
-  return i >= 0 && i < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(i)].recNo : 0;
+  const Node& n = it->second;
+  return i >= 0 && i < n.size() ? n.refs[static_cast<std::size_t>(i)] : 0;
 }
 
 std::int32_t MdxTag::prior() {
@@ -518,9 +534,9 @@ std::int32_t MdxTag::prior() {
     Step& s = path_.back();
     Node& n = node(s.page);
     if (n.leaf()) {
-      if (--s.index >= 0 && s.index < static_cast<int>(n.items.size())) {
-        currentKey_ = n.items[static_cast<std::size_t>(s.index)].key;
-        return n.items[static_cast<std::size_t>(s.index)].recNo;
+      if (--s.index >= 0 && s.index < n.size()) {
+        currentKey_ = keyAt(n, s.index);
+        return n.refs[static_cast<std::size_t>(s.index)];
       }
       path_.pop_back();
       continue;
@@ -541,9 +557,16 @@ void MdxTag::descendTo(const std::string& key, int length) {
   for (;;) {
     Node& n = node(page);
     // Items are in tag order: a binary search finds the first one >= key.
-    const auto at = std::partition_point(n.items.begin(), n.items.end(),
-                                         [&](const KeyEntry& e) { return compare(e.key, key, length) < 0; });
-    const int i = static_cast<int>(at - n.items.begin());
+    int i = 0;
+    for (int count = n.size(); count > 0;) {
+      const int half = count / 2;
+      if (compare(keyAt(n, i + half), key, length) < 0) {
+        i += half + 1;
+        count -= half + 1;
+      } else {
+        count = half;
+      }
+    }
     path_.push_back({page, i});
     descended();
     if (n.leaf()) return;
@@ -565,7 +588,7 @@ bool MdxTag::seekEntry(const std::string& key, std::int32_t recNo) {
 bool MdxTag::overflowing(const Node& n) const {
   // One item more than a full node holds: a full node has the maximum number of
   // keys, or no more than 3 bytes left of its 1016.
-  const int before = static_cast<int>(n.items.size()) - 1;
+  const int before = n.size() - 1;
   return before >= maxKeys_ || 1016 - before * itemLength_ <= 3;
 }
 
@@ -585,7 +608,7 @@ bool MdxTag::insert(const std::string& keyIn, std::int32_t recNo) {
   // The cached node takes the item in place (no copy of a whole node per insert).
   const std::uint32_t leafPage = path_.back().page;
   Node& leaf = node(leafPage);
-  leaf.items.insert(leaf.items.begin() + path_.back().index, KeyEntry{key, recNo});
+  insertItem(leaf, path_.back().index, key, recNo);
   try {
     // A node that was full before the insert is split; nothing over-full is ever written.
     if (overflowing(leaf))
@@ -603,27 +626,27 @@ bool MdxTag::insert(const std::string& keyIn, std::int32_t recNo) {
 }
 
 void MdxTag::split(std::size_t level, Node old) {
-  const std::size_t n = old.items.size();
+  const std::size_t n = old.refs.size();
   const std::size_t upper = n / 2, lower = n - upper;
+  const auto length = static_cast<std::size_t>(def_.keyLength);
   Node fresh;
-  fresh.items.assign(old.items.begin() + static_cast<std::ptrdiff_t>(lower), old.items.end());
+  fresh.keys.assign(old.keys, lower * length, std::string::npos);
+  fresh.refs.assign(old.refs.begin() + static_cast<std::ptrdiff_t>(lower), old.refs.end());
   fresh.rightmost = old.rightmost;
-  old.items.resize(lower);
-  std::string separator;
+  old.keys.resize(lower * length);
+  old.refs.resize(lower);
+  const std::string separator(keyAt(old, old.size() - 1));
   if (!old.leaf()) {
     // The old node's last item now only supplies its rightmost pointer.
-    separator = old.items.back().key;
-    old.rightmost = static_cast<std::uint32_t>(old.items.back().recNo);
-    old.items.pop_back();
-  } else {
-    separator = old.items.back().key;
+    old.rightmost = static_cast<std::uint32_t>(old.refs.back());
+    eraseItem(old, old.size() - 1);
   }
   fresh.page = file_.newPage();
   writeNode(fresh);
   writeNode(old);
   if (level == 0) {
     Node root;
-    root.items.push_back({separator, static_cast<std::int32_t>(old.page)});
+    insertItem(root, 0, separator, static_cast<std::int32_t>(old.page));
     root.rightmost = fresh.page;
     root.page = file_.newPage();
     writeNode(root);
@@ -632,15 +655,12 @@ void MdxTag::split(std::size_t level, Node old) {
     return;
   }
   Node parent = node(path_[level - 1].page);
-  const std::size_t at = static_cast<std::size_t>(path_[level - 1].index);
-  if (at < parent.items.size()) {
-    parent.items[at].recNo = static_cast<std::int32_t>(fresh.page);
-    parent.items.insert(parent.items.begin() + static_cast<std::ptrdiff_t>(at),
-                        KeyEntry{separator, static_cast<std::int32_t>(old.page)});
-  } else {
+  const int at = path_[level - 1].index;
+  if (at < parent.size())
+    parent.refs[static_cast<std::size_t>(at)] = static_cast<std::int32_t>(fresh.page);
+  else
     parent.rightmost = fresh.page;
-    parent.items.push_back({separator, static_cast<std::int32_t>(old.page)});
-  }
+  insertItem(parent, at, separator, static_cast<std::int32_t>(old.page));
   if (overflowing(parent))
     split(level - 1, std::move(parent));
   else
@@ -652,7 +672,7 @@ bool MdxTag::remove(const std::string& keyIn, std::int32_t recNo) {
   key.resize(static_cast<std::size_t>(def_.keyLength), def_.keyType == KeyType::Character ? ' ' : '\0');
   if (!seekEntry(key, recNo)) return false;
   Node leaf = node(path_.back().page);
-  leaf.items.erase(leaf.items.begin() + path_.back().index);
+  eraseItem(leaf, path_.back().index);
   writeNode(leaf);
   path_.clear();
   return true;

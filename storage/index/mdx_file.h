@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -97,7 +98,7 @@ class MdxTag {
   std::vector<KeyEntry> entries();
 
   // Tag order of two keys: ascending or descending as the tag says.
-  int compare(const std::string& a, const std::string& b, int length = 0) const;
+  int compare(std::string_view a, std::string_view b, int length = 0) const;
 
  private:
   friend class MdxFile;
@@ -110,11 +111,18 @@ class MdxTag {
     // The next entry, or false at the end.
     virtual bool next(KeyEntry& out) = 0;
   };
+  // A node's items as two flat arrays: the keys back to back (the tag's key
+  // length each, as in the block) and their numbers, record numbers in a leaf
+  // and child pages in an interior node. The search within a node then reads
+  // its keys from one piece of memory rather than from a string apiece.
   struct Node {
     std::uint32_t page = 0;
-    std::vector<KeyEntry> items;  // interior: recNo holds the child page
+    std::string keys;
+    std::vector<std::int32_t> refs;
     std::uint32_t rightmost = 0;  // 0 in a leaf
     bool leaf() const { return rightmost == 0; }
+    int size() const { return static_cast<int>(refs.size()); }
+    bool empty() const { return refs.empty(); }
   };
   struct Step {
     std::uint32_t page;
@@ -126,9 +134,17 @@ class MdxTag {
   void writeNode(const Node& n);
   void writeHeader();
   std::uint32_t childAt(const Node& n, int index) const {
-    return index < static_cast<int>(n.items.size()) ? static_cast<std::uint32_t>(n.items[index].recNo) : n.rightmost;
+    return index < n.size() ? static_cast<std::uint32_t>(n.refs[static_cast<std::size_t>(index)]) : n.rightmost;
   }
-  int childCount(const Node& n) const { return static_cast<int>(n.items.size()) + (n.leaf() ? 0 : 1); }
+  int childCount(const Node& n) const { return n.size() + (n.leaf() ? 0 : 1); }
+  std::string_view keyAt(const Node& n, int index) const {
+    const auto length = static_cast<std::size_t>(def_.keyLength);
+    return {n.keys.data() + static_cast<std::size_t>(index) * length, length};
+  }
+  // Puts an item before item `at` (at == size: after the last); a key shorter
+  // than the key length is filled with zero bytes as the block would hold it.
+  void insertItem(Node& n, int at, std::string_view key, std::int32_t ref) const;
+  void eraseItem(Node& n, int at) const;
   // Called for every level a walk descends: a path deeper than any real tree
   // means a cycle in a damaged file.
   void descended();
