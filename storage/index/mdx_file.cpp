@@ -369,6 +369,10 @@ MdxTag::Node& MdxTag::node(std::uint32_t page) {
   const std::uint32_t count = get32(b, 0);
   if (count > static_cast<std::uint32_t>(maxKeys_)) throw IndexFailure{222, corrupted()};
   const auto length = static_cast<std::size_t>(def_.keyLength);
+  // Room for the item an insert adds before the node splits, so the first
+  // insert into a node read from the file does not move its arrays.
+  n.keys.reserve((static_cast<std::size_t>(maxKeys_) + 1) * length);
+  n.refs.reserve(static_cast<std::size_t>(maxKeys_) + 1);
   n.keys.resize(count * length);
   n.refs.resize(count);
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -406,7 +410,9 @@ void MdxTag::writeNode(const Node& n) {
   }
   put32(b, 8 + n.refs.size() * static_cast<std::size_t>(itemLength_), n.rightmost);
   file_.writeBlock(n.page, b);
-  file_.cache_[n.page] = n;
+  // An insert changes the cached node in place and writes that very node.
+  Node& cached = file_.cache_[n.page];
+  if (&cached != &n) cached = n;
 }
 
 int MdxTag::order() const {
