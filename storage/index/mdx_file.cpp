@@ -162,17 +162,39 @@ std::vector<std::uint8_t> MdxFile::readBlock(std::uint32_t page, const MdxTag* w
   if (page == 0 && who)
     throw IndexFailure{254, "Invalid Node Number (0) in DBF Area " + std::to_string(workArea_) + ", Order " +
                                 std::to_string(who->order()) + " " + tagText(*this, *who) + " [GetNode]"};
-  const std::string failed = "Error reading index file: " + (who ? tagText(*this, *who) : path_) + " [SeekAndRead]";
+  auto failed = [&] { return "Error reading index file: " + (who ? tagText(*this, *who) : path_) + " [SeekAndRead]"; };
   // Pages 1-3 are the file header; a block there is a damaged pointer.
-  if (page < 4) throw IndexFailure{222, failed};
+  if (page < 4) throw IndexFailure{222, failed()};
   if (int code = file_->readAt(static_cast<std::uint64_t>(page) * kPageBytes, block.data(), kBlockBytes, got))
-    throw IndexFailure{code, failed};
-  if (got != kBlockBytes) throw IndexFailure{222, failed};  // a pointer past the end of the file
+    throw IndexFailure{code, failed()};
+  if (got != kBlockBytes) throw IndexFailure{222, failed()};  // a pointer past the end of the file
   return block;
 }
 
-void MdxFile::reload() {
+MdxTag::Node& MdxFile::cacheSlot(std::uint32_t page) {
+  if (page >= cache_.size()) cache_.resize(page + 1);
+  auto& slot = cache_[page];
+  if (!slot) {
+    slot = std::make_unique<MdxTag::Node>();
+    ++cached_;
+  }
+  return *slot;
+}
+
+void MdxFile::uncache(std::uint32_t page) {
+  if (page < cache_.size() && cache_[page]) {
+    cache_[page].reset();
+    --cached_;
+  }
+}
+
+void MdxFile::clearCache() {
   cache_.clear();
+  cached_ = 0;
+}
+
+void MdxFile::reload() {
+  clearCache();
   std::uint64_t size = 0;
   std::size_t got = 0;
   const std::string unable = "Unable to open index: " + path_;
@@ -361,8 +383,7 @@ void MdxTag::writeHeader() {
 }
 
 MdxTag::Node& MdxTag::node(std::uint32_t page) {
-  auto it = file_.cache_.find(page);
-  if (it != file_.cache_.end()) return it->second;
+  if (Node* cached = file_.cachedNode(page)) return *cached;
   std::vector<std::uint8_t> b = file_.readBlock(page, this);
   Node n;
   n.page = page;
@@ -395,8 +416,8 @@ MdxTag::Node& MdxTag::node(std::uint32_t page) {
   }
   // Keep the cache bounded: a simple flush when it grows large. 16384 nodes
   // hold the trees of a table of a few hundred thousand records.
-  if (file_.cache_.size() > 16384) file_.cache_.clear();
-  return file_.cache_[page] = std::move(n);
+  if (file_.cached_ > 16384) file_.clearCache();
+  return file_.cacheSlot(page) = std::move(n);
 }
 
 void MdxTag::writeNode(const Node& n) {
@@ -411,7 +432,7 @@ void MdxTag::writeNode(const Node& n) {
   put32(b, 8 + n.refs.size() * static_cast<std::size_t>(itemLength_), n.rightmost);
   file_.writeBlock(n.page, b);
   // An insert changes the cached node in place and writes that very node.
-  Node& cached = file_.cache_[n.page];
+  Node& cached = file_.cacheSlot(n.page);
   if (&cached != &n) cached = n;
 }
 
@@ -527,11 +548,10 @@ std::int32_t MdxTag::next() {
 
 std::int32_t MdxTag::peek(bool forward) const {
   if (path_.empty()) return 0;
-  const auto it = file_.cache_.find(path_.back().page);
-  if (it == file_.cache_.end() || !it->second.leaf()) return 0;
+  const Node* n = file_.cachedNode(path_.back().page);
+  if (!n || !n->leaf()) return 0;
   const int i = path_.back().index + (forward ? 1 : -1);
-  const Node& n = it->second;
-  return i >= 0 && i < n.size() ? n.refs[static_cast<std::size_t>(i)] : 0;
+  return i >= 0 && i < n->size() ? n->refs[static_cast<std::size_t>(i)] : 0;
 }
 
 std::int32_t MdxTag::prior() {
@@ -622,7 +642,7 @@ bool MdxTag::insert(const std::string& keyIn, std::int32_t recNo) {
     else
       writeNode(leaf);
   } catch (...) {
-    file_.cache_.erase(leafPage);  // the cached node may be ahead of the file now
+    file_.uncache(leafPage);  // the cached node may be ahead of the file now
     throw;
   }
   // The header (page counter, after a split) is written by the caller once all

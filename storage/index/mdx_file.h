@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "storage/index/index_key.h"
@@ -228,10 +227,15 @@ class MdxFile {
   std::uint32_t endPage_ = 4;  // next free page
   int workArea_ = 0;
   std::vector<std::unique_ptr<MdxTag>> tags_;
-  // By page, all tags. Hashed: an insert looks up every node on its path, and
-  // an ordered map's pointer chase through thousands of nodes costs more than
-  // the rest of the descent.
-  std::unordered_map<std::uint32_t, MdxTag::Node> cache_;
+  // The cached nodes of all tags, indexed by page: an insert looks up every
+  // node on its path, and pages are small numbers bounded by the file's length,
+  // so a slot per page costs less than any map's search.
+  std::vector<std::unique_ptr<MdxTag::Node>> cache_;
+  std::size_t cached_ = 0;  // nodes in cache_
+  MdxTag::Node* cachedNode(std::uint32_t page) const { return page < cache_.size() ? cache_[page].get() : nullptr; }
+  MdxTag::Node& cacheSlot(std::uint32_t page);  // the cached node, a new empty one when none
+  void uncache(std::uint32_t page);
+  void clearCache();
 };
 
 // The tag text used in messages: file name, " [tag: ", tag name and "]".
