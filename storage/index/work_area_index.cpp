@@ -129,15 +129,37 @@ std::int32_t WorkAreaIndex::prior(std::int32_t recNo) {
   });
 }
 
+template <class Body>
+void WorkAreaIndex::updateTags(Body&& body) {
+  // The tags change first and the file header (its page counter) is written once
+  // after all of them. However the change ends, blocks it already added at the
+  // end of the file are counted before the semaphore goes: other programs put
+  // their new blocks at the page the header names.
+  auto flushQuietly = [&] {
+    try {
+      file_->flush();
+    } catch (const IndexFailure&) {
+      // The change's own failure is the one reported.
+    }
+  };
+  try {
+    body();
+    file_->flush();
+  } catch (const IndexFailure& f) {
+    flushQuietly();
+    throw EngineFailure{254, "Index file corrupted. " + f.context + " [AppendNewKey]"};
+  } catch (...) {
+    flushQuietly();
+    throw;
+  }
+}
+
 void WorkAreaIndex::afterAppend(std::int32_t recNo) {
   changing([&] {
-    try {
+    updateTags([&] {
       for (Tag& t : tags_)
         if (belongs(t)) t.tree->insert(keyOf(t), recNo);
-      file_->flush();
-    } catch (const IndexFailure& f) {
-      throw EngineFailure{254, "Index file corrupted. " + f.context + " [AppendNewKey]"};
-    }
+    });
   });
   cursorRec_ = 0;
 }
@@ -163,7 +185,7 @@ void WorkAreaIndex::afterReplace(std::int32_t recNo) {
 }
 
 void WorkAreaIndex::replaceKeys(std::int32_t recNo) {
-  try {
+  updateTags([&] {
     for (std::size_t i = 0; i < tags_.size() && i < oldKeys_.size(); ++i) {
       Tag& t = tags_[i];
       const std::string key = keyOf(t);
@@ -172,10 +194,7 @@ void WorkAreaIndex::replaceKeys(std::int32_t recNo) {
       if (oldBelongs_[i]) t.tree->remove(oldKeys_[i], recNo);
       if (in) t.tree->insert(key, recNo);
     }
-    file_->flush();
-  } catch (const IndexFailure& f) {
-    throw EngineFailure{254, "Index file corrupted. " + f.context + " [AppendNewKey]"};
-  }
+  });
 }
 
 void WorkAreaIndex::sync(std::int32_t recNo) {

@@ -77,6 +77,9 @@ class WorkAreaIndex : public IndexHooks {
   // Puts the controlling tag's cursor on `recNo` when it is not already there.
   bool placeOn(std::int32_t recNo);
   void replaceKeys(std::int32_t recNo);
+  // Runs the tag changes of one record, then writes the file header once.
+  template <class Body>
+  void updateTags(Body&& body);
   // Places the controlling tag's cursor on the record in the buffer; a missing
   // entry fails with error 212 when `strict`, else returns false.
   bool syncTo(std::int32_t recNo, bool strict);

@@ -137,6 +137,37 @@ TEST_F(IndexedTable, ManyAppendsSplitTheTree) {
   EXPECT_EQ(walk(), names);
 }
 
+TEST_F(IndexedTable, AnAppendThatFailsInALaterTagStillCountsTheBlocksItAdded) {
+  // NAME's only leaf is full, so the append splits it (two new blocks at the
+  // end); AGE's damaged root then stops the append. The file header is written
+  // once per change, after all tags: it must still name the new length, or the
+  // next program to grow the file would write over NAME's new blocks.
+  for (int i = 0; i < 58; ++i) add("P" + std::to_string(100 + i), 20, "20000101");
+  ASSERT_TRUE(makeIndex(e.engine, {{"NAME", "name", "", false, false}, {"AGE", "age", "", false, false}}, ""));
+  ASSERT_TRUE(e->closeDbf());
+  const std::string mdx = dir.path("people.mdx");
+  auto b = testing::readFile(mdx);
+  auto get32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (b[at + 3] << 24));
+  };
+  ASSERT_EQ(std::string(reinterpret_cast<char*>(&b[512 + 64 + 4])), "AGE");
+  const std::size_t ageRoot = get32(get32(512 + 64) * 512u) * 512u;
+  b[ageRoot] = 0xFF;  // more items than a node holds
+  testing::writeFile(mdx, b);
+  const std::size_t before = b.size();
+
+  ASSERT_TRUE(e->use(file));
+  ASSERT_TRUE(setIndexTo(e.engine, ""));
+  ASSERT_TRUE(e->aLock());
+  e->clearRecord();
+  e->setFieldText(1, "Q");
+  EXPECT_FALSE(e->append());
+  EXPECT_EQ(e->dbfError(), 254) << e->lastError().context;
+  b = testing::readFile(mdx);
+  EXPECT_GT(b.size(), before) << "NAME split";
+  EXPECT_EQ(get32(32) * 512u, b.size()) << "page counter = file length in pages, with the other program's view";
+}
+
 TEST_F(IndexedTable, BadTagsAndFilesAreEngineErrors) {
   struct Case {
     TagSpec tag;
