@@ -94,10 +94,7 @@ int compareKeys(KeyType type, std::string_view a, std::string_view b) {
     }
     case KeyType::Character: break;
   }
-  const std::size_t n = std::min(a.size(), b.size());
-  const int c = std::memcmp(a.data(), b.data(), n);
-  if (c != 0) return c < 0 ? -1 : 1;
-  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+  return compareCharacterKeys(a, b);
 }
 
 }  // namespace shelvix::storage

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,14 @@ double decodeDateKey(std::string_view key);
 // Negative, zero or positive as `a` sorts before, with or after `b` in an
 // ascending tag of that key type. Both keys have the tag's key length.
 int compareKeys(KeyType type, std::string_view a, std::string_view b);
+
+// compareKeys for character keys, inline: the search within a node of a
+// character tag compares a few keys per level on every insert and seek.
+inline int compareCharacterKeys(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  const int c = std::memcmp(a.data(), b.data(), n);
+  if (c != 0) return c < 0 ? -1 : 1;
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
 
 }  // namespace shelvix::storage

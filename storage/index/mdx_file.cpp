@@ -361,7 +361,7 @@ int MdxTag::compare(std::string_view x, std::string_view y, int length) const {
     x = x.substr(0, static_cast<std::size_t>(length));
     y = y.substr(0, static_cast<std::size_t>(length));
   }
-  const int c = compareKeys(def_.keyType, x, y);
+  const int c = def_.keyType == KeyType::Character ? compareCharacterKeys(x, y) : compareKeys(def_.keyType, x, y);
   return def_.descending ? -c : c;
 }
 
@@ -421,7 +421,8 @@ MdxTag::Node& MdxTag::node(std::uint32_t page) {
 }
 
 void MdxTag::writeNode(const Node& n) {
-  std::vector<std::uint8_t> b(kBlockBytes, 0);
+  std::vector<std::uint8_t>& b = file_.nodeBlock_;  // reused: a node is written on every insert
+  b.assign(kBlockBytes, 0);
   const auto length = static_cast<std::size_t>(def_.keyLength);
   put32(b, 0, static_cast<std::uint32_t>(n.size()));
   for (std::size_t i = 0; i < n.refs.size(); ++i) {
@@ -619,17 +620,22 @@ bool MdxTag::overflowing(const Node& n) const {
 }
 
 bool MdxTag::insert(const std::string& keyIn, std::int32_t recNo) {
-  std::string key = keyIn;
-  key.resize(static_cast<std::size_t>(def_.keyLength), def_.keyType == KeyType::Character ? ' ' : '\0');
+  // Keys computed from records come at the key length already: no copy then.
+  std::string padded;
+  if (keyIn.size() != static_cast<std::size_t>(def_.keyLength)) {
+    padded = keyIn;
+    padded.resize(static_cast<std::size_t>(def_.keyLength), def_.keyType == KeyType::Character ? ' ' : '\0');
+  }
+  const std::string& key = padded.empty() ? keyIn : padded;
   // The insertion point is the first item >= key, in the leaf where the walk
   // finds it (the end of a leaf is a valid place). A unique tag looks on from
   // there for an equal key (it may start the next leaf) and then comes back, so
   // one descent serves both.
   descendTo(key, 0);
   if (def_.unique) {
-    const std::vector<Step> at = path_;
+    savedPath_.assign(path_.begin(), path_.end());
     if (settle() != 0 && compare(currentKey_, key) == 0) return false;
-    path_ = at;
+    path_.assign(savedPath_.begin(), savedPath_.end());
   }
   // The cached node takes the item in place (no copy of a whole node per insert).
   const std::uint32_t leafPage = path_.back().page;

@@ -170,6 +170,7 @@ class MdxTag {
   int maxKeys_ = 0;
   bool forMatched_ = false;
   std::vector<Step> path_;
+  std::vector<Step> savedPath_;  // insert's place while a unique tag looks for an equal key
   std::string currentKey_;
   std::uint32_t leavesWalked_ = 0;  // since the walk started or turned
   bool walkingBack_ = false;
@@ -231,7 +232,8 @@ class MdxFile {
   // node on its path, and pages are small numbers bounded by the file's length,
   // so a slot per page costs less than any map's search.
   std::vector<std::unique_ptr<MdxTag::Node>> cache_;
-  std::size_t cached_ = 0;  // nodes in cache_
+  std::size_t cached_ = 0;               // nodes in cache_
+  std::vector<std::uint8_t> nodeBlock_;  // the block MdxTag::writeNode fills
   MdxTag::Node* cachedNode(std::uint32_t page) const { return page < cache_.size() ? cache_[page].get() : nullptr; }
   MdxTag::Node& cacheSlot(std::uint32_t page);  // the cached node, a new empty one when none
   void uncache(std::uint32_t page);
