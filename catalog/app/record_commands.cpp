@@ -105,10 +105,11 @@ void RecordCommands::pack() {
     throw;
   }
   source_.enableControls();
-  view_.letMessagesRun();
   // Pack moved the table to its first record; the label must not go on
-  // claiming that a record which no longer exists is marked.
+  // claiming that a record which no longer exists is marked. Set before the
+  // waiting messages run, which may already act on the screen.
   followRecord();
+  view_.letMessagesRun();
 }
 
 void RecordCommands::recall() {

@@ -27,6 +27,7 @@ struct ScriptedView : RecordScreenView {
   std::optional<std::string> typed;
   std::vector<std::string> inputs;  // "caption|icon|prompt|initial"
   std::optional<bool> label;        // the deleted label as last set
+  std::optional<bool> labelPumped;  // ... when waiting messages last ran
   int focused = 0, grids = 0, closed = 0, busy = 0, pumped = 0;
 
   char messageBox(const std::string& caption, const std::string& icon, const std::string& text,
@@ -43,7 +44,10 @@ struct ScriptedView : RecordScreenView {
     return typed;
   }
   void setBusyCursor(bool on) override { busy += on ? 1 : -1; }
-  void letMessagesRun() override { ++pumped; }
+  void letMessagesRun() override {
+    ++pumped;
+    labelPumped = label;
+  }
   void showDeletedLabel(bool on) override { label = on; }
   void focusFirstEdit() override { ++focused; }
   void showGrid() override { ++grids; }
@@ -234,6 +238,7 @@ TEST(RecordPack, RemovesTheMarkedRecordsAndReopensShared) {
   EXPECT_FALSE(s.table->exclusive());
   EXPECT_EQ(s.view.label, false) << "the first record after a pack is never marked";
   EXPECT_EQ(s.view.pumped, 1);
+  EXPECT_EQ(s.view.labelPumped, false) << "messages that run after the pack see the label already right";
   EXPECT_TRUE(s.e.trapped.empty());
   // Shared again: a second user can open the file.
   storage::Engine other;
