@@ -80,6 +80,10 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, platform::ShareM
   std::unique_ptr<platform::File> f;
   if (int code = platform::File::open(path, platform::Access::ReadWrite, share, f))
     throw IndexFailure{code, "SetIndexTo(" + path + ")"};
+  // A node the cache does not hold yet is copied out of the system's pages of
+  // the file, the very pages other programs' writes land in, without a read
+  // call per node (where the system offers such mappings).
+  f->enableMappedReads();
   std::uint64_t size = 0;
   f->size(size);
   const std::string unable = "Unable to open index: " + path;
