@@ -387,10 +387,14 @@ void MdxTag::writeHeader() {
 }
 
 MdxTag::Node& MdxTag::node(std::uint32_t page) {
-  if (Node* cached = file_.cachedNode(page)) return *cached;
+  if (Node* cached = file_.cachedNode(page)) {
+    if (cached->keyLength != def_.keyLength) throw IndexFailure{222, corrupted()};  // another tag's node
+    return *cached;
+  }
   std::vector<std::uint8_t> b = file_.readBlock(page, this);
   Node n;
   n.page = page;
+  n.keyLength = def_.keyLength;
   const std::uint32_t count = get32(b, 0);
   if (count > static_cast<std::uint32_t>(maxKeys_)) throw IndexFailure{222, corrupted()};
   const auto length = static_cast<std::size_t>(def_.keyLength);
@@ -439,6 +443,7 @@ void MdxTag::writeNode(const Node& n) {
   // An insert changes the cached node in place and writes that very node.
   Node& cached = file_.cacheSlot(n.page);
   if (&cached != &n) cached = n;
+  cached.keyLength = def_.keyLength;
 }
 
 int MdxTag::order() const {

@@ -119,6 +119,9 @@ class MdxTag {
     std::string keys;
     std::vector<std::int32_t> refs;
     std::uint32_t rightmost = 0;  // 0 in a leaf
+    // The key length of the tag that read or wrote it: in a damaged file two
+    // tags may name the same block, and another tag's keys would not fit.
+    int keyLength = 0;
     bool leaf() const { return rightmost == 0; }
     int size() const { return static_cast<int>(refs.size()); }
     bool empty() const { return refs.empty(); }

@@ -349,6 +349,53 @@ TEST(MdxFile, DamagedTreesEndInErrors) {
   }
 }
 
+TEST(MdxFile, ABlockNamedByTagsOfOtherKeyLengthsIsDamage) {
+  // Tag B's root pointer damaged to name tag A's root: the nodes cached for one
+  // tag hold keys of its length, which the other must not take for its own.
+  TempDir dir;
+  const std::string path = dir.path("k.mdx");
+  {
+    auto f = MdxFile::create(path, "k");
+    std::vector<KeyEntry> a, b;
+    for (int i = 1; i <= 100; ++i) {
+      a.push_back({key10(i), i});
+      b.push_back({key10(i) + "XY", i});
+    }
+    f->addTag(charTag("a"), a, true);
+    TagDefinition longer = charTag("b");
+    longer.keyLength = 12;
+    f->addTag(longer, b, true);
+  }
+  auto bytes = readFile(path);
+  auto get32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (bytes[at + 3] << 24));
+  };
+  const std::size_t headerA = get32(512 + 32) * 512u, headerB = get32(512 + 64) * 512u;
+  for (int i = 0; i < 4; ++i)
+    bytes[headerB + static_cast<std::size_t>(i)] = bytes[headerA + static_cast<std::size_t>(i)];
+  testing::writeFile(path, bytes);
+  struct Case {
+    const char* what;
+    int walked, changed;  // tag walked first, then tag changed
+  };
+  const Case cases[] = {{"A's nodes cached, B inserts", 0, 1}, {"B's nodes cached, A inserts", 1, 0}};
+  for (const Case& c : cases) {
+    auto f = MdxFile::open(path, platform::ShareMode::DenyNone);
+    try {
+      for (std::int32_t r = f->tag(c.walked).first(); r != 0;) r = f->tag(c.walked).next();
+    } catch (const IndexFailure&) {
+      // B read as if its keys were 12 bytes may already look damaged.
+    }
+    try {
+      f->tag(c.changed).insert(std::string(static_cast<std::size_t>(f->tag(c.changed).definition().keyLength), 'K'),
+                               999);
+      ADD_FAILURE() << c.what << ": the insert went through";
+    } catch (const IndexFailure& e) {
+      EXPECT_EQ(e.code, 222) << c.what;
+    }
+  }
+}
+
 TEST(MdxFile, ImpossibleTagHeaderLengthsAreRefused) {
   TempDir dir;
   const std::string path = dir.path("h.mdx");
