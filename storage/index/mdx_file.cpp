@@ -81,9 +81,10 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, platform::ShareM
   if (int code = platform::File::open(path, platform::Access::ReadWrite, share, f))
     throw IndexFailure{code, "SetIndexTo(" + path + ")"};
   // A node the cache does not hold yet is copied out of the system's pages of
-  // the file, the very pages other programs' writes land in, without a read
-  // call per node (where the system offers such mappings).
-  f->enableMappedReads();
+  // the file, the very pages other programs' writes land in, and a changed node
+  // is stored into them, without a system call per node (where the system
+  // offers such mappings). Nothing reads an index file's date.
+  f->enableMappedWrites();
   std::uint64_t size = 0;
   f->size(size);
   const std::string unable = "Unable to open index: " + path;

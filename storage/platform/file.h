@@ -66,6 +66,12 @@ class File {
   // views of files on network drives are not, this does nothing. Returns whether
   // reads now go through a mapping.
   bool enableMappedReads();
+  // As enableMappedReads, and writeAt also stores into the mapping where it
+  // covers the bytes (a file open for writing): other programs see them at
+  // once, as after a write call. The system then dates the file when it first
+  // stores a changed page rather than at every write, so this is not for files
+  // whose date means something. Returns whether writes can go there.
+  bool enableMappedWrites();
 
   // A hint that n bytes at `offset` will be read soon: where they are already
   // in memory (mapping or read cache), the processor starts fetching them.
@@ -73,6 +79,10 @@ class File {
 
  private:
   bool readMapped(std::uint64_t offset, void* buffer, std::size_t n);
+  bool writeMapped(std::uint64_t offset, const void* buffer, std::size_t n);
+  // Whether [offset, offset + n) lies in the mapping, renewing it after enough
+  // accesses beyond it.
+  bool mapped(std::uint64_t offset, std::size_t n);
   bool remap();
   void unmap();
   void cacheWrite(std::uint64_t offset, const void* buffer, std::size_t n);
@@ -88,9 +98,10 @@ class File {
   std::shared_ptr<struct FileReadCache> cache_;  // null: reads go to the system
   // The shared mapping behind enableMappedReads (POSIX only).
   bool mappedReads_ = false;
-  const char* mapBase_ = nullptr;
+  bool mappedWrites_ = false;
+  char* mapBase_ = nullptr;
   std::uint64_t mapLength_ = 0;
-  unsigned readsPastMap_ = 0;  // reads beyond the mapping since it was last renewed
+  unsigned readsPastMap_ = 0;  // accesses beyond the mapping since it was last renewed
 };
 
 // Whether a file exists (names in the ANSI code page).

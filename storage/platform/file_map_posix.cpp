@@ -66,7 +66,8 @@ void installSigbusGuard() {
   });
 }
 
-// Copies n bytes out of a mapping; false when part of it is no longer in the file.
+// Copies n bytes into or out of a mapping; false when part of it is no longer in
+// the file (or, written, has no room on the disk).
 bool guardedCopy(void* to, const char* from, std::size_t n) {
   sigjmp_buf guard;
   if (sigsetjmp(guard, 0) != 0) return false;  // 0: saving the signal mask would cost a system call
@@ -96,17 +97,36 @@ bool File::enableMappedReads() {
   return true;
 }
 
-bool File::readMapped(std::uint64_t offset, void* buffer, std::size_t n) {
-  if (n > mapLength_ || offset > mapLength_ - n) {
-    if (readsPastMap_ < kReadsBeforeRemap) {
-      ++readsPastMap_;
-      return false;
-    }
-    readsPastMap_ = 0;
-    if (!remap() || n > mapLength_ || offset > mapLength_ - n) return false;
+bool File::enableMappedWrites() {
+  if (!enableMappedReads()) return false;
+  mappedWrites_ = true;
+  unmap();  // mapped again for writing at the next access
+  return true;
+}
+
+bool File::mapped(std::uint64_t offset, std::size_t n) {
+  if (n <= mapLength_ && offset <= mapLength_ - n) return true;
+  if (readsPastMap_ < kReadsBeforeRemap) {
+    ++readsPastMap_;
+    return false;
   }
+  readsPastMap_ = 0;
+  return remap() && n <= mapLength_ && offset <= mapLength_ - n;
+}
+
+bool File::readMapped(std::uint64_t offset, void* buffer, std::size_t n) {
+  if (!mapped(offset, n)) return false;
   if (guardedCopy(buffer, mapBase_ + offset, n)) return true;
   unmap();  // another program cut the file short
+  return false;
+}
+
+bool File::writeMapped(std::uint64_t offset, const void* buffer, std::size_t n) {
+  if (!mapped(offset, n)) return false;
+  // A page cut off the file by another program, or one the disk has no room
+  // for, faults: the write call then does the work and reports what it meets.
+  if (guardedCopy(mapBase_ + offset, static_cast<const char*>(buffer), n)) return true;
+  unmap();
   return false;
 }
 
@@ -115,17 +135,35 @@ bool File::remap() {
   if (::fstat(static_cast<int>(handle_), &st) != 0) return false;
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size == mapLength_) return mapLength_ != 0;
+#if defined(__linux__)
+  // Growing in place keeps the pages already mapped: a file written at its end
+  // (index nodes, appended records) is not mapped page by page anew each time.
+  if (mapBase_ && size > mapLength_ && size <= kMaxMapped) {
+    void* p = ::mremap(mapBase_, static_cast<std::size_t>(mapLength_), static_cast<std::size_t>(size), MREMAP_MAYMOVE);
+    if (p != MAP_FAILED) {
+      mapBase_ = static_cast<char*>(p);
+      mapLength_ = size;
+      return true;
+    }
+  }
+#endif
   unmap();
   if (size == 0 || size > kMaxMapped) return false;
-  void* p = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, static_cast<int>(handle_), 0);
+  const int fd = static_cast<int>(handle_);
+  void* p = mappedWrites_ ? ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                          : MAP_FAILED;
+  if (p == MAP_FAILED) {
+    mappedWrites_ = false;  // opened for reading only
+    p = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, fd, 0);
+  }
   if (p == MAP_FAILED) return false;
-  mapBase_ = static_cast<const char*>(p);
+  mapBase_ = static_cast<char*>(p);
   mapLength_ = size;
   return true;
 }
 
 void File::unmap() {
-  if (mapBase_) ::munmap(const_cast<char*>(mapBase_), static_cast<std::size_t>(mapLength_));
+  if (mapBase_) ::munmap(mapBase_, static_cast<std::size_t>(mapLength_));
   mapBase_ = nullptr;
   mapLength_ = 0;
   readsPastMap_ = kReadsBeforeRemap;  // map again at the next read

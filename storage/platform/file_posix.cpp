@@ -113,6 +113,10 @@ int File::readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t&
 }
 
 int File::writeAt(std::uint64_t offset, const void* buffer, std::size_t n) {
+  if (mappedWrites_ && writeMapped(offset, buffer, n)) {
+    cacheWrite(offset, buffer, n);
+    return 0;
+  }
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {

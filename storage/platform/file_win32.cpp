@@ -54,6 +54,10 @@ bool File::enableMappedReads() {
   return false;
 }
 
+bool File::enableMappedWrites() {
+  return false;
+}
+
 int File::readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t& got) {
   got = 0;
   auto* p = static_cast<char*>(buffer);

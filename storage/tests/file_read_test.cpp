@@ -84,41 +84,59 @@ TEST(FileReads, CachedReadsAlwaysEqualTheFile) {
 }
 
 // Another program writes, appends and cuts the file short while this one reads
-// through its mapping. A read of bytes that were cut off never ends the program,
-// and once the reader has asked for the size (as the engine does before it
-// trusts a record count) reads end where the file now ends.
-TEST(FileReads, MappedReadsFollowEveryChangeMadeThroughAnotherOpen) {
-  TempDir dir;
-  const std::string path = dir.path("m.bin");
-  std::unique_ptr<File> created, other, mapped;
-  ASSERT_EQ(File::create(path, created), 0);
-  FileModel model(2463534242u);
-  ASSERT_NO_FATAL_FAILURE(model.write(*created, 1, 200000));  // at 0: nothing written yet
-  created.reset();
-  ASSERT_EQ(File::open(path, Access::ReadWrite, ShareMode::DenyNone, other), 0);
-  ASSERT_EQ(File::open(path, Access::ReadOnly, ShareMode::DenyNone, mapped), 0);
-  mapped->enableMappedReads();
-  const FileModel::Read read = [&](std::uint64_t at, void* to, std::size_t n, std::size_t& got) {
-    return mapped->readAt(at, to, n, got);
-  };
-  for (int op = 0; op < 6000; ++op) {
-    const std::uint32_t kind = model.rnd(20);
-    if (kind < 6) {
-      ASSERT_NO_FATAL_FAILURE(model.write(*other, 5000, kind == 0 ? 40000 : 400));
-    } else if (kind == 6 && model.rnd(8) == 0) {
-      ASSERT_NO_FATAL_FAILURE(model.truncate(*other));
-      if (model.rnd(2)) {
-        // A read across the cut before the reader has noticed it: whatever it
-        // gives, it must not end the program.
-        std::vector<char> got(3 * 4096);
-        std::size_t count = 0;
-        ASSERT_EQ(mapped->readAt(model.bytes.size() & ~std::size_t{4095}, got.data(), got.size(), count), 0);
+// through its mapping (and, open for writing, also writes through it). Either
+// program reads what the other wrote. A read or write of bytes that were cut
+// off never ends the program, and once the reader has asked for the size (as
+// the engine does before it trusts a record count) reads end where the file
+// now ends.
+TEST(FileReads, MappedReadsAndWritesFollowEveryChangeMadeThroughAnotherOpen) {
+  for (const bool writable : {false, true}) {
+    SCOPED_TRACE(writable ? "mapped writes" : "mapped reads");
+    TempDir dir;
+    const std::string path = dir.path("m.bin");
+    std::unique_ptr<File> created, other, mapped;
+    ASSERT_EQ(File::create(path, created), 0);
+    FileModel model(2463534242u);
+    ASSERT_NO_FATAL_FAILURE(model.write(*created, 1, 200000));  // at 0: nothing written yet
+    created.reset();
+    ASSERT_EQ(File::open(path, Access::ReadWrite, ShareMode::DenyNone, other), 0);
+    ASSERT_EQ(File::open(path, writable ? Access::ReadWrite : Access::ReadOnly, ShareMode::DenyNone, mapped), 0);
+    if (writable)
+      mapped->enableMappedWrites();
+    else
+      mapped->enableMappedReads();
+    const FileModel::Read read = [&](std::uint64_t at, void* to, std::size_t n, std::size_t& got) {
+      return mapped->readAt(at, to, n, got);
+    };
+    const FileModel::Read readOther = [&](std::uint64_t at, void* to, std::size_t n, std::size_t& got) {
+      return other->readAt(at, to, n, got);
+    };
+    for (int op = 0; op < 6000; ++op) {
+      const std::uint32_t kind = model.rnd(20);
+      if (kind < 6) {
+        File& writer = writable && kind % 2 ? *mapped : *other;
+        ASSERT_NO_FATAL_FAILURE(model.write(writer, 5000, kind == 0 ? 40000 : 400));
+      } else if (kind == 6 && model.rnd(8) == 0) {
+        ASSERT_NO_FATAL_FAILURE(model.truncate(*other));
+        if (model.rnd(2)) {
+          // Across the cut before this program has noticed it: whatever the read
+          // gives, neither it nor a write may end the program.
+          std::vector<char> got(3 * 4096);
+          std::size_t count = 0;
+          const std::size_t page = model.bytes.size() & ~std::size_t{4095};
+          ASSERT_EQ(mapped->readAt(page, got.data(), got.size(), count), 0);
+          if (writable) {
+            ASSERT_EQ(mapped->writeAt(page + 4096, got.data(), 100), 0);
+            model.bytes.resize(page + 4096 + 100, 0);  // the write call extends the file
+            std::memcpy(model.bytes.data() + page + 4096, got.data(), 100);
+          }
+        }
+        std::uint64_t size = 0;
+        ASSERT_EQ(mapped->size(size), 0);
+        ASSERT_EQ(size, model.bytes.size());
+      } else {
+        ASSERT_NO_FATAL_FAILURE(model.expectRead(kind % 2 ? read : readOther, 600, kind == 19 ? 70000 : 500, op));
       }
-      std::uint64_t size = 0;
-      ASSERT_EQ(mapped->size(size), 0);
-      ASSERT_EQ(size, model.bytes.size());
-    } else {
-      ASSERT_NO_FATAL_FAILURE(model.expectRead(read, 600, kind == 19 ? 70000 : 500, op));
     }
   }
 }
