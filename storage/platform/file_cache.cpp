@@ -2,18 +2,14 @@
 // no other program can write. Writes and truncations through the same File keep
 // it current (write-through), so a cached block always equals the file.
 //
-// The blocks live in one arena, found through a table indexed by block number:
-// a walk in key order reads records all over the file, and a lookup there costs
-// an array access instead of a hash, while one arena lets the system back it
-// with large pages (far fewer address translations missed on such a walk).
+// The blocks live in slots of 2 MB chunks, set aside as they are first needed,
+// and are found through a table indexed by block number: a walk in key order
+// reads records all over the file, and a lookup there costs an array access
+// instead of a hash.
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #include "storage/platform/file.h"
 
@@ -24,16 +20,18 @@ struct FileReadCache {
   // Block numbers beyond this (files over 256 GB) are read from the file.
   static constexpr std::uint64_t kMaxBlocks = std::uint64_t{1} << 22;
 
-  std::size_t slots = 1;                // blocks the arena holds
-  std::unique_ptr<char[]> arena;        // slots × kBlock bytes, set aside at the first miss
-  std::size_t used = 0;                 // slots handed out since the last drop
-  std::vector<std::uint32_t> slotOf;    // block number → slot + 1; 0: not held
-  std::vector<std::uint32_t> lengthOf;  // per slot: bytes held (short where the file ends)
+  static constexpr std::size_t kChunkSlots = 32;
+
+  std::size_t slots = 1;                        // blocks the cache may hold
+  std::vector<std::unique_ptr<char[]>> chunks;  // kChunkSlots blocks each, not cleared
+  std::size_t used = 0;                         // slots handed out since the last drop
+  std::vector<std::uint32_t> slotOf;            // block number → slot + 1; 0: not held
+  std::vector<std::uint32_t> lengthOf;          // per slot: bytes held (short where the file ends)
   // The cached blocks that are short: they hold the file's end, which a write
   // further on moves (the bytes between become part of the file).
   std::vector<std::uint64_t> shortBlocks;
 
-  char* data(std::uint32_t slot) { return arena.get() + std::size_t{slot} * kBlock; }
+  char* data(std::uint32_t slot) { return chunks[slot / kChunkSlots].get() + (slot % kChunkSlots) * kBlock; }
 
   // The slot of block b, or -1.
   std::int64_t find(std::uint64_t b) const { return b < slotOf.size() && slotOf[b] ? std::int64_t{slotOf[b]} - 1 : -1; }
@@ -50,16 +48,12 @@ struct FileReadCache {
   }
 
   std::uint32_t take(std::uint64_t b) {
-    if (!arena) {
-      arena.reset(new char[slots * kBlock]);  // not cleared: every slot is read into before use
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-      const auto start = reinterpret_cast<std::uintptr_t>(arena.get()), huge = std::uintptr_t{2} << 20;
-      const std::uintptr_t from = (start + huge - 1) & ~(huge - 1), to = (start + slots * kBlock) & ~(huge - 1);
-      if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#endif
-      lengthOf.assign(slots, 0);
-    }
     if (used == slots) drop();
+    if (used / kChunkSlots == chunks.size()) {
+      // Every slot is read into before it is used: the chunk is not cleared.
+      chunks.emplace_back(new char[std::min(kChunkSlots, slots - used) * kBlock]);
+      lengthOf.resize(std::min(slots, chunks.size() * kChunkSlots), 0);
+    }
     if (b >= slotOf.size()) slotOf.resize(static_cast<std::size_t>(b + 1), 0);
     const auto s = static_cast<std::uint32_t>(used++);
     slotOf[b] = s + 1;

@@ -4,17 +4,29 @@
 // land in, so shared tables stay as fresh as with a read per record while a walk
 // makes no system call per step.
 //
+// That holds for files on local disks. A network file system keeps its own
+// copies of pages on each machine and checks them only at system calls, so
+// files there are read and written with calls, as on Windows.
+//
 // Only Pack makes a table file shorter, and it needs the table to itself; a
 // program that cuts a shared file short anyway is noticed at the next size
 // query (the engine asks before it trusts a new record count), which drops the
-// mapping. Until then a mapped page cut off the file raises SIGBUS when touched. Copies out of the mapping therefore
-// run under a guard: a process-wide SIGBUS handler, installed once, that turns such a fault in a guarded copy into a
-// failed copy (the read then goes to pread, which simply returns fewer bytes). Any other SIGBUS goes to the handler
-// that was there before, or ends the program as it would have.
+// mapping. Until then a mapped page cut off the file raises SIGBUS when
+// touched (and bytes stored past the new end within its last page are lost).
+// Copies into and out of the mapping therefore run under a guard: a
+// process-wide SIGBUS handler, installed once, that turns such a fault in a
+// guarded copy into a failed copy (the read or write call then does the work
+// and reports what it meets). Any other SIGBUS goes to the handler that was
+// there before, or ends the program as it would have.
+#include <fcntl.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 #include <atomic>
 #include <cstring>
@@ -40,8 +52,9 @@ void onSigbus(int sig, siginfo_t* info, void* context) {
     if (gPreviousSigbus.sa_sigaction) gPreviousSigbus.sa_sigaction(sig, info, context);
     return;
   }
-  if (gPreviousSigbus.sa_handler == SIG_IGN) return;
-  if (gPreviousSigbus.sa_handler != SIG_DFL) {
+  // A fault cannot be ignored (the system ends the program anyway): SIG_IGN
+  // goes the way of SIG_DFL.
+  if (gPreviousSigbus.sa_handler != SIG_DFL && gPreviousSigbus.sa_handler != SIG_IGN) {
     gPreviousSigbus.sa_handler(sig);
     return;
   }
@@ -87,10 +100,37 @@ constexpr std::uint64_t kMaxMapped = sizeof(void*) >= 8 ? std::uint64_t{1} << 36
 // it is walked does not renew its mapping at every step.
 constexpr unsigned kReadsBeforeRemap = 64;
 
+// Whether the file lies on a disk of this machine, where mapped pages and other
+// programs' read and write calls meet in the same pages.
+bool onLocalDisk(int fd) {
+#if defined(__linux__)
+  struct statfs st {};
+  if (::fstatfs(fd, &st) != 0) return false;
+  switch (static_cast<unsigned long>(st.f_type)) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case 0xFF534D42ul:  // CIFS
+    case 0xFE534D42ul:  // SMB2
+    case 0x65735546ul:  // FUSE (sshfs and the like)
+    case 0x5346414Ful:  // AFS
+    case CODA_SUPER_MAGIC:
+    case 0x00C36400ul:  // Ceph
+    case V9FS_MAGIC:
+    case 0x47504653ul:  // GPFS
+    case 0x0BD00BD0ul:  // Lustre
+      return false;
+    default: return true;
+  }
+#else
+  (void)fd;
+  return false;  // not known here: read and write with calls
+#endif
+}
+
 }  // namespace
 
 bool File::enableMappedReads() {
-  if (kMaxMapped == 0) return false;
+  if (kMaxMapped == 0 || !onLocalDisk(static_cast<int>(handle_))) return false;
   installSigbusGuard();
   mappedReads_ = true;
   readsPastMap_ = kReadsBeforeRemap;  // map at the first read
@@ -98,7 +138,8 @@ bool File::enableMappedReads() {
 }
 
 bool File::enableMappedWrites() {
-  if (!enableMappedReads()) return false;
+  const int flags = ::fcntl(static_cast<int>(handle_), F_GETFL);
+  if (!enableMappedReads() || flags < 0 || (flags & O_ACCMODE) != O_RDWR) return false;
   mappedWrites_ = true;
   unmap();  // mapped again for writing at the next access
   return true;
@@ -122,7 +163,9 @@ bool File::readMapped(std::uint64_t offset, void* buffer, std::size_t n) {
 }
 
 bool File::writeMapped(std::uint64_t offset, const void* buffer, std::size_t n) {
-  if (!mapped(offset, n)) return false;
+  // The mapping may have come out read-only after all (the system refused a
+  // writable one): the write call does the work then.
+  if (!mapped(offset, n) || !mappedWrites_) return false;
   // A page cut off the file by another program, or one the disk has no room
   // for, faults: the write call then does the work and reports what it meets.
   if (guardedCopy(mapBase_ + offset, static_cast<const char*>(buffer), n)) return true;

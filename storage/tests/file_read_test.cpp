@@ -8,6 +8,14 @@
 #include <cstring>
 #include <functional>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "storage/platform/file.h"
 #include "storage/tests/support/temp_dir.h"
 
@@ -140,6 +148,50 @@ TEST(FileReads, MappedReadsAndWritesFollowEveryChangeMadeThroughAnotherOpen) {
     }
   }
 }
+
+// A file open for reading only is never written through a mapping: the write
+// is refused with the system's code, as without one.
+TEST(FileReads, AFileOpenForReadingIsNotWrittenThroughItsMapping) {
+  TempDir dir;
+  const std::string path = dir.path("r.bin");
+  std::unique_ptr<File> f;
+  ASSERT_EQ(File::create(path, f), 0);
+  const std::vector<char> bytes(8192, 'A');
+  ASSERT_EQ(f->writeAt(0, bytes.data(), bytes.size()), 0);
+  f.reset();
+  ASSERT_EQ(File::open(path, Access::ReadOnly, ShareMode::DenyNone, f), 0);
+  EXPECT_FALSE(f->enableMappedWrites());
+  EXPECT_NE(f->writeAt(0, "BBBB", 4), 0);
+  char got[4] = {};
+  std::size_t count = 0;
+  ASSERT_EQ(f->readAt(0, got, 4, count), 0);
+  EXPECT_EQ(std::string(got, count), "AAAA");
+}
+
+#ifndef _WIN32
+// The guard for mapped copies must not change what any other SIGBUS does: a
+// program that ignores the signal still ends on a real fault (it must not spin
+// on the faulting instruction).
+TEST(FileReadsDeathTest, AFaultOutsideTheGuardStillEndsTheProgram) {
+  TempDir dir;
+  const std::string path = dir.path("f.bin");
+  EXPECT_EXIT(
+      {
+        ::alarm(20);  // a program spinning on the fault ends by the alarm instead
+        ::signal(SIGBUS, SIG_IGN);
+        std::unique_ptr<File> f;
+        File::create(path, f);
+        const std::vector<char> bytes(3 * 4096, 'x');
+        f->writeAt(0, bytes.data(), bytes.size());
+        f->enableMappedReads();  // installs the guard
+        const int fd = ::open(path.c_str(), O_RDWR);
+        auto* page = static_cast<volatile char*>(::mmap(nullptr, bytes.size(), PROT_READ, MAP_SHARED, fd, 0));
+        ::ftruncate(fd, 0);
+        std::exit(page[8192] == 'x' ? 0 : 0);
+      },
+      [](int status) { return status != 0 && !(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM); }, "");
+}
+#endif
 
 }  // namespace
 }  // namespace shelvix::storage::testing
