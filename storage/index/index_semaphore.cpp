@@ -77,11 +77,13 @@ std::unique_ptr<IndexSemaphore> IndexSemaphore::login(Engine& engine, WorkArea& 
   std::unique_ptr<platform::File> file;
   if (platform::File::open(path, platform::Access::ReadWrite, platform::ShareMode::DenyNone, file) != 0)
     throw failure("Cannot open: " + path + " Action=" + action);
-  // The record is read at the start of every walk step and every change.
-  // Through a mapping that read is a copy from the system's page of the file,
-  // which other programs' writes update at once, so it sees the same bytes as a
-  // read call without costing one (nor an update of the file's access time).
-  file->enableMappedReads();
+  // The record is read and written at the start and end of every walk step and
+  // every change. Through a mapping that is a copy from and to the system's page
+  // of the file, which other programs' reads and writes meet at once, without a
+  // system call each. The file's date then follows the writes only roughly; it
+  // matters only for a file nobody holds open any more (one that is open cannot
+  // be deleted, whatever its date).
+  file->enableMappedWrites();
   std::unique_ptr<IndexSemaphore> sem(new IndexSemaphore(std::move(file), path, limits));
   sem->table_ = &table;
   sem->engine_ = &engine;
