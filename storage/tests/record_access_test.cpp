@@ -195,31 +195,42 @@ TEST(LongScans, SparseFiltersWalkLikeRecordByRecord) {
   EXPECT_EQ(e->recNo(), kRecords + 300);
 }
 
+// Two programs share a table of 30 records "R1".."R30"; `b` changes it while `a` moves.
+class TwoPrograms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(a->createDbf(file, sampleFields()));
+    ASSERT_TRUE(a->use(file));
+    ASSERT_TRUE(a->aLock());
+    for (int i = 1; i <= 30; ++i) {
+      a->clearRecord();
+      a->setFieldText(1, "R" + std::to_string(i));
+      ASSERT_TRUE(a->append());
+    }
+    ASSERT_TRUE(a->unlock());
+    ASSERT_TRUE(b->use(file));
+  }
+  // `b` rewrites the first field of record r under its lock.
+  void rewrite(int r, const std::string& text) {
+    EXPECT_TRUE(b->go(r));
+    EXPECT_TRUE(b->rLock());
+    b->setFieldText(1, text);
+    EXPECT_TRUE(b->replace());
+    EXPECT_TRUE(b->unlock());
+  }
+  TempDir dir;
+  const std::string file = dir.path("two.dbf");
+  TestEngine a, b;
+};
+
 // The record a block scan stops on is read again before it is handed out: a
 // rewrite another program finished after the block was read must show.
-TEST(LongScans, TheRecordFoundIsReadFresh) {
-  TempDir dir;
-  const std::string file = dir.path("scan.dbf");
-  TestEngine a, b;
-  ASSERT_TRUE(a->createDbf(file, sampleFields()));
-  ASSERT_TRUE(a->use(file));
-  ASSERT_TRUE(a->aLock());
-  for (int i = 1; i <= 30; ++i) {
-    a->clearRecord();
-    a->setFieldText(1, "R" + std::to_string(i));
-    ASSERT_TRUE(a->append());
-  }
-  ASSERT_TRUE(a->unlock());
-  ASSERT_TRUE(b->use(file));
+TEST_F(TwoPrograms, TheRecordABlockScanFindsIsReadFresh) {
   bool rewritten = false;
   a->setFilter([&] {
     if (a->recNo() == 6 && !rewritten) {  // the scan reads blocks from here on
       rewritten = true;
-      EXPECT_TRUE(b->go(20));
-      EXPECT_TRUE(b->rLock());
-      b->setFieldText(1, "NEW");
-      EXPECT_TRUE(b->replace());
-      EXPECT_TRUE(b->unlock());
+      rewrite(20, "NEW");
     }
     return a->recNo() >= 20;
   });
@@ -231,30 +242,11 @@ TEST(LongScans, TheRecordFoundIsReadFresh) {
 // A shared walk reads each record as the file holds it at that step: a rewrite
 // and an append another program makes between two steps both show, however the
 // records reach this program (through a mapping of the file where there is one).
-TEST(SharedWalk, EachStepSeesWhatAnotherProgramWroteJustBefore) {
-  TempDir dir;
-  const std::string file = dir.path("walk.dbf");
-  TestEngine a, b;
-  ASSERT_TRUE(a->createDbf(file, sampleFields()));
-  ASSERT_TRUE(a->use(file));
-  ASSERT_TRUE(a->aLock());
-  for (int i = 1; i <= 30; ++i) {
-    a->clearRecord();
-    a->setFieldText(1, "R" + std::to_string(i));
-    ASSERT_TRUE(a->append());
-  }
-  ASSERT_TRUE(a->unlock());
-  ASSERT_TRUE(b->use(file));
+TEST_F(TwoPrograms, EachStepOfAWalkSeesWhatTheOtherWroteJustBefore) {
   std::vector<std::string> seen;
   for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1)) {
     seen.push_back(std::string(a->fieldText(1)).substr(0, 4));
-    if (a->recNo() == 10) {
-      ASSERT_TRUE(b->go(11));
-      ASSERT_TRUE(b->rLock());
-      b->setFieldText(1, "NEW");
-      ASSERT_TRUE(b->replace());
-      ASSERT_TRUE(b->unlock());
-    }
+    if (a->recNo() == 10) rewrite(11, "NEW");
     if (a->recNo() == 30) {
       ASSERT_TRUE(b->aLock());
       b->clearRecord();
