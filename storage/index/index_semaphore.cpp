@@ -25,6 +25,29 @@ bool isToday(const std::string& path) {
   return d.year == t.year && d.month == t.month && d.day == t.day;
 }
 
+// The table's append-lock byte, taken with the semaphore file's retries when
+// `take` says so, and given back however the caller ends.
+class TableByte {
+ public:
+  TableByte(WorkArea& table, std::uint64_t at, bool take, int attempts) : table_(table), at_(at) {
+    for (int attempt = 0; take && attempt < attempts && !held_; ++attempt) {
+      if (attempt > 0) pause(attempt);
+      held_ = table_.file->tryLock(at_, 1);
+    }
+  }
+  ~TableByte() {
+    if (held_) table_.file->unlock(at_, 1);
+  }
+  TableByte(const TableByte&) = delete;
+  TableByte& operator=(const TableByte&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  WorkArea& table_;
+  std::uint64_t at_;
+  bool held_ = false;
+};
+
 EngineFailure failure(std::string text) {
   return EngineFailure{1202, std::move(text)};
 }
@@ -49,22 +72,9 @@ std::unique_ptr<IndexSemaphore> IndexSemaphore::login(Engine& engine, WorkArea& 
   // The table's append-lock byte keeps logins and logouts of all programs in
   // turn, so nobody deletes the file while another is just counting itself in.
   const bool takeTableByte = !table.appendLock && !table.fileLock;
-  if (takeTableByte) {
-    bool got = false;
-    for (int attempt = 0; attempt < limits.attempts && !got; ++attempt) {
-      if (attempt > 0) pause(attempt);
-      got = table.file->tryLock(tableByte, 1);
-    }
-    if (!got) throw failure("Cannot lock database for: " + path + " Action=" + action + " [Database Semaphore]");
-  }
-  struct Release {
-    WorkArea& t;
-    std::uint64_t at;
-    bool active;
-    ~Release() {
-      if (active) t.file->unlock(at, 1);
-    }
-  } release{table, tableByte, takeTableByte};
+  const TableByte byte(table, tableByte, takeTableByte, limits.attempts);
+  if (takeTableByte && !byte.held())
+    throw failure("Cannot lock database for: " + path + " Action=" + action + " [Database Semaphore]");
 
   // A file of an earlier day was left by a program that ended abnormally.
   if (platform::fileExists(path) && !isToday(path)) platform::removeFile(path);
@@ -106,21 +116,9 @@ IndexSemaphore::~IndexSemaphore() {
   try {
     const std::uint64_t tableByte = engine_->settings().lockRegionBase + 1;
     const bool takeTableByte = table_->file && !table_->appendLock && !table_->fileLock;
-    bool tableLocked = false;
-    for (int attempt = 0; takeTableByte && attempt < limits_.attempts && !tableLocked; ++attempt) {
-      if (attempt > 0) pause(attempt);
-      tableLocked = table_->file->tryLock(tableByte, 1);
-    }
     // The byte goes back however LOGOUT ends: kept, it would shut every other
     // program out of appending and logging in while this table stays open.
-    struct Release {
-      WorkArea& t;
-      std::uint64_t at;
-      bool active;
-      ~Release() {
-        if (active) t.file->unlock(at, 1);
-      }
-    } release{*table_, tableByte, tableLocked};
+    const TableByte byte(*table_, tableByte, takeTableByte, limits_.attempts);
     if (!recordLocked_) lockRecord(action);
     Record r = read(action);
     if (r.users > 0) --r.users;

@@ -238,14 +238,16 @@ TEST(MdxFile, TagTableThreadsAndReplacement) {
   EXPECT_EQ(entry(1, 18), 0);
 }
 
+// The bytes of a new file at `path` with one tag holding one key, to be damaged.
+std::vector<std::uint8_t> oneKeyFile(const std::string& path) {
+  MdxFile::create(path, "d")->addTag(charTag("a"), {{key10(1), 1}}, true);
+  return readFile(path);
+}
+
 TEST(MdxFile, DamagedFilesAreRefused) {
   TempDir dir;
   const std::string path = dir.path("d.mdx");
-  {
-    auto f = MdxFile::create(path, "d");
-    f->addTag(charTag("a"), {{key10(1), 1}}, true);
-  }
-  const auto good = readFile(path);
+  const auto good = oneKeyFile(path);
   struct Case {
     const char* what;
     std::function<void(std::vector<std::uint8_t>&)> damage;
@@ -343,7 +345,9 @@ TEST(MdxFile, DamagedTreesEndInErrors) {
         ADD_FAILURE() << c.what << ": walk ended without an error";
       } catch (const IndexFailure& e) {
         EXPECT_EQ(e.code, c.code) << c.what;
-        if (!c.context.empty()) EXPECT_EQ(e.context, c.context) << c.what;
+        if (!c.context.empty()) {
+          EXPECT_EQ(e.context, c.context) << c.what;
+        }
       }
     }
   }
@@ -399,11 +403,7 @@ TEST(MdxFile, ABlockNamedByTagsOfOtherKeyLengthsIsDamage) {
 TEST(MdxFile, ImpossibleTagHeaderLengthsAreRefused) {
   TempDir dir;
   const std::string path = dir.path("h.mdx");
-  {
-    auto f = MdxFile::create(path, "h");
-    f->addTag(charTag("a"), {{key10(1), 1}}, true);
-  }
-  const auto good = readFile(path);
+  const auto good = oneKeyFile(path);
   const std::uint32_t hdr = good[512 + 32] | (good[512 + 33] << 8);
   const std::pair<const char*, std::size_t> fields[] = {{"item length", 18}, {"keys per node", 14}};
   for (const auto& [what, offset] : fields) {
