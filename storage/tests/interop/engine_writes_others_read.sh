@@ -7,9 +7,7 @@ set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=lib.sh
 . "$here/lib.sh"
-tool="$1"
-work="$2"
-rm -rf "$work" && mkdir -p "$work" || exit 1
+start_interop "$@"
 table="$work/engine.dbf"
 export LC_ALL=C.UTF-8 PYTHONIOENCODING=utf-8
 

@@ -4,6 +4,16 @@
 # shellcheck source=../../../test_support/check.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../../test_support/check.sh"
 
+# start_interop TOOL WORK_DIR [SUBFOLDER...]: sets tool and work from the
+# script's arguments and starts with an empty work folder (and its subfolders).
+start_interop() {
+  tool="$1"
+  work="$2"
+  rm -rf "$work" && mkdir -p "$work" || exit 1
+  local sub
+  for sub in "${@:3}"; do mkdir -p "$work/$sub" || exit 1; done
+}
+
 # check_lines LABEL EXPECTED_FILE GOT_FILE: the line count, then each line.
 check_lines() {
   local label="$1" expected="$2" got="$3"

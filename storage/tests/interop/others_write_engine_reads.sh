@@ -6,9 +6,7 @@ set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=lib.sh
 . "$here/lib.sh"
-tool="$1"
-work="$2"
-rm -rf "$work" && mkdir -p "$work" || exit 1
+start_interop "$@"
 table="$work/xbase.dbf"
 export LC_ALL=C.UTF-8
 

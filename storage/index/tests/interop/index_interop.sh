@@ -10,9 +10,7 @@ set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=../../../tests/interop/lib.sh
 . "$here/../../../tests/interop/lib.sh"
-tool="$1"
-work="$2"
-rm -rf "$work" && mkdir -p "$work" || exit 1
+start_interop "$@"
 table="$work/people.dbf"
 
 run_ok "engine writes the table and its index" "$tool" write "$work"

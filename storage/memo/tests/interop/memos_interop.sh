@@ -8,9 +8,7 @@ set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=../../../tests/interop/lib.sh
 . "$here/../../../tests/interop/lib.sh"
-tool="$1"
-work="$2"
-rm -rf "$work" && mkdir -p "$work"/{expected,dbfread,xbase,engine} || exit 1
+start_interop "$1" "$2" expected dbfread xbase engine
 table="$work/memos.dbf"
 
 run_ok "engine writes the table" "$tool" write "$table" "$work/expected"
