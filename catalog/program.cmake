@@ -2,7 +2,12 @@
 # Windows uses the static wxMSW that scripts/build-wxmsw.sh caches outside the
 # clone. Without wx the program is left out and everything else still builds.
 if(WIN32)
-  set(_wx_default /var/cache/shelvix/wxmsw-3.2/bin/wx-config)
+  # One wxMSW build per processor, each cached by scripts/build-wxmsw.sh.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(_wx_default /var/cache/shelvix/wxmsw64-3.2/bin/wx-config)
+  else()
+    set(_wx_default /var/cache/shelvix/wxmsw-3.2/bin/wx-config)
+  endif()
 else()
   find_program(_wx_found wx-config)
   set(_wx_default "${_wx_found}")

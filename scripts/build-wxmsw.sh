@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Cross-builds libjpeg-turbo and wxMSW 3.2 (static, i686 MinGW-w64 -posix) from
-# Debian's source packages for the Windows catalog build, and installs both into one
-# prefix in a cache outside the clone:
+# Cross-builds libjpeg-turbo and wxMSW 3.2 (static, MinGW-w64 -posix) from Debian's
+# source packages for the Windows catalog build, and installs both into one prefix
+# in a cache outside the clone, one per processor:
 #
-#   ${SHELVIX_CACHE:-/var/cache/shelvix}/wxmsw-<wx version>-<hash of the recipe>
+#   ${SHELVIX_CACHE:-/var/cache/shelvix}/wxmsw-<wx version>-<hash of the recipe>     (i686)
+#   ${SHELVIX_CACHE:-/var/cache/shelvix}/wxmsw64-<wx version>-<hash of the recipe>   (x86_64)
 #
-# The hash covers the versions and every configure flag below, so a changed recipe
-# builds into a new folder and never mixes with an old one. The folder counts as
-# built only when its ".complete" marker exists (written last), so an interrupted run
-# starts over. A stable link ${SHELVIX_CACHE}/wxmsw-3.2 points at the current prefix;
-# the windows preset looks for wx-config there. Prints the prefix on standard output.
+# The hash covers the versions, the compiler and every configure flag below, so a
+# changed recipe builds into a new folder and never mixes with an old one. The folder
+# counts as built only when its ".complete" marker exists (written last), so an
+# interrupted run starts over. A stable link ${SHELVIX_CACHE}/wxmsw-3.2 (wxmsw64-3.2)
+# points at the current prefix; the windows (windows64) preset looks for wx-config
+# there. Prints the prefix on standard output.
 #
-#   scripts/build-wxmsw.sh [--print-prefix]   (--print-prefix: only say where, build nothing)
+#   scripts/build-wxmsw.sh [--arch i686|x86_64] [--print-prefix]
+#     --arch          the processor to build for (default i686, the programs we ship)
+#     --print-prefix  only say where, build nothing
 set -euo pipefail
 
 cache="${SHELVIX_CACHE:-/var/cache/shelvix}"
@@ -19,19 +23,35 @@ jobs="${SHELVIX_JOBS:-2}"
 wx_version=3.2.2
 jpeg_version=2.1.5
 
+arch=i686
+print_only=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --arch) arch="${2:-}"; shift 2 ;;
+    --print-prefix) print_only=1; shift ;;
+    *) echo "usage: build-wxmsw.sh [--arch i686|x86_64] [--print-prefix]" >&2; exit 2 ;;
+  esac
+done
+case "$arch" in
+  i686) name=wxmsw; cmake_processor=X86 ;;
+  x86_64) name=wxmsw64; cmake_processor=AMD64 ;;
+  *) echo "build-wxmsw: unknown processor '$arch' (i686 or x86_64)" >&2; exit 2 ;;
+esac
+host="$arch-w64-mingw32"
+
 jpeg_flags=(-DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DCMAKE_BUILD_TYPE=Release)
-wx_flags=(--host=i686-w64-mingw32 --build=x86_64-linux-gnu --with-msw --disable-shared
+wx_flags=(--host=$host --build=x86_64-linux-gnu --with-msw --disable-shared
   --with-libjpeg=sys --without-libpng --without-libtiff --with-zlib=sys --with-regex=builtin
   --without-expat --without-opengl --without-liblzma --without-libcurl --disable-xrc
   --disable-aui --disable-ribbon --disable-propgrid --disable-richtext --disable-stc
   --disable-webview --disable-mediactrl --disable-svg --disable-debugreport)
 
-recipe="wx=$wx_version jpeg=$jpeg_version cc=i686-w64-mingw32-gcc-posix ${jpeg_flags[*]} ${wx_flags[*]}"
+recipe="wx=$wx_version jpeg=$jpeg_version cc=$host-gcc-posix ${jpeg_flags[*]} ${wx_flags[*]}"
 hash="$(printf '%s' "$recipe" | sha256sum | cut -c1-12)"
-prefix="$cache/wxmsw-$wx_version-$hash"
-link="$cache/wxmsw-3.2"
+prefix="$cache/$name-$wx_version-$hash"
+link="$cache/$name-3.2"
 
-if [ "${1:-}" = "--print-prefix" ]; then
+if [ "$print_only" = 1 ]; then
   echo "$prefix"
   exit 0
 fi
@@ -47,7 +67,7 @@ SUDO=""
 export DEBIAN_FRONTEND=noninteractive
 apt_opts=(-o DPkg::Lock::Timeout=600)
 
-need=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix libz-mingw-w64-dev nasm dpkg-dev make cmake)
+need=(g++-mingw-w64-${arch//_/-}-posix gcc-mingw-w64-${arch//_/-}-posix libz-mingw-w64-dev nasm dpkg-dev make cmake)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -93,13 +113,13 @@ if [ -z "$jpeg_src" ] || [ -z "$wx_src" ]; then
 fi
 
 # --- libjpeg-turbo --------------------------------------------------------------------
-cat >"$work/mingw.cmake" <<'EOF'
+cat >"$work/mingw.cmake" <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR X86)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
+set(CMAKE_SYSTEM_PROCESSOR $cmake_processor)
+set(CMAKE_C_COMPILER $host-gcc-posix)
+set(CMAKE_CXX_COMPILER $host-g++-posix)
+set(CMAKE_RC_COMPILER $host-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/$host)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
@@ -116,7 +136,7 @@ t0=$(date +%s)
 mkdir -p "$work/wx-build"
 (cd "$work/wx-build" &&
   "$wx_src/configure" --prefix="$prefix" "${wx_flags[@]}" \
-    CC=i686-w64-mingw32-gcc-posix CXX=i686-w64-mingw32-g++-posix \
+    CC="$host-gcc-posix" CXX="$host-g++-posix" \
     CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" >>"$log" 2>&1 &&
   make -j "$jobs" >>"$log" 2>&1 &&
   make install >>"$log" 2>&1)

@@ -13,7 +13,13 @@ export DEBIAN_FRONTEND=noninteractive
 linux_pkgs=(build-essential cmake ninja-build googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format python3 python3-dbfread libdbd-xbase-perl
   libwxgtk3.2-dev librsvg2-bin imagemagick fp-utils xvfb xauth xdotool xdg-utils xchm)
-windows_pkgs=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32:i386 wine64 xvfb xauth)
+windows_pkgs=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+  gcc-mingw-w64-x86-64-posix wine wine64 xvfb xauth)
+# The Windows tests run under 32-bit Wine where this machine starts 32-bit code,
+# else from the 64-bit build under wine64 (scripts/windows-test-arch.sh decides);
+# the 32-bit loader is of no use where the machine cannot start it.
+windows_arch="$(bash "$(dirname "${BASH_SOURCE[0]}")/windows-test-arch.sh")" || exit 2
+[ "$windows_arch" = win32 ] && windows_pkgs+=(wine32:i386)
 # Programs no one here wrote, as judges of the files we write: dBase readers, and
 # Free Pascal's TDbf (through a program of our own) for index files, and exiftool
 # and lnkinfo for the Windows programs' version resources and shortcuts.
@@ -35,8 +41,16 @@ for p in "${want[@]}"; do installed "$p" || missing+=("$p"); done
 
 # The Windows catalog needs wxMSW and libjpeg-turbo cross-built from Debian's
 # sources; the script caches them outside the clone and returns at once when cached.
+# The shipped programs are 32-bit; the 64-bit build is made only where it is tested.
 build_wxmsw() {
-  case "$what" in windows|all|tests) bash "$(dirname "${BASH_SOURCE[0]}")/build-wxmsw.sh" >/dev/null ;; esac
+  case "$what" in
+    windows|all|tests)
+      bash "$(dirname "${BASH_SOURCE[0]}")/build-wxmsw.sh" >/dev/null
+      if [ "$windows_arch" = win64 ]; then
+        bash "$(dirname "${BASH_SOURCE[0]}")/build-wxmsw.sh" --arch x86_64 >/dev/null
+      fi
+      ;;
+  esac
 }
 
 if [ "${#missing[@]}" -eq 0 ]; then

@@ -2,7 +2,7 @@
 # Installs what the build needs, builds a preset and starts one of its programs
 # (Windows programs under Wine).
 #
-#   scripts/run.sh [linux|windows] [program] [arguments...]
+#   scripts/run.sh [linux|windows|windows64] [program] [arguments...]
 #
 # Without a program it runs the main job, the catalog "shelvix", on the data
 # folder $SHELVIX_DATA (default ~/Shelvix, created on first run). Without a
@@ -14,19 +14,21 @@ cd "$root"
 
 preset="${1:-linux}"; [ $# -gt 0 ] && shift
 case "$preset" in
-  linux|windows|sanitize) ;;
-  *) echo "usage: scripts/run.sh [linux|windows|sanitize] [program] [arguments...]" >&2; exit 2 ;;
+  linux|windows|windows64|sanitize) ;;
+  *) echo "usage: scripts/run.sh [linux|windows|windows64|sanitize] [program] [arguments...]" >&2; exit 2 ;;
 esac
 bdir="build/$preset"
-deps=linux; [ "$preset" = windows ] && deps=all
+windows=0; [[ "$preset" == windows* ]] && windows=1
+deps=linux; [ "$windows" = 1 ] && deps=all
 bash scripts/install-deps.sh "$deps"
+[ "$preset" = windows64 ] && bash scripts/build-wxmsw.sh --arch x86_64 >/dev/null
 if [ ! -f "$bdir/CMakeCache.txt" ]; then
   gen=(); command -v ninja >/dev/null 2>&1 && gen=(-G Ninja)
   cmake --preset "$preset" "${gen[@]}"
 fi
 cmake --build "$bdir" -j "${SHELVIX_JOBS:-2}"
 
-ext=""; [ "$preset" = windows ] && ext=".exe"
+ext=""; [ "$windows" = 1 ] && ext=".exe"
 program="${1:-}"; [ $# -gt 0 ] && shift
 if [ -z "$program" ]; then
   data="${SHELVIX_DATA:-$HOME/Shelvix}"
@@ -47,7 +49,7 @@ if [ -z "$exe" ]; then
   echo "scripts/run.sh: no program '$program$ext' in $bdir" >&2
   exit 2
 fi
-if [ "$preset" = windows ]; then
+if [ "$windows" = 1 ]; then
   exec "$root/scripts/wine-run.sh" "$exe" "$@"
 fi
 exec "$exe" "$@"

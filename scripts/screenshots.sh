@@ -3,14 +3,15 @@
 # copy of the sample collection, lets it show each window in turn (SHELVIX_TOUR)
 # and saves the pictures. Needs a built tree (scripts/run.sh or cmake --build).
 #
-#   scripts/screenshots.sh [linux|windows] [OUTPUT_FOLDER]
+#   scripts/screenshots.sh [linux|windows|windows64] [OUTPUT_FOLDER]
 #   (default: linux, build/<preset>/screenshots)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 preset="${1:-linux}"
 bdir="$root/build/$preset"
 out="${2:-$bdir/screenshots}"
-ext=""; [ "$preset" = windows ] && ext=".exe"
+windows=0; [[ "$preset" == windows* ]] && windows=1
+ext=""; [ "$windows" = 1 ] && ext=".exe"
 # The image tools for the Linux pictures (imagemagick's import).
 bash "$root/scripts/install-deps.sh" linux
 program="$bdir/catalog/shelvix$ext"
@@ -37,7 +38,7 @@ fi
 export XDG_CONFIG_HOME="$work/config"
 export SHELVIX_TOUR="$out"
 runner=()
-if [ "$preset" = windows ]; then
+if [ "$windows" = 1 ]; then
   runner=("$root/scripts/wine-run.sh")
   # Wine's help viewer needs the HTML engine the test prefix leaves out.
   export SHELVIX_TOUR_HELP=0

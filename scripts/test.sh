@@ -1,30 +1,38 @@
 #!/usr/bin/env bash
 # Runs every test of every build: installs the Debian packages the builds need,
 # then configures, builds and tests the presets linux, sanitize (ASan + UBSan)
-# and windows (MinGW-w64 i686, tests under Wine), and finally gives the fuzz
-# targets a short run ("fuzz", clang with libFuzzer, in build/fuzz). It goes on
-# through all builds when one fails and ends with exactly one line
-# "N passed, N failed": the CTest tests of all builds together plus one per fuzz
-# run, where a build that does not configure or compile, or a fuzz run that finds
-# a crash, leak or hang, counts as one failure more. Exits non-zero when anything
-# failed.
+# and the Windows builds, and finally gives the fuzz targets a short run ("fuzz",
+# clang with libFuzzer, in build/fuzz). It goes on through all builds when one
+# fails and ends with exactly one line "N passed, N failed" (", N skipped" follows
+# when CTest skipped any): the CTest tests of all builds together plus one per
+# fuzz run, where a build that does not configure or compile, or a fuzz run that
+# finds a crash, leak or hang, counts as one failure more. Exits non-zero when
+# anything failed.
 #
-#   scripts/test.sh [preset...]        (default: linux sanitize windows fuzz)
+# The Windows tests need a machine that starts 32-bit programs (32-bit Wine);
+# scripts/windows-test-arch.sh finds out once and the run says so on one line.
+# Where it can, the windows preset (MinGW-w64 i686, the programs we ship) is built
+# and tested under 32-bit Wine. Where it cannot, windows still builds its programs
+# (not its tests), and the Windows tests run from the windows64 preset (x86_64)
+# under wine64; the tests that only mean something for a 32-bit program on 64-bit
+# Windows report themselves as skipped there.
+#
+#   scripts/test.sh [preset...]   (default: linux sanitize windows [windows64] fuzz)
 #
 # Environment: SHELVIX_JOBS (default 2) for builds and ctest,
 # SHELVIX_SKIP_DEPS=1 to skip the package check, SHELVIX_FUZZ_SECONDS (default
-# 60) for the length of each fuzz run.
+# 60) for the length of each fuzz run, SHELVIX_WINDOWS_TESTS=win64 to take the
+# 64-bit path on a machine that could run 32-bit code (win32 forces the other).
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root" || exit 2
 
 jobs="${SHELVIX_JOBS:-2}"
-presets=("$@")
-[ "${#presets[@]}" -eq 0 ] && presets=(linux sanitize windows fuzz)
 
 total_pass=0
 total_fail=0
+total_skip=0
 summary=()
 
 now() { date +%s%N; }
@@ -55,21 +63,59 @@ if [ "${SHELVIX_SKIP_DEPS:-0}" != 1 ]; then
   fi
 fi
 
+# Asked once, after the packages: the probe also looks at the 32-bit Wine loader.
+if ! windows_arch="$(bash scripts/windows-test-arch.sh --why)"; then
+  windows_arch="win64: the probe failed"
+fi
+windows_why="${windows_arch#*: }"
+windows_arch="${windows_arch%%:*}"
+if [ "$windows_arch" = win32 ]; then
+  echo "test.sh: Windows tests: the 32-bit programs under 32-bit Wine ($windows_why)"
+else
+  echo "test.sh: Windows tests: the 64-bit build under wine64; the 32-bit programs are built, not run ($windows_why)"
+fi
+
+presets=("$@")
+if [ "${#presets[@]}" -eq 0 ]; then
+  presets=(linux sanitize windows)
+  [ "$windows_arch" = win64 ] && presets+=(windows64)
+  presets+=(fuzz)
+fi
+
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0}"
 
-# Reads "N tests failed out of M" from a ctest log: prints "passed failed", or
-# nothing when the line is missing.
+# Reads "N tests failed out of M" and the skipped tests from a ctest log: prints
+# "passed failed skipped", or nothing when the line is missing. CTest counts a
+# skipped test among the passed ones; here it is only skipped.
 ctest_counts() {
+  local skipped
+  skipped="$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$1")"
   sed -n 's/.*tests passed, \([0-9][0-9]*\) tests\{0,1\} failed out of \([0-9][0-9]*\).*/\1 \2/p' "$1" |
-    tail -n 1 | awk '{ print $2 - $1, $1 }'
+    tail -n 1 | awk -v s="$skipped" '{ print $2 - $1 - s, $1, s }'
+}
+
+# The test cases that skipped themselves inside test programs, by name (CTest's
+# own log keeps the output of the tests that passed too).
+skipped_cases() {
+  [ -f "$1" ] || return 0
+  sed -n 's/^\[  SKIPPED \] \([^ ]*\).*$/\1/p' "$1" | sort -u | paste -sd ' ' -
 }
 
 run_preset() {
   local preset="$1"
   local bdir="build/$preset"
   local gen=()
+  # The 64-bit catalog needs its own wxMSW (cached; install-deps makes it only
+  # where this machine takes the 64-bit path).
+  if [ "$preset" = windows64 ] && [ "${SHELVIX_SKIP_DEPS:-0}" != 1 ]; then
+    banner "$preset: wxMSW x86_64"
+    if ! timed "$preset wxmsw" bash scripts/build-wxmsw.sh --arch x86_64 </dev/null >/dev/null; then
+      echo "test.sh: $preset: building wxMSW failed; the catalog is left out" >&2
+      total_fail=$((total_fail + 1))
+    fi
+  fi
   # An existing build folder keeps its generator; a new one gets Ninja when there is one.
   if [ ! -f "$bdir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then gen=(-G Ninja); fi
 
@@ -80,20 +126,36 @@ run_preset() {
     return
   fi
 
+  # The 32-bit programs cannot run on this machine: build what we ship, not the tests.
+  local targets=()
+  local build_only=0
+  if [ "$preset" = windows ] && [ "$windows_arch" = win64 ]; then
+    targets=(--target programs)
+    build_only=1
+  fi
+
   banner "$preset: build"
   local keep_going=(-k)
   grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja' "$bdir/CMakeCache.txt" && keep_going=(-k 0)
-  if ! timed "$preset build" cmake --build "$bdir" -j "$jobs" -- "${keep_going[@]}"; then
+  if ! timed "$preset build" cmake --build "$bdir" -j "$jobs" "${targets[@]}" -- "${keep_going[@]}"; then
     # Keep going: the tests whose programs were built still run.
     echo "test.sh: $preset: the build failed" >&2
     total_fail=$((total_fail + 1))
   fi
+  if [ "$build_only" = 1 ]; then
+    note "$(printf '%-28s %s' "$preset tests" "not run: this machine cannot start 32-bit programs")"
+    return
+  fi
 
-  local wine_prefix=""
-  if [ "$preset" = windows ]; then
-    wine_prefix="$root/$bdir/wineprefix"
+  local wine_prefix="" wine_arch=""
+  case "$preset" in
+    windows) wine_prefix="$root/$bdir/wineprefix"; wine_arch=win32 ;;
+    windows64) wine_prefix="$root/$bdir/wineprefix64"; wine_arch=win64 ;;
+  esac
+  if [ -n "$wine_prefix" ]; then
     banner "$preset: Wine prefix"
-    if ! timed "$preset wine prefix" env SHELVIX_WINE_BUILD_DIR="$root/$bdir" scripts/wine-run.sh --init; then
+    if ! timed "$preset wine prefix" env SHELVIX_WINE_BUILD_DIR="$root/$bdir" SHELVIX_WINE_ARCH="$wine_arch" \
+      scripts/wine-run.sh --init; then
       echo "test.sh: $preset: creating the Wine prefix failed" >&2
       total_fail=$((total_fail + 1))
     fi
@@ -107,11 +169,13 @@ run_preset() {
   if [ -n "$wine_prefix" ] && [ -d "$wine_prefix" ]; then
     # End the wineserver of this prefix (and anything a killed test left in it).
     WINEPREFIX="$wine_prefix" wineserver -k >/dev/null 2>&1 || true
-    # ... and of the 64-bit prefix some tests use (wine-run.sh, SHELVIX_WINE_ARCH=win64).
-    if [ -d "${wine_prefix}64" ]; then WINEPREFIX="${wine_prefix}64" wineserver -k >/dev/null 2>&1 || true; fi
+    # ... and of the 64-bit prefix the WOW64 tests of the 32-bit build use.
+    if [ -d "$root/$bdir/wineprefix64" ]; then
+      WINEPREFIX="$root/$bdir/wineprefix64" wineserver -k >/dev/null 2>&1 || true
+    fi
   fi
 
-  local counts passed failed
+  local counts passed failed skipped cases
   counts="$(ctest_counts "$log")"
   if [ -z "$counts" ]; then
     echo "test.sh: $preset: ctest ran no tests (status $rc)" >&2
@@ -119,10 +183,15 @@ run_preset() {
     note "$(printf '%-28s %s' "$preset tests" "none found")"
     return
   fi
-  read -r passed failed <<<"$counts"
+  read -r passed failed skipped <<<"$counts"
   total_pass=$((total_pass + passed))
   total_fail=$((total_fail + failed))
-  note "$(printf '%-28s %s' "$preset tests" "$passed passed, $failed failed")"
+  total_skip=$((total_skip + skipped))
+  local line="$passed passed, $failed failed"
+  [ "$skipped" -gt 0 ] && line+=", $skipped skipped"
+  note "$(printf '%-28s %s' "$preset tests" "$line")"
+  cases="$(skipped_cases "$bdir/Testing/Temporary/LastTest.log")"
+  [ -n "$cases" ] && note "$(printf '%-28s %s' "$preset skipped cases" "$cases")"
   if [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then
     echo "test.sh: $preset: ctest ended with status $rc" >&2
     total_fail=$((total_fail + 1))
@@ -183,5 +252,10 @@ t_end=$(now)
 banner "summary"
 for line in "${summary[@]}"; do echo "$line"; done
 printf '%-28s %10s\n' "total" "$(secs "$t_start" "$t_end")"
-echo "$total_pass passed, $total_fail failed"
+echo "Windows tests: $windows_arch ($windows_why)"
+if [ "$total_skip" -gt 0 ]; then
+  echo "$total_pass passed, $total_fail failed, $total_skip skipped"
+else
+  echo "$total_pass passed, $total_fail failed"
+fi
 [ "$total_fail" -eq 0 ]

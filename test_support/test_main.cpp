@@ -9,7 +9,12 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   int rc = RUN_ALL_TESTS();
   const auto* unit = ::testing::UnitTest::GetInstance();
-  std::printf("%d passed, %d failed\n", unit->successful_test_count(), unit->failed_test_count());
+  // Skipped cases are neither passed nor failed; the line names how many there were.
+  if (unit->skipped_test_count() > 0)
+    std::printf("%d passed, %d failed, %d skipped\n", unit->successful_test_count(), unit->failed_test_count(),
+                unit->skipped_test_count());
+  else
+    std::printf("%d passed, %d failed\n", unit->successful_test_count(), unit->failed_test_count());
   std::fflush(stdout);
   return rc;
 }

@@ -16,6 +16,8 @@ namespace {
 using platform::RegistryValue;
 using platform::RegistryView;
 
+constexpr const char* kOnlySeenBy32BitPrograms = "only a 32-bit program sees this; this test program is 64-bit";
+
 class PlatformContract : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,6 +54,7 @@ TEST_F(PlatformContract, RegistryInBothViews) {
 }
 
 TEST_F(PlatformContract, RegistryViewsSplitOnlyOn64BitWindows) {
+  if (!put_->is32BitProgram) GTEST_SKIP() << kOnlySeenBy32BitPrograms;
   const std::string key = put_->machineTestKey + "\\View";
   ASSERT_TRUE(p_->registryCreateKey(key, RegistryView::Bits64));
   ASSERT_TRUE(p_->registrySetValue(key, "V", RegistryValue::string("64"), RegistryView::Bits64));
@@ -72,6 +75,7 @@ TEST_F(PlatformContract, RegistryViewsSplitOnlyOn64BitWindows) {
 // What the Program Files placeholders rely on: a 32-bit program is shown the
 // 32-bit folder, and the 64-bit view of the registry names the 64-bit one.
 TEST_F(PlatformContract, ProgramFilesOfBothViews) {
+  if (!put_->is32BitProgram) GTEST_SKIP() << kOnlySeenBy32BitPrograms;
   const std::string cv = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
   const auto of32 = p_->registryQueryValue(cv, "ProgramFilesDir", RegistryView::Default);
   const auto of64 = p_->registryQueryValue(cv, "ProgramFilesDir", RegistryView::Bits64);

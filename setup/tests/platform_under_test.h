@@ -26,6 +26,11 @@ struct PlatformUnderTest {
   std::string longRunningCommand;
   // A mutex name no other process uses.
   std::string mutexName;
+  // Setup is a 32-bit program: on 64-bit Windows it runs under WOW64, sees the
+  // 32-bit registry view and Program Files (x86) by default, and has file-system
+  // redirection. A 64-bit build of the tests (made for machines that start only
+  // 64-bit code) sees none of that, and the tests of it skip themselves there.
+  bool is32BitProgram = true;
 };
 
 std::unique_ptr<PlatformUnderTest> makePlatformUnderTest();

@@ -44,6 +44,7 @@ struct Win32UnderTest : PlatformUnderTest {
     mutexName = "ShelvixTestMutex-" + unique;
     longRunningCommand = "\"" + win.programPath() +
                          "\" --gtest_also_run_disabled_tests --gtest_filter=PlatformChild.DISABLED_StaysAWhile";
+    is32BitProgram = sizeof(void*) == 4;
     pendingBefore = win.registryQueryValue(kSessionManager, kPendingValue, platform::RegistryView::Default);
   }
 

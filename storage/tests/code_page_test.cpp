@@ -13,7 +13,9 @@ TEST(CodePage, AsciiPassesAndAccentsRoundTrip) {
   for (std::string s : {text, accents}) {
     std::string t = s;
     cp.ansiToOem(t.data(), t.size());
-    if (s == text) EXPECT_EQ(t, s);
+    if (s == text) {
+      EXPECT_EQ(t, s);
+    }
     cp.oemToAnsi(t.data(), t.size());
     EXPECT_EQ(t, s);
   }
