@@ -100,7 +100,7 @@ ctest_counts() {
 # own log keeps the output of the tests that passed too).
 skipped_cases() {
   [ -f "$1" ] || return 0
-  sed -n 's/^\[  SKIPPED \] \([^ ]*\).*$/\1/p' "$1" | sort -u | paste -sd ' ' -
+  sed -n 's/^\[  SKIPPED \] \([A-Za-z_][A-Za-z0-9_/]*\.[^ ]*\).*$/\1/p' "$1" | sort -u | paste -sd ' ' -
 }
 
 run_preset() {

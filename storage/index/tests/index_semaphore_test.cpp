@@ -234,16 +234,29 @@ TEST_F(SharedIndex, ALogoutThatCannotUpdateTheFileGivesBackTheTablesAppendByte) 
 }
 
 TEST_F(SharedIndex, ALoginThatFailsCountsNobodyOut) {
-  TestEngine a, b;
+  TestEngine a, b, probe;
   open(a);
   ASSERT_EQ(record()[0], 1);
+  // How long a LOGIN takes to give up on this machine: its short sleeps last
+  // several times what they ask for under Wine and under load. The probe gives up
+  // on the table's append byte, which a holds, before it opens the semaphore file,
+  // so the time is the same whatever a failed LOGIN does afterwards.
+  probe->settings().semaphoreLockAttempts = 120;
+  ASSERT_TRUE(probe->use(table));
+  ASSERT_TRUE(a->aLock());
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(setIndexTo(probe.engine, ""));
+  const auto givingUp = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(a->unlock());
+  ASSERT_EQ(record()[0], 1);
+
   std::unique_ptr<platform::File> other;
   ASSERT_EQ(platform::File::open(semaphore, platform::Access::ReadWrite, platform::ShareMode::DenyNone, other), 0);
   ASSERT_TRUE(other->tryLock(1, 4));
-  // b's LOGIN gives up after about 0.3 s; the record is free again well before a
-  // LOGOUT of b that followed would give up in turn.
+  // b's LOGIN gives up after about that long; the record is free again well
+  // before a LOGOUT of b that followed would give up in turn.
   std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    std::this_thread::sleep_for(givingUp * 3 / 2);
     other->unlock(1, 4);
   });
   b->settings().semaphoreLockAttempts = 120;
