@@ -436,7 +436,12 @@ void Engine::rewriteHeader(WorkArea& wa) {
 }
 
 void Engine::refreshCount(WorkArea& wa) {
-  if (wa.exclusive || !wa.file) return;
+  if (wa.exclusive) return;
+  countFromFile(wa);
+}
+
+void Engine::countFromFile(WorkArea& wa) {
+  if (!wa.file) return;
   std::uint64_t size = 0;
   if (wa.file->size(size) != 0 || wa.header.recordLength == 0) return;
   std::uint64_t n = size > wa.header.headerLength ? (size - wa.header.headerLength) / wa.header.recordLength : 0;

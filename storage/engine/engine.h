@@ -191,7 +191,11 @@ class Engine {
   Result run(const char* routine, Result failValue, Body&& body);
 
   void closeArea(WorkArea& wa);
+  // A shared table's count from the file's size (others may have appended);
+  // an exclusive table's count is ours alone and stays.
   void refreshCount(WorkArea& wa);
+  // The count from the file's size whatever the sharing mode.
+  void countFromFile(WorkArea& wa);
   void readRecord(WorkArea& wa, std::int32_t r, const char* context);
   void writeRecord(WorkArea& wa, std::int32_t r, const char* context);
   void rewriteHeader(WorkArea& wa);

@@ -158,12 +158,17 @@ bool Engine::packRecords(WorkArea& wa) {
 bool Engine::pack() {
   return run("Pack", false, [&] {
     WorkArea& wa = requireOpen("Pack");
+    refreshCount(wa);
     if (wa.recCount == 0) return true;
     bool reopened = false;
     if (!wa.exclusive) {
       releaseLocks(wa);
       if (!reopen(wa, true)) return false;
       reopened = true;
+      // Other programs may have appended up to the moment we got the table to
+      // ourselves; the count we knew is stale, and packing by it would cut
+      // their records off.
+      countFromFile(wa);
     }
     struct Restore {
       Engine& e;

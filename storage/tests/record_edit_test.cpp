@@ -170,6 +170,35 @@ TEST_F(Editing, PackFailsWhileAnotherHandleHasTheTableOpen) {
   EXPECT_TRUE(e->rLock()) << "the table is back in shared use";
 }
 
+// Pack walks the records the file holds when it gets the table to itself, not
+// the count this program last saw: another program's appends survive.
+TEST_F(Editing, PackOfASharedTableKeepsWhatAnotherProgramAppended) {
+  ASSERT_TRUE(e->use(file));
+  ASSERT_TRUE(e->aLock());
+  appendNames({"A", "B", "C"});
+  ASSERT_TRUE(e->unlock());
+  {
+    TestEngine other;
+    ASSERT_TRUE(other->use(file));
+    ASSERT_TRUE(other->aLock());
+    for (const char* n : {"D", "E", "F", "G", "H"}) {
+      other->clearRecord();
+      other->setFieldText(1, n);
+      ASSERT_TRUE(other->append());
+    }
+    ASSERT_TRUE(other->unlock());
+    ASSERT_TRUE(other->closeDbf());
+  }
+  ASSERT_TRUE(e->go(2));
+  ASSERT_TRUE(e->rLock());
+  ASSERT_TRUE(e->deleteRec());
+  ASSERT_TRUE(e->unlock());
+  ASSERT_TRUE(e->pack()) << e->lastError().context;
+  EXPECT_EQ(e->recCount(), 7);
+  ASSERT_TRUE(e->closeDbf());
+  EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{" A", " C", " D", " E", " F", " G", " H"}));
+}
+
 TEST_F(Editing, ConfirmPackCanCancel) {
   ASSERT_TRUE(e->use(file + " EXCLUSIVE"));
   appendNames({"A"});
