@@ -16,6 +16,9 @@ class MemoHooks {
   // The record buffer has just been written as record `recNo` (Append, Replace):
   // store whatever memo contents are pending for it.
   virtual void afterRecordWrite(std::int32_t recNo) { (void)recNo; }
+  // The work area moved to another record, or a write ended (stored or not):
+  // contents pending for the record in the buffer belong to no record now.
+  virtual void discardPending() {}
   // The records have just been packed: drop memos no record refers to.
   virtual void pack() {}
   virtual void close() {}

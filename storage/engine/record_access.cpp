@@ -47,6 +47,7 @@ void Engine::writeRecord(WorkArea& wa, std::int32_t r, const char* context) {
 bool Engine::getDbfRecord(std::int32_t r) {
   return run("GetDbfRecord", false, [&] {
     WorkArea& wa = requireOpen("GetDbfRecord");
+    wa.memo->discardPending();
     if (r < 1 || r > wa.recCount) raise(212, "Invalid record number = " + std::to_string(r) + " [GetDbfRecord]");
     readRecord(wa, r, "  [GetDbfRecord]");
     return true;
@@ -165,6 +166,7 @@ void Engine::settleAtEnd(WorkArea& wa, bool top) {
 bool Engine::goTop() {
   return run("GoTop", false, [&] {
     WorkArea& wa = requireOpen("GoTop");
+    wa.memo->discardPending();
     if (wa.recCount > 0) settleAtEnd(wa, true);
     return true;
   });
@@ -173,6 +175,7 @@ bool Engine::goTop() {
 bool Engine::goBottom() {
   return run("GoBottom", false, [&] {
     WorkArea& wa = requireOpen("GoBottom");
+    wa.memo->discardPending();
     refreshCount(wa);
     settleAtEnd(wa, false);
     return true;
@@ -191,6 +194,7 @@ bool Engine::skip(std::int32_t count) {
         std::fill(wa.record.begin(), wa.record.end(), ' ');
       return true;
     }
+    wa.memo->discardPending();
     if (wa.recCount == 0) refreshCount(wa);
     if (wa.recCount == 0) {
       wa.eof = wa.bof = true;
@@ -237,6 +241,7 @@ bool Engine::skip(std::int32_t count) {
 bool Engine::go(std::int32_t r) {
   return run("GO", false, [&] {
     WorkArea& wa = requireOpen("GO");
+    wa.memo->discardPending();
     if (r > wa.recCount) refreshCount(wa);
     auto bad = [&] { return "Invalid record number = " + std::to_string(r) + " Database \"" + wa.alias + "\" [GO]"; };
     if (wa.recCount == 0) {

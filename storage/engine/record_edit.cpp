@@ -3,15 +3,28 @@
 // caller (ALock, RLock) and only checked here.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "storage/engine/engine.h"
 #include "storage/engine/engine_internal.h"
 
 namespace shelvix::storage {
 
+namespace {
+// Memo contents staged for the record buffer go with this write, whether it
+// stores the record or fails: a later write of another record must not take them.
+struct DiscardPendingMemos {
+  WorkArea* wa = nullptr;
+  ~DiscardPendingMemos() {
+    if (wa && wa->memo) wa->memo->discardPending();
+  }
+};
+}  // namespace
+
 bool Engine::append() {
   return run("Append", false, [&] {
     WorkArea& wa = requireOpen("Append");
+    DiscardPendingMemos discard{&wa};
     if (wa.locksApply(settings_.multiUser) && !wa.appendLock && !wa.fileLock)
       raise(5, "File must be locked to append: " + wa.fileName + " [APPEND]");
     refreshCount(wa);
@@ -33,6 +46,7 @@ bool Engine::append() {
 bool Engine::replace() {
   return run("Replace", false, [&] {
     WorkArea& wa = requireOpen("Replace");
+    DiscardPendingMemos discard{&wa};
     const std::string who = "Database \"" + wa.alias + "\"";
     if (wa.recNo < 1) raise(212, who + " is empty." + " [REPLACE]");
     if (wa.recNo > wa.recCount) raise(212, who + " is at EOF." + " [REPLACE]");

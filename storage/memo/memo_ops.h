@@ -50,7 +50,8 @@ class MemoOps {
   // Keeps the bytes until the record buffer is next written by Append or Replace
   // in this work area; they then become the memo of the record written (empty
   // bytes: no memo), and its block number is put into the record in the file and
-  // the buffer. Closing or packing the table drops staged bytes.
+  // the buffer. Moving the work area to another record, a failed write, closing
+  // or packing the table drops staged bytes.
   bool stageBlobField(std::string_view field, std::string bytes);
 
   // The memo's bytes as stored (no text conversion). False on failure.

@@ -38,10 +38,12 @@ class TableMemo : public MemoHooks {
   void writeFieldToTable(int field, std::int32_t recNo);
 
   // Keeps `bytes` for field `field` until the record buffer is next written
-  // (Append or Replace); then they replace the memo of the record written.
+  // (Append or Replace); then they replace the memo of the record written. A
+  // move of the work area or a failed write drops them.
   void stage(int field, std::string bytes);
   bool hasStaged() const { return !staged_.empty(); }
   void dropStaged() { staged_.clear(); }
+  void discardPending() override { staged_.clear(); }
 
   // Copies the memo at `block` of `source` to the end of this memo file.
   std::uint32_t copyFrom(TableMemo& source, std::int64_t block);

@@ -3,8 +3,11 @@
 // rule, staged writes through Append and Replace, Pack, copies and companions.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "storage/memo/table_memo.h"
 #include "storage/memo/tests/memo_fixture.h"
+#include "storage/platform/file.h"
 
 namespace shelvix::storage::testing {
 namespace {
@@ -196,6 +199,43 @@ TEST_F(MemoOpsTest, StagedMemosAreWrittenWithTheRecord) {
   EXPECT_EQ(pic(2), "short");
   EXPECT_EQ(pic(2, "NOTE"), "");
   for (int r : {1, 3}) EXPECT_EQ(pic(r), binaryBytes(300 * r, r));
+}
+
+// Staged bytes belong to the record in the buffer when they were staged: a move
+// or a write that stored nothing drops them, so no later write takes them.
+TEST_F(MemoOpsTest, StagedMemosDoNotOutliveTheirRecord) {
+  struct Case {
+    const char* name;
+    std::function<void()> between;  // after staging for record 1
+  };
+  const Case cases[] = {
+      {"GO another record", [&] { ASSERT_TRUE(e->go(2)); }},
+      {"SKIP", [&] { ASSERT_TRUE(e->skip(1)); }},
+      {"GoBottom", [&] { ASSERT_TRUE(e->goBottom()); }},
+      {"GoTop", [&] { ASSERT_TRUE(e->goTop()); }},
+      {"a Replace refused for want of a lock",
+       [&] {
+         e->errorTrapOff();
+         EXPECT_FALSE(e->replace());
+         EXPECT_EQ(e->dbfError(), 1200);
+         e->errorTrapOn();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeTable(2);
+    setPic(1, "one");
+    setPic(2, "two");
+    ASSERT_TRUE(e->go(1));
+    ASSERT_TRUE(ops.stageBlobField("PIC", "staged for one"));
+    c.between();
+    ASSERT_TRUE(e->rLock());
+    ASSERT_TRUE(e->replace());
+    ASSERT_TRUE(e->unlock());
+    EXPECT_EQ(pic(1), "one");
+    EXPECT_EQ(pic(2), "two");
+    ASSERT_TRUE(e->closeDbf());
+  }
 }
 
 TEST_F(MemoOpsTest, PackKeepsReferencedMemosInRecordOrder) {
