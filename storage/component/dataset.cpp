@@ -86,18 +86,17 @@ void Dataset::resync(bool bof, bool eof) {
   notify(DatasetChange::Record);
 }
 
-void Dataset::checkBrowseMode() {
+bool Dataset::checkBrowseMode() {
   requireActive("browse");
   if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) {
-    if (modified_)
-      post();
-    else
-      cancel();
+    if (modified_) return post();
+    cancel();
   }
+  return true;
 }
 
 void Dataset::first() {
-  checkBrowseMode();
+  if (!checkBrowseMode()) return;
   fire(events_.beforeScroll);
   bool found = cursorFirst();
   resync(true, !found);
@@ -105,7 +104,7 @@ void Dataset::first() {
 }
 
 void Dataset::last() {
-  checkBrowseMode();
+  if (!checkBrowseMode()) return;
   fire(events_.beforeScroll);
   bool found = cursorLast();
   resync(!found, true);
@@ -120,7 +119,7 @@ void Dataset::prior() {
 }
 
 int Dataset::moveBy(int distance) {
-  checkBrowseMode();
+  if (!checkBrowseMode()) return 0;
   if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_)) return 0;
   fire(events_.beforeScroll);
   int moved = 0;
@@ -143,7 +142,7 @@ int Dataset::moveBy(int distance) {
 }
 
 void Dataset::refresh() {
-  checkBrowseMode();
+  if (!checkBrowseMode()) return;
   resync(bof_, eof_);
 }
 
@@ -158,7 +157,7 @@ std::int32_t Dataset::recordCount() {
 }
 
 void Dataset::gotoBookmark(Bookmark b) {
-  checkBrowseMode();
+  if (!checkBrowseMode()) return;
   fire(events_.beforeScroll);
   if (cursorGoto(b)) {
     resync(false, false);
@@ -172,7 +171,7 @@ void Dataset::gotoBookmark(Bookmark b) {
 void Dataset::insert() {
   requireActive("Insert");
   if (readOnly()) throw DatasetError(name_ + ": Cannot modify a read-only dataset");
-  checkBrowseMode();
+  if (!checkBrowseMode()) return;
   fire(events_.beforeInsert);
   buffer_ = blankRecord();
   modified_ = false;
@@ -197,26 +196,34 @@ void Dataset::edit() {
   fire(events_.afterEdit);
 }
 
-void Dataset::post() {
+bool Dataset::post() {
   requireActive("Post");
-  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) return;
+  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) return true;
   fire(events_.beforePost);
-  bool inserting = state_ == DatasetState::Insert;
-  bool stored = inserting ? writeInsert(buffer_) : writeEdit(buffer_);
+  const bool inserting = state_ == DatasetState::Insert;
+  for (;;) {
+    if (inserting ? writeInsert(buffer_) : writeEdit(buffer_)) break;
+    // Nothing was stored: what was typed stays in the buffer, in the same state,
+    // so that the user can try again or cancel.
+    bool retry = false;
+    if (events_.onPostError) events_.onPostError(*this, writeFailure(), retry);
+    if (!retry) return false;
+  }
   state_ = DatasetState::Browse;
   modified_ = false;
   notify(DatasetChange::State);
-  // The source now stands on the stored record (or where it was when the lock
-  // was refused): show what is really in the file.
+  // The source now stands on the stored record: show what is really in the file.
   bool none = !cursorOnRecord();
   resync(none, none);
-  if (stored) fire(events_.afterPost);
+  fire(events_.afterPost);
+  return true;
 }
 
 void Dataset::cancel() {
   requireActive("Cancel");
   if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) return;
   fire(events_.beforeCancel);
+  editDiscarded();
   state_ = DatasetState::Browse;
   notify(DatasetChange::State);
   resync(bof_, eof_);
@@ -308,7 +315,7 @@ std::vector<Field*> Dataset::keyFields(const std::vector<std::string>& names) co
 
 bool Dataset::locate(const std::vector<std::string>& fieldNames, const std::vector<std::string>& values,
                      LocateOptions options) {
-  checkBrowseMode();
+  if (!checkBrowseMode()) return false;
   const std::vector<Field*> keys = keyFields(fieldNames);
   if (keys.size() != values.size()) throw DatasetError(name_ + ": Locate needs one value per field");
   const std::int32_t start = cursorRecNo();
@@ -331,7 +338,7 @@ bool Dataset::locate(const std::vector<std::string>& fieldNames, const std::vect
 std::optional<std::vector<std::string>> Dataset::lookup(const std::vector<std::string>& fieldNames,
                                                         const std::vector<std::string>& values,
                                                         const std::vector<std::string>& resultFields) {
-  checkBrowseMode();
+  if (!checkBrowseMode()) return std::nullopt;
   const std::vector<Field*> keys = keyFields(fieldNames), results = keyFields(resultFields);
   if (keys.size() != values.size()) throw DatasetError(name_ + ": Lookup needs one value per field");
   const std::int32_t start = cursorRecNo();

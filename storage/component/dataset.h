@@ -44,6 +44,10 @@ struct LocateOptions {
 };
 
 using DatasetNotify = std::function<void(class Dataset&)>;
+// A post that could not store the record: `error` says why; set `retry` to try
+// the write again. Without a retry the dataset stays in its edit or insert
+// state with the values as typed, and post() returns false.
+using PostErrorEvent = std::function<void(class Dataset&, const std::string& error, bool& retry)>;
 
 struct DatasetEvents {
   DatasetNotify beforeOpen, afterOpen, beforeClose, afterClose;
@@ -51,6 +55,7 @@ struct DatasetEvents {
   DatasetNotify beforePost, afterPost, beforeCancel, afterCancel;
   DatasetNotify beforeDelete, afterDelete, beforeScroll, afterScroll;
   DatasetNotify onNewRecord, beforeRestore, afterRestore;
+  PostErrorEvent onPostError;
 };
 
 class Dataset {
@@ -68,7 +73,8 @@ class Dataset {
   void open() { setActive(true); }
   void close() { setActive(false); }
 
-  // --- navigation (pending edits are posted first, as a grid or navigator expects)
+  // --- navigation (pending edits are posted first, as a grid or navigator
+  // expects; when that post fails the cursor stays where it is)
   void first();
   void last();
   void next();
@@ -89,7 +95,10 @@ class Dataset {
   void insert();
   void append() { insert(); }  // dBase tables only grow at the end
   void edit();
-  void post();
+  // Stores the record being edited or inserted; true when it was stored. A
+  // refused lock or a failed write leaves the dataset in its edit or insert
+  // state with the typed values kept and fires onPostError.
+  bool post();
   void cancel();
   void remove();  // Delete
   bool modified() const { return modified_; }
@@ -149,6 +158,11 @@ class Dataset {
   virtual bool writeEdit(const std::string& record) = 0;
   virtual bool writeDelete() = 0;
   virtual bool writeRestore() = 0;
+  // Why the last write returned false, for onPostError.
+  virtual std::string writeFailure() { return {}; }
+  // The edit or insert ended without storing anything (cancel, close): what the
+  // source kept for it goes.
+  virtual void editDiscarded() {}
   virtual bool readOnly() const { return false; }
   // Services the fields need from the table.
   virtual std::string dateFormat() const { return "MM/DD/YYYY"; }
@@ -172,8 +186,9 @@ class Dataset {
   }
   void notify(DatasetChange change, const Field* field = nullptr);
   void requireActive(const char* what) const;
-  // Posts a modified edit or cancels an unmodified one.
-  void checkBrowseMode();
+  // Posts a modified edit or cancels an unmodified one; false when the post
+  // failed and the dataset is still editing (the caller must not move).
+  bool checkBrowseMode();
 
  private:
   friend class Field;

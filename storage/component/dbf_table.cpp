@@ -168,6 +168,7 @@ void DbfTable::sourceOpen() {
 
 void DbfTable::sourceClose() {
   claimBlob();
+  pendingMemos_.clear();
   if (workArea_ == 0) return;
   filter_.reset();
   filterText_.clear();
@@ -259,43 +260,74 @@ void DbfTable::settleOnVisible() {
   if (engine_.eof()) engine_.goBottom();
 }
 
-bool DbfTable::writeInsert(const std::string& record) {
+bool DbfTable::writeRecord(const std::string& record, bool inserting) {
   claimBlob();
-  if (!enter("Insert") || readOnly_) return false;
-  if (!withLock([this] { return engine_.aLock(); }, onALockFailedOnInsert, "Insert")) return false;
+  const char* what = inserting ? "Insert" : "Post";
+  writeFailure_.clear();
+  if (!enter(what)) return false;
+  if (readOnly_) {
+    writeFailure_ = name() + ": Cannot modify a read-only dataset";
+    return false;
+  }
+  const bool locked = inserting ? withLock([this] { return engine_.aLock(); }, onALockFailedOnInsert, what)
+                                : withLock([this] { return engine_.rLock(); }, onRLockFailedOnPost, what);
+  if (!locked) {
+    writeFailure_ = std::string("Lock failed [") + what + "]";
+    return false;
+  }
   engine_.setRecordBuffer(record);
-  engine_.append();
+  bool stored = stagePendingMemos();
+  if (stored) stored = inserting ? engine_.append() : engine_.replace();
+  // Kept before the unlock clears it: the write's own error is the one to tell.
+  const EngineError failure = engine_.lastError();
   engine_.unlock();
+  if (!stored) {
+    writeFailure_ = failure.code ? failure.fullText() : std::string("Write failed [") + what + "]";
+    return false;
+  }
+  pendingMemos_.clear();
   settleOnVisible();
   return true;
 }
 
+bool DbfTable::writeInsert(const std::string& record) {
+  return writeRecord(record, true);
+}
+
 bool DbfTable::writeEdit(const std::string& record) {
-  claimBlob();
-  if (!enter("Post") || readOnly_) return false;
-  if (!withLock([this] { return engine_.rLock(); }, onRLockFailedOnPost, "Post")) return false;
-  engine_.setRecordBuffer(record);
-  engine_.replace();
-  engine_.unlock();
-  settleOnVisible();
-  return true;
+  return writeRecord(record, false);
 }
 
 bool DbfTable::writeDelete() {
   if (!enter("Delete") || readOnly_) return false;
   if (!withLock([this] { return engine_.rLock(); }, onRLockFailedOnDelete, "Delete")) return false;
-  engine_.deleteRec();
+  const bool done = engine_.deleteRec();
   engine_.unlock();
   settleOnVisible();
-  return true;
+  return done;
 }
 
 bool DbfTable::writeRestore() {
   if (!enter("Restore") || readOnly_) return false;
   if (!withLock([this] { return engine_.rLock(); }, onRLockFailedOnRestore, "Restore")) return false;
-  engine_.recallRec();
+  const bool done = engine_.recallRec();
   engine_.unlock();
+  return done;
+}
+
+bool DbfTable::stagePendingMemos() {
+  memo::MemoOps ops(engine_);
+  for (const auto& [number, text] : pendingMemos_) {
+    std::string bytes = text;
+    if (language_ == TableLanguage::Oem) engine_.codePage().ansiToOem(bytes.data(), bytes.size());
+    if (!ops.stageBlobField(engine_.area()->header.fields[static_cast<std::size_t>(number - 1)].name, std::move(bytes)))
+      return false;
+  }
   return true;
+}
+
+void DbfTable::editDiscarded() {
+  pendingMemos_.clear();
 }
 
 // --- operations
@@ -560,8 +592,7 @@ void DbfTable::closeIndexes() {
 }
 
 bool DbfTable::reindex() {
-  if (!enter("Reindex")) return false;
-  checkBrowseMode();
+  if (!enter("Reindex") || !checkBrowseMode()) return false;
   const bool wasOn = cursorOnRecord();
   const std::int32_t start = cursorRecNo();
   auto* open = dynamic_cast<WorkAreaIndex*>(engine_.index());
@@ -621,7 +652,7 @@ bool DbfTable::locate(const std::vector<std::string>& fieldNames, const std::vec
   if (active() && enter("Locate") && currentOrder(engine_) > 0) {
     std::string key;
     for (const auto& v : values) key += v;
-    checkBrowseMode();
+    if (!checkBrowseMode()) return false;
     const std::int32_t start = cursorRecNo();
     const bool found =
         options.partialKey ? shelvix::storage::find(engine_, key) : shelvix::storage::findExact(engine_, key);
@@ -641,7 +672,7 @@ std::optional<std::vector<std::string>> DbfTable::lookup(const std::vector<std::
                                                          const std::vector<std::string>& resultFields) {
   const int order = active() && enter("Lookup") ? currentOrder(engine_) : 0;
   if (order == 0) return Dataset::lookup(fieldNames, values, resultFields);
-  checkBrowseMode();
+  if (!checkBrowseMode()) return std::nullopt;
   // The scan walks record numbers; the tag takes over again on the record the
   // cursor went back to, also when the scan ends in an error.
   struct Restore {
@@ -661,17 +692,18 @@ std::optional<std::vector<std::string>> DbfTable::lookup(const std::vector<std::
 namespace shelvix::storage {
 
 std::string DbfTable::memoText(const MemoField& field) {
+  // Text typed into the record being edited shows until the edit ends.
+  if (state() == DatasetState::Edit || state() == DatasetState::Insert)
+    if (auto typed = pendingMemos_.find(field.number()); typed != pendingMemos_.end()) return typed->second;
   std::string bytes = memoBytes(field.name());
   if (language_ == TableLanguage::Oem) engine_.codePage().oemToAnsi(bytes.data(), bytes.size());
   return bytes;
 }
 
 void DbfTable::setMemoText(const MemoField& field, std::string_view text) {
-  if (!enter("SetMemoText")) return;
-  std::string bytes(text);
-  if (language_ == TableLanguage::Oem) engine_.codePage().ansiToOem(bytes.data(), bytes.size());
-  // Written with the record at the next post, so a cancelled edit changes nothing.
-  memo::MemoOps(engine_).stageBlobField(field.name(), std::move(bytes));
+  // Belongs to this edit alone: handed to the engine with the record at the
+  // post, so a cancelled edit or a failed post changes no memo.
+  pendingMemos_[field.number()] = std::string(text);
 }
 
 int DbfTable::getMFieldType(const std::string& field) {

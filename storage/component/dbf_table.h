@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +171,8 @@ class DbfTable : public Dataset {
   bool writeEdit(const std::string& record) override;
   bool writeDelete() override;
   bool writeRestore() override;
+  std::string writeFailure() override { return writeFailure_; }
+  void editDiscarded() override;
   bool readOnly() const override { return readOnly_; }
   std::string dateFormat() const override { return engine_.settings().shortDateFormat; }
   std::string memoText(const MemoField& field) override;
@@ -187,6 +190,11 @@ class DbfTable : public Dataset {
   // After a change: when the record is no longer visible, move to the next
   // visible one (at the end, the previous one).
   void settleOnVisible();
+  // Append (inserting) or Replace of the dataset's record under its lock, with
+  // the memo texts typed into it.
+  bool writeRecord(const std::string& record, bool inserting);
+  // Hands the typed memo texts to the engine for the write that follows.
+  bool stagePendingMemos();
   void reopenIfActive();
   // False when the index exists but cannot be opened for a reason a rebuild
   // would not cure; the engine's last error tells why.
@@ -228,6 +236,8 @@ class DbfTable : public Dataset {
   std::string writerStoredRecord_;      // the engine's record before that stream
   std::string filterText_;
   std::unique_ptr<expr::CompiledExpr> filter_;
+  std::map<int, std::string> pendingMemos_;  // field number -> memo text (ANSI) typed into this edit
+  std::string writeFailure_;                 // why the last write stored nothing
 };
 
 // The tags an IndexList declares (pairs of lines; an odd last line is ignored).

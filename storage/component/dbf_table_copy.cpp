@@ -76,8 +76,7 @@ class CopyScope {
 }  // namespace
 
 bool DbfTable::copyTo(const std::string& fileName, const CopyCondition& condition) {
-  if (!enter("CopyTo")) return false;
-  checkBrowseMode();
+  if (!enter("CopyTo") || !checkBrowseMode()) return false;
   const std::string target = platform::findIgnoringCase(platform::withExtension(trimmed(fileName), "DBF"));
   for (int n = 1; n <= Engine::kWorkAreas; ++n) {
     const WorkArea* other = engine_.area(n);

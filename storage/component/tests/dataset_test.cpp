@@ -2,6 +2,8 @@
 // field mapping, navigation, editing with locks, and the record operations.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "storage/component/tests/component_fixture.h"
 #include "storage/platform/file.h"
 
@@ -227,6 +229,57 @@ TEST_F(Navigation, ClosedComponentReportsThroughTheTrap) {
   }
 }
 
+// A refused post keeps everything typed, also memo text and a new record, and
+// says why through onPostError; a retry from that event stores it.
+TEST_F(ComponentTest, AFailedPostKeepsTheEditAndTellsWhy) {
+  const std::vector<std::string> fields{"name, C, 10, 0", "body, M, 10, 0"};
+  auto mine = makeTable("mine", "keep.dbf", fields);
+  mine->open();
+  add(*mine, {"A", "old memo"});
+  auto theirs = makeTable("theirs", "keep.dbf", fields);
+  theirs->open();
+  struct Case {
+    const char* name;
+    bool inserting;
+    std::function<bool()> lock;  // what the other program holds
+  };
+  const Case cases[] = {
+      {"edit under another's record lock", false, [&] { return theirs->rLock(); }},
+      {"insert under another's append lock", true, [&] { return theirs->engine().aLock(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    theirs->refresh();
+    const std::int32_t countBefore = theirs->recordCount();
+    const std::string memoBefore = theirs->fieldByName("body").asString();
+    ASSERT_TRUE(c.lock());
+    mine->first();
+    c.inserting ? mine->append() : mine->edit();
+    mine->fieldByName("name").setAsString("typed");
+    mine->fieldByName("body").setAsString("typed memo");
+    std::vector<std::string> errors;
+    mine->events().onPostError = [&](Dataset&, const std::string& error, bool&) { errors.push_back(error); };
+    EXPECT_FALSE(mine->post());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(mine->state(), c.inserting ? DatasetState::Insert : DatasetState::Edit);
+    EXPECT_EQ(mine->fieldByName("name").asString(), "typed");
+    EXPECT_EQ(mine->fieldByName("body").asString(), "typed memo");
+    theirs->refresh();
+    EXPECT_EQ(theirs->recordCount(), countBefore);
+    EXPECT_EQ(theirs->fieldByName("body").asString(), memoBefore);
+
+    mine->events().onPostError = [&](Dataset&, const std::string&, bool& retry) {
+      theirs->unLock();
+      retry = true;
+    };
+    EXPECT_TRUE(mine->post());
+    EXPECT_EQ(mine->state(), DatasetState::Browse);
+    EXPECT_EQ(mine->fieldByName("body").asString(), "typed memo");
+    mine->events().onPostError = nullptr;
+    EXPECT_EQ(mine->recordCount(), countBefore + (c.inserting ? 1 : 0));
+  }
+}
+
 TEST_F(ComponentTest, PostingWhileAnotherHoldsTheLock) {
   auto mine = makeTable("mine", "shared.dbf", {"name, C, 10, 0"});
   mine->open();
@@ -235,22 +288,31 @@ TEST_F(ComponentTest, PostingWhileAnotherHoldsTheLock) {
   theirs->open();
   ASSERT_TRUE(theirs->rLock());  // another program holds record 1
 
+  std::vector<std::string> postErrors;
+  mine->events().onPostError = [&](Dataset&, const std::string& error, bool&) { postErrors.push_back(error); };
   mine->first();
   mine->edit();
   mine->fieldByName("name").setAsString("Mine");
-  mine->post();
+  EXPECT_FALSE(mine->post());
   EXPECT_EQ(notes.shown.back(), "Lock failed [Post]");
-  EXPECT_EQ(mine->fieldByName("name").asString(), "A") << "the change was not stored";
-  EXPECT_EQ(mine->state(), DatasetState::Browse);
+  EXPECT_EQ(postErrors, std::vector<std::string>{"Lock failed [Post]"});
+  // Nothing was stored, and nothing typed is lost: the edit goes on.
+  EXPECT_EQ(mine->state(), DatasetState::Edit);
+  EXPECT_EQ(mine->fieldByName("name").asString(), "Mine");
+  theirs->refresh();
+  EXPECT_EQ(theirs->fieldByName("name").asString(), "A");
+  // A move posts first; while the post fails the cursor stays.
+  mine->next();
+  EXPECT_EQ(mine->state(), DatasetState::Edit);
+  EXPECT_EQ(mine->fieldByName("name").asString(), "Mine");
 
   int asked = 0;
   mine->onRLockFailedOnPost = [&](DbfTable&, bool& retry) {
     if (++asked == 2) theirs->unLock();
     retry = true;
   };
-  mine->edit();
-  mine->fieldByName("name").setAsString("Mine");
-  mine->post();
+  EXPECT_TRUE(mine->post());
+  EXPECT_EQ(mine->state(), DatasetState::Browse);
   EXPECT_EQ(asked, 2);
   theirs->refresh();
   EXPECT_EQ(theirs->fieldByName("name").asString(), "Mine");

@@ -6,6 +6,7 @@
 
 #include "storage/component/tests/component_fixture.h"
 #include "storage/memo/memo_ops.h"
+#include "storage/platform/file.h"
 
 namespace shelvix::storage::testing {
 namespace {
@@ -37,6 +38,58 @@ TEST_F(MemoComponent, TextIsStoredInTheTablesCodePage) {
   add(*t, {"empty", ""});
   EXPECT_EQ(t->getMFieldType("body"), 0);
   EXPECT_EQ(t->fieldByName("body").asString(), "");
+}
+
+// Memo text typed into a record belongs to that record's edit: whatever ends
+// the edit without storing it, the next post (of any record) does not take it.
+TEST_F(MemoComponent, ATypedMemoGoesOnlyWithItsOwnRecord) {
+  struct Case {
+    const char* name;
+    std::function<void(DbfTable&)> endEdit;   // ends the edit of record 1 without storing it
+    std::function<void(DbfTable&)> nextPost;  // then stores some record
+  };
+  auto editTitleOfTwo = [](DbfTable& d) {
+    d.gotoBookmark(2);
+    d.edit();
+    d.fieldByName("title").setAsString("two*");
+    ASSERT_TRUE(d.post());
+  };
+  auto insertNew = [](DbfTable& d) {
+    d.append();
+    d.fieldByName("title").setAsString("three");
+    ASSERT_TRUE(d.post());
+  };
+  const Case cases[] = {
+      {"cancel, then edit another", [](DbfTable& d) { d.cancel(); }, editTitleOfTwo},
+      {"cancel, then insert", [](DbfTable& d) { d.cancel(); }, insertNew},
+      {"close and reopen, then insert",
+       [](DbfTable& d) {
+         d.close();
+         d.open();
+       },
+       insertNew},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t->close();
+    platform::removeFile(dir.path("notes.dbf"));
+    platform::removeFile(dir.path("notes.dbt"));
+    t->open();
+    add(*t, {"one", "memo one"});
+    add(*t, {"two", "memo two"});
+    t->first();
+    t->edit();
+    t->fieldByName("body").setAsString("typed into one");
+    EXPECT_EQ(t->fieldByName("body").asString(), "typed into one") << "shown while editing";
+    c.endEdit(*t);
+    c.nextPost(*t);
+    std::vector<std::string> memos;
+    for (t->first(); !t->eof(); t->next()) memos.push_back(t->fieldByName("body").asString());
+    const std::vector<std::string> expected = t->recordCount() == 3
+                                                  ? std::vector<std::string>{"memo one", "memo two", ""}
+                                                  : std::vector<std::string>{"memo one", "memo two"};
+    EXPECT_EQ(memos, expected);
+  }
 }
 
 TEST_F(MemoComponent, BytesToAndFromFilesAndStreams) {
