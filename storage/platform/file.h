@@ -121,6 +121,11 @@ std::string findIgnoringCase(const std::string& path);
 // (in any process) holds open cannot be deleted: 32, as on Windows.
 int removeFile(const std::string& path);
 
+// Gives `from` the name `to`, replacing a file of that name; returns 0 or the
+// error code. As on Windows, a file that another File object holds open (either
+// one) cannot be renamed or replaced: 32.
+int renameFile(const std::string& from, const std::string& to);
+
 // Whether both names lead to one existing file, however they are written
 // (relative or absolute, letter case, links). False when either does not exist.
 bool sameFile(const std::string& a, const std::string& b);

@@ -213,6 +213,25 @@ int removeFile(const std::string& path) {
   return ::unlink(native.c_str()) == 0 ? 0 : dosCode(errno);
 }
 
+namespace {
+// Whether a File object (of any process) has the file open: each holds an flock().
+bool heldOpen(const std::string& native) {
+  int f = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (f < 0) return false;
+  const bool inUse = ::flock(f, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(f);
+  return inUse;
+}
+}  // namespace
+
+int renameFile(const std::string& from, const std::string& to) {
+  // POSIX would rename under the other program's feet, which then goes on with
+  // the file under its old name; Windows refuses, and so do we.
+  const std::string source = nativeName(from), target = nativeName(to);
+  if (heldOpen(source) || heldOpen(target)) return 32;
+  return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : dosCode(errno);
+}
+
 int freeDiskKBytes(const std::string& path, std::uint64_t& out) {
   // Asked through the folder: the file itself may not exist yet.
   const auto slash = path.find_last_of('/');

@@ -134,6 +134,10 @@ int removeFile(const std::string& path) {
   return DeleteFileA(path.c_str()) ? 0 : lastCode();
 }
 
+int renameFile(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : lastCode();
+}
+
 namespace {
 std::string fullPath(const std::string& path) {
   char buf[MAX_PATH * 2];
