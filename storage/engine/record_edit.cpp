@@ -207,8 +207,28 @@ bool Engine::pack() {
       wa.recNo = 0;
       wa.eof = wa.bof = true;
     }
-    if (wa.header.hasMemo()) wa.memo->pack();
-    if (wa.index->active()) wa.index->rebuild();
+    // The records are renumbered now: the index must follow them even when the
+    // memo file could not be packed (its records then keep the old memo file).
+    std::optional<EngineFailure> memoFailure;
+    if (wa.header.hasMemo()) {
+      try {
+        wa.memo->pack();
+      } catch (const EngineFailure& f) {
+        memoFailure = f;
+      }
+    }
+    if (wa.index->active()) {
+      try {
+        wa.index->rebuild();
+      } catch (const EngineFailure&) {
+        // The records are packed; an index that could not follow them names
+        // records by their old numbers. The table goes on without it.
+        wa.index->close();
+        wa.index = std::make_unique<IndexHooks>();
+        throw;
+      }
+    }
+    if (memoFailure) throw *memoFailure;
     if (reopened) {
       restore.active = false;
       if (!reopen(wa, false)) raise(lastError_.code, "Cannot re-open database sharable. " + wa.fileName + " [Pack]");

@@ -274,8 +274,26 @@ void WorkAreaIndex::rebuild() {
     specs.push_back({d.name, d.keyExpression, d.forCondition, d.descending, d.unique});
   }
   const std::string path = file_->path();
-  file_.reset();
-  buildIndexFile(engine_, area(), path, specs, tags_, {});
+  // The new trees go into a file of their own and take the old one's place only
+  // when complete: a build that fails (a key naming an alias that has gone, no
+  // room on the disk) leaves this object's tags on the open file, never on
+  // freed nodes. The old file names the records as they were before Pack
+  // renumbered them, so it goes either way: after a failure the caller detaches
+  // the index, and the next open builds it again.
+  const std::string fresh = path + ".new";
+  std::vector<Tag> built;
+  try {
+    buildIndexFile(engine_, area(), fresh, specs, built, {});
+  } catch (...) {
+    platform::removeFile(fresh);
+    discardFile(path);
+    throw;
+  }
+  discardFile(path);
+  if (int code = platform::renameFile(fresh, path)) {
+    platform::removeFile(fresh);
+    throw EngineFailure{code, "Cannot rename " + fresh + " to " + path + " [Pack]"};
+  }
   try {
     // Pack holds a shared table exclusively while it runs, but the table goes
     // back to shared afterwards: the index keeps the mode it was opened with (a
@@ -285,8 +303,16 @@ void WorkAreaIndex::rebuild() {
   } catch (const IndexFailure& f) {
     fail(f);
   }
+  tags_ = std::move(built);
   for (std::size_t i = 0; i < tags_.size(); ++i) tags_[i].tree = &file_->tag(static_cast<int>(i));
   cursorRec_ = 0;
+}
+
+void WorkAreaIndex::discardFile(const std::string& path) {
+  // From here on no tag may be used: the caller installs new ones or detaches.
+  for (Tag& t : tags_) t.tree = nullptr;
+  file_.reset();
+  platform::removeFile(path);
 }
 
 void WorkAreaIndex::close() {

@@ -84,6 +84,8 @@ class WorkAreaIndex : public IndexHooks {
   // entry fails with error 212 when `strict`, else returns false.
   bool syncTo(std::int32_t recNo, bool strict);
   void rereadRecord(std::int32_t recNo);
+  // Closes and deletes the index file at `path`; the tags name no tree after it.
+  void discardFile(const std::string& path);
   void begin(bool change);
   void end(bool change);
   template <class Body>

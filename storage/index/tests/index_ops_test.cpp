@@ -3,6 +3,9 @@
 // unique and FOR tags, descending order, pack, and the errors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "storage/index/index_ops.h"
 #include "storage/index/tests/people_table.h"
 #include "storage/tests/support/temp_dir.h"
@@ -166,6 +169,58 @@ TEST_F(IndexedTable, AnAppendThatFailsInALaterTagStillCountsTheBlocksItAdded) {
   b = testing::readFile(mdx);
   EXPECT_GT(b.size(), before) << "NAME split";
   EXPECT_EQ(get32(32) * 512u, b.size()) << "page counter = file length in pages, with the other program's view";
+}
+
+// Pack rebuilds the index after renumbering the records. When that build fails
+// the pack reports it, and the table goes on without the index: no tag may
+// still point into the index as it was (AddressSanitizer watches the walk).
+TEST_F(IndexedTable, APackWhoseIndexCannotBeRebuiltLeavesTheTableUsable) {
+  struct Case {
+    const char* name;
+    std::string key;
+    std::function<void()> spoil;  // after the index is built, before the pack
+  };
+  const std::string codes = dir.path("codes.dbf");
+  const std::string mdx = dir.path("people.mdx");
+  const Case cases[] = {
+      {"the key names an alias that has gone", "UPPER(name) + CODES->code",
+       [&] {
+         ASSERT_TRUE(e->select(2));
+         ASSERT_TRUE(e->closeDbf());
+         ASSERT_TRUE(e->select(1));
+       }},
+      {"the new index file cannot be created", "UPPER(name)", [&] { std::filesystem::create_directory(mdx + ".new"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(e->select(2));
+    ASSERT_TRUE(e->createDbf(codes, {{"CODE", 'C', 2, 0}}));
+    ASSERT_TRUE(e->use(codes + " ALIAS CODES"));
+    ASSERT_TRUE(e->select(1));
+    ASSERT_TRUE(makeIndex(e.engine, {{"MIXED", c.key, "", false, false}}, "")) << e->lastError().context;
+    ASSERT_TRUE(setIndexTo(e.engine, "")) << e->lastError().context;
+    ASSERT_TRUE(e->go(2));
+    ASSERT_TRUE(e->deleteRec());
+    c.spoil();
+    e->errorTrapOff();
+    EXPECT_FALSE(e->pack());
+    EXPECT_NE(e->dbfError(), 0);
+    e->errorTrapOn();
+    EXPECT_FALSE(e->index()->active()) << "the index no longer follows the table";
+    EXPECT_FALSE(std::filesystem::exists(mdx)) << "an index naming the old record numbers is not left behind";
+    EXPECT_EQ(e->recCount(), 4);
+    EXPECT_EQ(walk(), (std::vector<std::string>{"Carol", "Bob", "Dave", "Eve"}));
+    // Appends go on without it.
+    add("Fay", 50, "19760101");
+    EXPECT_EQ(e->recCount(), 5);
+
+    std::filesystem::remove(mdx + ".new");
+    ASSERT_TRUE(e->select(2));
+    e->closeDbf();
+    ASSERT_TRUE(e->select(1));
+    ASSERT_TRUE(e->closeDbf());
+    testing::createPeople(e.engine, file);
+  }
 }
 
 TEST_F(IndexedTable, BadTagsAndFilesAreEngineErrors) {
