@@ -172,17 +172,32 @@ void TableMemo::pack() {
       throw;
     }
   }
-  // The new file takes the old one's place; only then do records name its blocks.
+  // The new file takes the old one's place, and only then do records name its
+  // blocks. The old file steps aside under another name first, so that until
+  // the records are renumbered it can be put back: a swap that fails (the old
+  // file held open elsewhere, a rename refused) leaves the memos as they were.
   file_.reset();
-  std::error_code ec;
-  platform::removeFile(path);
-  std::filesystem::rename(temp, path, ec);
   const auto share = shared_ ? platform::ShareMode::DenyNone : platform::ShareMode::Exclusive;
   const auto access = area_.readOnly ? platform::Access::ReadOnly : platform::Access::ReadWrite;
-  try {
-    file_ = MemoFile::open(path, layout, access, share);
-  } catch (const EngineFailure& f) {
-    fail(f.code, "Memo file not found: " + path + "PackMemofile");
+  auto reopen = [&] {
+    try {
+      file_ = MemoFile::open(path, layout, access, share);
+    } catch (const EngineFailure& f) {
+      fail(f.code, "Memo file not found: " + path + "PackMemofile");
+    }
+  };
+  const std::string aside = temp.substr(0, temp.size() - 3) + "$OL";
+  const std::string swapFailed = "Cannot replace memo file " + path + " [PackMemofile]";
+  if (int code = platform::renameFile(path, aside)) {
+    platform::removeFile(temp);
+    reopen();
+    fail(code, swapFailed);
+  }
+  if (int code = platform::renameFile(temp, path)) {
+    platform::removeFile(temp);
+    platform::renameFile(aside, path);
+    reopen();
+    fail(code, swapFailed);
   }
   std::vector<char> keep(area_.record);
   for (const Move& m : moves) {
@@ -194,6 +209,9 @@ void TableMemo::pack() {
     }
   }
   area_.record.swap(keep);
+  // Every record names the new blocks: the old file has served its purpose.
+  platform::removeFile(aside);
+  reopen();
 }
 
 void TableMemo::close() {

@@ -270,6 +270,38 @@ TEST_F(MemoOpsTest, PackKeepsReferencedMemosInRecordOrder) {
   EXPECT_FALSE(platform::fileExists(dir.path("book.$$$")));
 }
 
+// The memo pack swaps files only when it can: while another handle holds the
+// old memo file (Windows refuses to delete or rename it) the pack reports the
+// failure, the old file stays, and the records still name its blocks.
+TEST_F(MemoOpsTest, AMemoPackThatCannotSwapFilesKeepsTheOldFile) {
+  makeTable(3);
+  for (int r = 1; r <= 3; ++r) setPic(r, binaryBytes(700 * r, r));
+  ASSERT_TRUE(e->go(1));
+  ASSERT_TRUE(e->rLock());
+  ASSERT_TRUE(e->deleteRec());
+  ASSERT_TRUE(e->unlock());
+  const auto before = memoBytes();
+  {
+    std::unique_ptr<platform::File> held;
+    ASSERT_EQ(platform::File::open(memoPath, platform::Access::ReadOnly, platform::ShareMode::DenyNone, held), 0);
+    e->errorTrapOff();
+    EXPECT_FALSE(e->pack());
+    EXPECT_EQ(e->dbfError(), 32) << e->lastError().context;
+    e->errorTrapOn();
+  }
+  EXPECT_EQ(memoBytes(), before) << "the old memo file is kept as it was";
+  ASSERT_EQ(e->recCount(), 2);
+  EXPECT_EQ(pic(1), binaryBytes(1400, 2));
+  EXPECT_EQ(pic(2), binaryBytes(2100, 3));
+  EXPECT_FALSE(platform::fileExists(dir.path("book.$$$")));
+  // Let go of, the file can be packed.
+  ASSERT_TRUE(e->pack()) << e->lastError().context;
+  EXPECT_EQ(block(1), 1);
+  EXPECT_EQ(pic(1), binaryBytes(1400, 2));
+  EXPECT_EQ(pic(2), binaryBytes(2100, 3));
+  EXPECT_FALSE(platform::fileExists(dir.path("book.$OL")));
+}
+
 TEST_F(MemoOpsTest, CopyMemoAppendsToTheTarget) {
   makeTable(1);
   setPic(1, binaryBytes(5000, 9));
