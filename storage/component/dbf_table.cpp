@@ -2,7 +2,9 @@
 // from field definitions, locked writes and the record-level operations.
 #include "storage/component/dbf_table.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include <cctype>
 #include "storage/component/companion_path.h"
@@ -169,6 +171,7 @@ void DbfTable::sourceOpen() {
 void DbfTable::sourceClose() {
   claimBlob();
   pendingMemos_.clear();
+  replacedMemos_.clear();
   if (workArea_ == 0) return;
   filter_.reset();
   filterText_.clear();
@@ -286,8 +289,23 @@ bool DbfTable::writeRecord(const std::string& record, bool inserting) {
     return false;
   }
   pendingMemos_.clear();
+  freeReplacedMemos();
   settleOnVisible();
   return true;
+}
+
+void DbfTable::freeReplacedMemos() {
+  auto replaced = std::move(replacedMemos_);
+  replacedMemos_.clear();
+  const WorkArea* wa = engine_.area();
+  if (replaced.empty() || !wa) return;
+  ErrorTrapScope quiet(engine_);  // a block not freed only waits for Pack
+  memo::MemoOps ops(engine_);
+  for (const auto& [number, block] : replaced) {
+    const FieldInfo& info = wa->header.fields[static_cast<std::size_t>(number - 1)];
+    const std::string_view now(wa->record.data() + info.offset, info.length);
+    if (std::strtoll(std::string(now).c_str(), nullptr, 10) != block) ops.freeMemo(block);
+  }
 }
 
 bool DbfTable::writeInsert(const std::string& record) {
@@ -328,6 +346,7 @@ bool DbfTable::stagePendingMemos() {
 
 void DbfTable::editDiscarded() {
   pendingMemos_.clear();
+  replacedMemos_.clear();  // the stored record still names them
 }
 
 // --- operations
@@ -793,7 +812,22 @@ std::unique_ptr<BlobStream> DbfTable::createBlobStream(const std::string& field,
     // edit reuses the first one's blocks) and leaves its new block in the
     // engine's record, which the stream gives back when it ends.
     stored.assign(engine_.recordBuffer());
-    engine_.setRecordBuffer(buffer());
+    std::string edited(buffer());
+    // The memo the stored record names stays untouched until the record stops
+    // naming it: a write of known length would otherwise free or overwrite its
+    // blocks now, and an edit that ends without storing would leave the record
+    // naming blocks that others then take. It is freed after the post.
+    const Field* f = findField(field);
+    if (f && expectedLength > 0 && state() == DatasetState::Edit && f->dbfType() == 'M') {
+      const FieldInfo& info = engine_.area()->header.fields[static_cast<std::size_t>(f->number() - 1)];
+      const std::string_view storedBlock(stored.data() + info.offset, info.length);
+      if (storedBlock == std::string_view(edited.data() + info.offset, info.length)) {
+        const std::int64_t block = std::strtoll(std::string(storedBlock).c_str(), nullptr, 10);
+        if (block > 0) replacedMemos_[f->number()] = block;
+        std::fill_n(edited.begin() + static_cast<std::ptrdiff_t>(info.offset), info.length, ' ');
+      }
+    }
+    engine_.setRecordBuffer(edited);
   } else if (mode != memo::BlobMode::Read) {
     return nullptr;
   } else if (hasNoMemo(field)) {

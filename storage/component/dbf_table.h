@@ -195,6 +195,9 @@ class DbfTable : public Dataset {
   bool writeRecord(const std::string& record, bool inserting);
   // Hands the typed memo texts to the engine for the write that follows.
   bool stagePendingMemos();
+  // After a post: frees the memos the stored record named before this edit's
+  // writes of known length, when the record no longer names them.
+  void freeReplacedMemos();
   void reopenIfActive();
   // False when the index exists but cannot be opened for a reason a rebuild
   // would not cure; the engine's last error tells why.
@@ -238,6 +241,9 @@ class DbfTable : public Dataset {
   std::unique_ptr<expr::CompiledExpr> filter_;
   std::map<int, std::string> pendingMemos_;  // field number -> memo text (ANSI) typed into this edit
   std::string writeFailure_;                 // why the last write stored nothing
+  // field number -> memo block the stored record named when this edit wrote a
+  // new memo of known length for it; freed once the record is posted without it
+  std::map<int, std::int64_t> replacedMemos_;
 };
 
 // The tags an IndexList declares (pairs of lines; an odd last line is ignored).

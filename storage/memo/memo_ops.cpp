@@ -139,6 +139,15 @@ bool MemoOps::stageBlobField(std::string_view field, std::string bytes) {
   });
 }
 
+bool MemoOps::freeMemo(std::int64_t block) {
+  return run("FreeMemo", false, [&] {
+    TableMemo& tm = requireMemo("FreeMemo");
+    tm.prepareWrite();
+    tm.file().freeMemo(block, "FreeMemo");
+    return true;
+  });
+}
+
 bool MemoOps::readMemo(std::string_view field, std::string& out) {
   out.clear();
   return run("GetMemo", false, [&] {

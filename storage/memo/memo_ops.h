@@ -53,6 +53,10 @@ class MemoOps {
   // the buffer. Moving the work area to another record, a failed write, closing
   // or packing the table drops staged bytes.
   bool stageBlobField(std::string_view field, std::string bytes);
+  // Returns the blocks of the memo at `block` to the free chain. For a memo no
+  // record names any more (the record that named it has been written without
+  // it). False on failure.
+  bool freeMemo(std::int64_t block);
 
   // The memo's bytes as stored (no text conversion). False on failure.
   bool readMemo(std::string_view field, std::string& out);

@@ -180,6 +180,65 @@ TEST_F(MemoComponent, AStreamEndsWhenAnotherMemoOperationStarts) {
   EXPECT_TRUE(e.trapped.empty());
 }
 
+// Blocks freed so far, as the memo file's header counts them.
+std::uint32_t freedBlocks(const std::string& memoFile) {
+  const auto b = readFile(memoFile);
+  return b[32] | (b[33] << 8) | (b[34] << 16) | (static_cast<std::uint32_t>(b[35]) << 24);
+}
+
+// A memo written with its length known before the post leaves the blocks the
+// stored record names alone: an edit that ends without storing (cancel, a
+// refused lock) keeps the old memo intact and not freed. Once the record names
+// the new memo, the old blocks are freed.
+TEST_F(MemoComponent, AKnownLengthWriteFreesTheOldMemoOnlyAfterThePost) {
+  struct Case {
+    const char* name;
+    std::size_t length;  // of the new memo; the old one is 1000 bytes (2 blocks)
+    bool lockHeld;       // another program holds the record's lock at the post
+  };
+  const Case cases[] = {
+      {"shorter, cancelled", 10, false},
+      {"longer, cancelled", 3000, false},
+      {"shorter, lock refused", 10, true},
+      {"longer, lock refused", 3000, true},
+  };
+  const std::string old(1000, 'o');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t->close();
+    platform::removeFile(dir.path("notes.dbf"));
+    platform::removeFile(dir.path("notes.dbt"));
+    t->open();
+    add(*t, {"one", old});
+    add(*t, {"two", "x"});
+    auto theirs = makeTable("theirs", "notes.dbf", {});
+    theirs->open();
+    const std::uint32_t freed = freedBlocks(dir.path("notes.dbt"));
+
+    t->first();
+    if (c.lockHeld) ASSERT_TRUE(theirs->rLock());
+    ASSERT_TRUE(t->writeBlob("body", std::string(c.length, 'n')));
+    if (c.lockHeld) EXPECT_FALSE(t->post());
+    t->cancel();
+    if (c.lockHeld) theirs->unLock();
+    EXPECT_EQ(t->fieldByName("body").asString(), old);
+    EXPECT_EQ(freedBlocks(dir.path("notes.dbt")), freed) << "the stored record still names them";
+  }
+}
+
+TEST_F(MemoComponent, AKnownLengthWriteThatIsPostedReplacesTheMemo) {
+  add(*t, {"one", std::string(1000, 'o')});
+  const std::uint32_t freed = freedBlocks(dir.path("notes.dbt"));
+  t->first();
+  ASSERT_TRUE(t->writeBlob("body", std::string(3000, 'n')));
+  ASSERT_TRUE(t->writeBlob("body", std::string(2000, 'm'))) << "a second write in one edit";
+  ASSERT_TRUE(t->post());
+  EXPECT_EQ(t->fieldByName("body").asString(), std::string(2000, 'm'));
+  EXPECT_EQ(freedBlocks(dir.path("notes.dbt")), freed + 2) << "the old memo's two blocks";
+  t->refresh();
+  EXPECT_EQ(t->fieldByName("body").asString(), std::string(2000, 'm'));
+}
+
 // A record without a memo streams nothing; its stream still ends an older one.
 TEST_F(MemoComponent, ARecordWithoutAMemoStreamsNothing) {
   add(*t, {"one", "first memo"});
