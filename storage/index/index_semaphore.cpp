@@ -11,6 +11,11 @@ namespace {
 constexpr std::uint64_t kRecordLockOffset = 1;
 constexpr std::uint64_t kRecordLockLength = 4;
 constexpr int kLockViolation = 33;  // the code reported when a lock stays refused
+// Byte 1 while one of our writers changes a tree. Readers count themselves up
+// to 127 only, so this value is never a count; and our writers hold the
+// record's lock for the whole change, so whoever holds that lock and still
+// finds this value knows the writer died in the middle of its change.
+constexpr std::uint8_t kOurWriter = 0x80;
 
 // Short sleeps first (a writer usually holds the record for microseconds), then
 // longer ones; the attempt count keeps the overall limit near ten seconds.
@@ -218,8 +223,15 @@ void IndexSemaphore::lock() {
       lockDepth_ = 0;
       throw;
     }
+    if (r.state == kOurWriter) {
+      // Left by a writer of ours that ended inside a change: nobody is writing.
+      // What it left of the trees is unknown, so cached nodes are reloaded, and
+      // the counter that unlock() advances tells the other programs the same.
+      r.state = 0;
+      changed_ = true;
+    }
     if (r.state == 0) {
-      r.state = 1;
+      r.state = kOurWriter;
       held_ = r;
       try {
         write(r, action);

@@ -3,8 +3,10 @@
 // record that is only read and written under an operating-system lock of its
 // bytes 1-4. Byte 0 counts the programs that have the index open, byte 1 the
 // readers walking a tree (up to 127, counted by other programs; ours hold the
-// lock instead) or 1 while a writer changes one, bytes 2-3 a change counter
-// that every completed change advances (wrapping at 0xFFFF).
+// lock instead) or non-zero while a writer changes one (ours write 0x80, which
+// no count reaches, so the mark of one that died is recognised and cleared),
+// bytes 2-3 a change counter that every completed change advances (wrapping at
+// 0xFFFF).
 // A program whose remembered counter still matches the file's knows that no
 // other program changed the index since, so its cached nodes are still good.
 #pragma once

@@ -165,6 +165,34 @@ TEST_F(SharedIndex, AChangeWaitsForReadersAndAdvancesTheCounter) {
   EXPECT_EQ(counter(), before + 1);
 }
 
+// A writer of ours marks byte 1 while it holds the record's lock. Finding that
+// mark with the lock free means the writer died inside its change: the next
+// change clears it at once instead of waiting out the time limit, and advances
+// the counter so that every program reloads what the dead writer left.
+TEST_F(SharedIndex, AMarkOfAWriterThatDiedIsClearedByTheNextChange) {
+  TestEngine a, b;
+  open(a);
+  open(b);
+  auto writer = IndexSemaphore::login(a.engine, *a->area());
+  writer->lock();
+  auto bytes = record();
+  EXPECT_EQ(bytes[1], 0x80) << "a writer's mark, never a count of readers";
+  writer->unlock();
+  writer.reset();
+
+  bytes = record();
+  bytes[1] = 0x80;  // as a writer that was killed leaves it
+  testing::writeFile(semaphore, bytes);
+  const int before = counter();
+  b->settings().semaphoreWaitSeconds = 30;
+  const auto start = std::chrono::steady_clock::now();
+  add(b, "Abel");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "no wait for the dead writer";
+  EXPECT_EQ(record()[1], 0);
+  EXPECT_EQ(counter(), before + 1);
+  EXPECT_EQ(walk(a), (std::vector<std::string>{"Abel", "Bob", "Carol", "Dave"}));
+}
+
 TEST_F(SharedIndex, AHeldRecordLockTimesOutWithTheLockMessage) {
   TestEngine a;
   open(a);
