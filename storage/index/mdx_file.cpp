@@ -35,6 +35,7 @@ void stampDate(std::vector<std::uint8_t>& b, std::size_t at) {
 }
 
 constexpr std::size_t kTagTable = 512;
+constexpr std::uint8_t kVersion = 2;  // header byte 0 of the layout read and written here
 constexpr std::size_t kEntry = 32;
 
 }  // namespace
@@ -61,7 +62,7 @@ std::unique_ptr<MdxFile> MdxFile::create(const std::string& path, const std::str
   if (int code = platform::File::create(path, f)) throw IndexFailure{code, "Error writing index file: " + path};
   std::unique_ptr<MdxFile> mdx(new MdxFile(std::move(f), path));
   auto& h = mdx->header_;
-  h[0] = 2;
+  h[0] = kVersion;
   stampDate(h, 1);
   putText(h, 4, tableBaseName, 15);
   put16(h, 20, 2);
@@ -92,6 +93,9 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, platform::ShareM
   std::unique_ptr<MdxFile> mdx(new MdxFile(std::move(f), path));
   std::size_t got = 0;
   if (mdx->file_->readAt(0, mdx->header_.data(), 2048, got) != 0 || got != 2048) throw IndexFailure{222, unable};
+  // Another layout of the file would be read as this one: refused, so that the
+  // component builds the index anew.
+  if (mdx->header_[0] != kVersion) throw IndexFailure{223, "Index version mismatch: " + path};
   mdx->endPage_ = static_cast<std::uint32_t>((size + kPageBytes - 1) / kPageBytes);
   if (mdx->endPage_ % 2) ++mdx->endPage_;  // blocks stay on 1024-byte boundaries
   const int count = mdx->header_[28];
@@ -114,6 +118,10 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, platform::ShareM
     def.keyLength = static_cast<int>(get16(block, 12));
     if (def.keyLength < 1 || def.keyLength > 100)
       throw IndexFailure{266, "Incorrect key length: Must be 1 to 100. " + path};
+    // Numbers and dates are compared and decoded as keys of their fixed sizes.
+    if ((def.keyType == KeyType::Numeric && def.keyLength != kNumericKeyLength) ||
+        (def.keyType == KeyType::Date && def.keyLength != kDateKeyLength))
+      throw IndexFailure{222, corrupted};
     def.descending = (block[8] & 0x08) != 0;
     def.unique = (block[8] & 0x40) != 0 || block[23] != 0;
     def.keyExpression = getText(block, 24, 220);

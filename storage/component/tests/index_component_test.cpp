@@ -111,6 +111,14 @@ TEST_F(IndexedComponent, CreateIndexModes) {
   t->open();
   EXPECT_EQ(builds, 3) << "a damaged index file is rebuilt";
   EXPECT_EQ(titles(*t).front(), "Dune");
+  t->close();
+  auto bytes = storage::testing::readFile(dir.path("books.mdx"));
+  bytes[0] = 3;  // a layout of another version
+  storage::testing::writeFile(dir.path("books.mdx"), bytes);
+  t->open();
+  EXPECT_EQ(builds, 4) << "an index file of another version is rebuilt";
+  EXPECT_EQ(storage::testing::readFile(dir.path("books.mdx"))[0], 2);
+  EXPECT_EQ(titles(*t).front(), "Dune");
   EXPECT_TRUE(e.trapped.empty());
 }
 

@@ -259,6 +259,11 @@ TEST(MdxFile, DamagedFilesAreRefused) {
       {"bad key type", [&](auto& b) { b[(good[512 + 32] | (good[512 + 33] << 8)) * 512u + 9] = 'X'; }, 222},
       {"key length 0", [&](auto& b) { b[(good[512 + 32] | (good[512 + 33] << 8)) * 512u + 12] = 0; }, 266},
       {"too many tags", [](auto& b) { b[28] = 60; }, 222},
+      {"another version", [](auto& b) { b[0] = 3; }, 223},
+      {"no version", [](auto& b) { b[0] = 0; }, 223},
+      // The 10-byte key of the tag read as a number or a date would be read past.
+      {"numeric key not 12 bytes", [&](auto& b) { b[(good[512 + 32] | (good[512 + 33] << 8)) * 512u + 9] = 'N'; }, 222},
+      {"date key not 8 bytes", [&](auto& b) { b[(good[512 + 32] | (good[512 + 33] << 8)) * 512u + 9] = 'D'; }, 222},
   };
   for (const auto& c : cases) {
     auto bytes = good;
