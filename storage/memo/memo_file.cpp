@@ -369,8 +369,15 @@ std::uint32_t MemoFile::appendBlock(std::uint64_t size) {
 
 // --- writing
 
+namespace {
+[[noreturn]] void tooLong(const std::string& path, const std::string& routine) {
+  fail(212, "A memo of 4 GiB or more cannot be stored: " + path + " [" + routine + "]");
+}
+}  // namespace
+
 MemoFile::Writing MemoFile::beginWrite(std::int64_t oldBlock, std::uint64_t expected, const std::string& routine) {
   if (readOnly_) fail(5, "File:  " + path() + " [" + routine + "]");
+  if (expected > kMaxMemoBytes) tooLong(path(), routine);
   if (expected > 0 && expected / 1024 >= freeKilobytes(path())) fail(1004, path() + " [" + routine + "]");
   lock(routine);
   try {
@@ -406,6 +413,8 @@ MemoFile::Writing MemoFile::beginWrite(std::int64_t oldBlock, std::uint64_t expe
 
 void MemoFile::writeData(const Writing& w, std::uint64_t pos, const char* bytes, std::size_t n) {
   try {
+    // Cut to 32 bits, the length would name a small part of the memo.
+    if (pos > kMaxMemoBytes || n > kMaxMemoBytes - pos) tooLong(path(), w.routine);
     writeAt(w.dataStart + pos, bytes, n, "EditMemo/CloseMemo");
   } catch (...) {
     releaseLockQuietly();
@@ -417,6 +426,7 @@ void MemoFile::endWrite(Writing& w, std::uint64_t length) {
   if (!w.active) return;
   w.active = false;
   try {
+    if (length > kMaxMemoBytes) tooLong(path(), w.routine);
     const std::uint64_t start = std::uint64_t{w.block} * blockSize_;
     std::uint8_t head[8];
     switch (layout_) {

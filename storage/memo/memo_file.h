@@ -67,6 +67,10 @@ class MemoFile {
   // The memo's whole length, scanning for the 0x1A when it is unknown.
   std::uint64_t lengthOf(MemoExtent& extent);
 
+  // The longest memo the layouts can describe: a block header holds the length
+  // (with its own 8 bytes) in 32 bits. Longer writes fail with 212.
+  static constexpr std::uint64_t kMaxMemoBytes = 0xFFFFFFFFu - 8;
+
   // A memo being written: its first block and where its bytes go.
   struct Writing {
     bool active = false;

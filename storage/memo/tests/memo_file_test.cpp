@@ -3,9 +3,11 @@
 // writes, the lock on byte 10, and damaged files.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "storage/memo/memo_file.h"
+#include "storage/memo/table_memo.h"
 #include "storage/memo/tests/memo_fixture.h"
 #include "storage/platform/file.h"
 
@@ -194,6 +196,37 @@ TEST_F(MemoFormat, UnknownLengthWritesAppendAndLeaveTheOldMemo) {
   EXPECT_EQ(le32At(b, 0), 2u);
   EXPECT_EQ(block(1), 1);
   EXPECT_EQ(pic(1), second);
+}
+
+// A block header holds the length in 32 bits: a longer memo is refused before
+// anything is written, never stored with its length cut.
+TEST_F(MemoFormat, AMemoOf4GiBOrMoreIsRefused) {
+  makeTable(1, true);
+  memo::MemoFile& file = memo::MemoOps::tableMemo(e.engine)->file();
+  const std::uint64_t limit = 0xFFFFFFFFu - 8;
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+  };
+  const Case cases[] = {
+      {"a known length", [&] { file.beginWrite(0, limit + 1, "Test"); }},
+      {"an unknown length that grows past it",
+       [&] {
+         auto w = file.beginWrite(0, 0, "Test");
+         file.writeData(w, limit, "x", 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.write();
+      ADD_FAILURE() << "written";
+    } catch (const EngineFailure& f) {
+      EXPECT_EQ(f.code, 212);
+      EXPECT_EQ(f.context, "A memo of 4 GiB or more cannot be stored: " + memoPath + " [Test]");
+    }
+    EXPECT_LE(memoBytes().size(), 512u) << "no memo bytes written (a start pads the header block)";
+  }
 }
 
 TEST_F(MemoFormat, ABlockPastTheEndFailsWith1003) {
