@@ -79,13 +79,22 @@ std::int32_t searchText(Engine& engine, std::string_view text, int& fieldNo, boo
   std::vector<char> block(perBlock * recLen);
   const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
 
+  // Records that cannot be read would look as if nothing matched: the search
+  // stops and reports why.
+  int readError = 0;
   std::int32_t rec = fromTop ? 1 : startRec + 1;
   while (rec >= 1 && rec <= count) {
     const std::size_t n = std::min<std::size_t>(perBlock, static_cast<std::size_t>(count - rec + 1));
     std::size_t got = 0;
-    if (wa->file->readAt(wa->recordOffset(rec), block.data(), n * recLen, got) != 0) break;
+    if (int code = wa->file->readAt(wa->recordOffset(rec), block.data(), n * recLen, got)) {
+      readError = code;
+      break;
+    }
     const std::size_t records = got / recLen;
-    if (records == 0) break;
+    if (records == 0) {
+      readError = 213;  // the file ends before the records it counts
+      break;
+    }
     char* begin = block.data();
     char* end = begin + records * recLen;
     for (char* p = begin; p != end; ++p) *p = static_cast<char>(fold[static_cast<unsigned char>(*p)]);
@@ -114,8 +123,11 @@ std::int32_t searchText(Engine& engine, std::string_view text, int& fieldNo, boo
     rec += static_cast<std::int32_t>(records);
   }
   // Not found: back to where the search began, when that record still exists.
-  ErrorTrapScope quiet(engine);
-  if (startRec >= 1 && startRec <= engine.recCount()) engine.go(startRec);
+  {
+    ErrorTrapScope quiet(engine);
+    if (startRec >= 1 && startRec <= engine.recCount()) engine.go(startRec);
+  }
+  if (readError) engine.reportError(readError, "File:  " + wa->fileName + "  [Search]");
   return 0;
 }
 

@@ -15,6 +15,8 @@ namespace shelvix::storage {
 // above the field count: any field) and holds the matching field on return (0:
 // not found). On a match the work area stands on the record (GO); otherwise it
 // goes back to the record that was current. Returns the record number or 0.
+// Records that cannot be read end the search with the engine's error (213 for a
+// file shorter than its record count), reported after the return to the record.
 std::int32_t searchText(Engine& engine, std::string_view text, int& fieldNo, bool fromTop);
 
 }  // namespace shelvix::storage

@@ -2,6 +2,8 @@
 // restriction, visibility, and the position when nothing is found.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "storage/component/tests/component_fixture.h"
 
 namespace shelvix::storage::testing {
@@ -60,6 +62,23 @@ TEST_F(Search, SkipsMemoBlockNumbersAndHiddenRecords) {
   t->setHideDeletedRecs(true);
   EXPECT_EQ(find("austen"), 2);
   EXPECT_EQ(t->recNo(), 3) << "the hidden record 2 is passed over";
+}
+
+// Records the search cannot read are an error, not "nothing found": here the
+// header counts four records and the file holds two of them.
+TEST_F(Search, ARecordThatCannotBeReadIsAnErrorNotAMiss) {
+  t->close();
+  const std::string file = dir.path("search.dbf");
+  const auto bytes = readFile(file);
+  const std::size_t headerLength = bytes[8] | (bytes[9] << 8), recordLength = bytes[10] | (bytes[11] << 8);
+  std::filesystem::resize_file(file, headerLength + 2 * recordLength);
+  t->setExclusive(true);
+  t->open();
+  EXPECT_EQ(find("tolstoy"), 0);
+  ASSERT_EQ(e.trapped.size(), 1u);
+  EXPECT_EQ(e.trapped[0].code, 213);
+  EXPECT_EQ(e.trapped[0].context, "File:  " + file + "  [Search]");
+  EXPECT_EQ(t->recNo(), 1) << "back on the record where the search began";
 }
 
 }  // namespace
