@@ -82,11 +82,13 @@ std::int32_t searchText(Engine& engine, std::string_view text, int& fieldNo, boo
   // Records that cannot be read would look as if nothing matched: the search
   // stops and reports why.
   int readError = 0;
-  std::int32_t rec = fromTop ? 1 : startRec + 1;
+  // 64 bits: the record after the end-of-file position of a full table is
+  // beyond the 32-bit record numbers.
+  std::int64_t rec = fromTop ? 1 : std::int64_t{startRec} + 1;
   while (rec >= 1 && rec <= count) {
     const std::size_t n = std::min<std::size_t>(perBlock, static_cast<std::size_t>(count - rec + 1));
     std::size_t got = 0;
-    if (int code = wa->file->readAt(wa->recordOffset(rec), block.data(), n * recLen, got)) {
+    if (int code = wa->file->readAt(wa->recordOffset(static_cast<std::int32_t>(rec)), block.data(), n * recLen, got)) {
       readError = code;
       break;
     }
@@ -102,7 +104,7 @@ std::int32_t searchText(Engine& engine, std::string_view text, int& fieldNo, boo
       at = std::search(at, end, searcher);
       if (at == end) break;
       const std::size_t pos = static_cast<std::size_t>(at - begin);
-      const std::int32_t hitRec = rec + static_cast<std::int32_t>(pos / recLen);
+      const auto hitRec = static_cast<std::int32_t>(rec + static_cast<std::int64_t>(pos / recLen));
       const std::size_t offset = pos % recLen;
       const int f = fieldAt[offset];
       bool counts = f != 0 && (wanted == 0 || f == wanted) && hitRec <= count;
@@ -120,7 +122,7 @@ std::int32_t searchText(Engine& engine, std::string_view text, int& fieldNo, boo
       }
       ++at;
     }
-    rec += static_cast<std::int32_t>(records);
+    rec += static_cast<std::int64_t>(records);
   }
   // Not found: back to where the search began, when that record still exists.
   {

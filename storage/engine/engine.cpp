@@ -234,7 +234,7 @@ bool Engine::use(std::string_view command) {
     wa.file = std::move(file);
     wa.record.assign(wa.header.recordLength, ' ');
     wa.scratch.assign(wa.header.recordLength, ' ');
-    wa.recCount = static_cast<std::int32_t>(std::min<std::uint32_t>(wa.header.recordCount, 0x7FFFFFFE));
+    wa.recCount = static_cast<std::int32_t>(std::min<std::uint32_t>(wa.header.recordCount, kMaxRecordCount));
     wa.recNo = wa.recCount == 0 ? 0 : 1;
     wa.eof = wa.bof = wa.recCount == 0;
     wa.state = TableState::Open;
@@ -445,7 +445,7 @@ void Engine::countFromFile(WorkArea& wa) {
   std::uint64_t size = 0;
   if (wa.file->size(size) != 0 || wa.header.recordLength == 0) return;
   std::uint64_t n = size > wa.header.headerLength ? (size - wa.header.headerLength) / wa.header.recordLength : 0;
-  wa.recCount = static_cast<std::int32_t>(std::min<std::uint64_t>(n, 0x7FFFFFFE));
+  wa.recCount = static_cast<std::int32_t>(std::min<std::uint64_t>(n, kMaxRecordCount));
 }
 
 // --- per work area options

@@ -58,7 +58,8 @@ bool Engine::putDbfRecord(std::int32_t r) {
   return run("PutDbfRecord", false, [&] {
     WorkArea& wa = requireOpen("PutDbfRecord");
     // One past the end appends; anything further would leave a gap of garbage records.
-    if (r < 1 || r > wa.recCount + 1) raise(212, "Invalid record number = " + std::to_string(r) + " [PutDbfRecord]");
+    if (r < 1 || r > wa.recCount + 1 || r > kMaxRecordCount)
+      raise(212, "Invalid record number = " + std::to_string(r) + " [PutDbfRecord]");
     writeRecord(wa, r, " [Replace/Append/PutDbfRecord]");
     return true;
   });
@@ -120,8 +121,10 @@ std::int32_t Engine::firstVisibleInBlocks(WorkArea& wa, std::int32_t r, bool for
     }
     if (!forward && r > wa.recCount) r = wa.recCount;
     if (r < 1) return 0;
-    const std::int32_t lo = forward ? r : std::max(1, r - perBlock + 1);
-    const std::int32_t hi = forward ? std::min(wa.recCount, r + perBlock - 1) : r;
+    // 1 <= r <= recCount here: measured from r, no bound passes the largest
+    // record number (r + perBlock would, near the end of a full table).
+    const std::int32_t lo = forward ? r : r - std::min(perBlock - 1, r - 1);
+    const std::int32_t hi = forward ? r + std::min(perBlock - 1, wa.recCount - r) : r;
     const std::size_t want = static_cast<std::size_t>(hi - lo + 1) * len;
     std::size_t got = 0;
     if (int code = wa.file->readAt(wa.recordOffset(lo), wa.readAhead.data(), want, got))

@@ -28,6 +28,8 @@ bool Engine::append() {
     if (wa.locksApply(settings_.multiUser) && !wa.appendLock && !wa.fileLock)
       raise(5, "File must be locked to append: " + wa.fileName + " [APPEND]");
     refreshCount(wa);
+    if (wa.recCount >= kMaxRecordCount)
+      raise(212, "Database \"" + wa.alias + "\" holds the most records a table can [APPEND]");
     if (wa.index->active()) wa.index->beforeAppend();
     std::int32_t r = wa.recCount + 1;
     writeRecord(wa, r, " [Replace/Append/PutDbfRecord]");

@@ -16,6 +16,10 @@ namespace shelvix::storage {
 
 enum class TableState { Closed, Open, Modified, Appended };
 
+// Record numbers are signed 32-bit and the end-of-file position is the count
+// plus one: a table holds at most this many records.
+constexpr std::int32_t kMaxRecordCount = 0x7FFFFFFE;
+
 struct WorkArea {
   int number = 0;  // 1..33
   bool open = false;

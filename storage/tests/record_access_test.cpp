@@ -2,6 +2,7 @@
 // visibility under hide-deleted and a filter, and OEM conversion of text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "storage/tests/support/temp_dir.h"
@@ -258,6 +259,38 @@ TEST_F(TwoPrograms, EachStepOfAWalkSeesWhatTheOtherWroteJustBefore) {
   ASSERT_EQ(seen.size(), 31u);
   EXPECT_EQ(seen[10], "NEW ");
   EXPECT_EQ(seen[30], "R31 ");
+}
+
+// Record numbers are 32-bit and signed: a table may hold 2147483646 records.
+// Near that end a block scan must not count past the largest number, and an
+// append beyond it is refused. (The file is sparse: 4 GiB that take no room.)
+TEST(LargestTable, ScansAndAppendsStayWithinTheRecordNumbers) {
+  TempDir dir;
+  TestEngine e;
+  const std::string file = dir.path("big.dbf");
+  ASSERT_TRUE(e->createDbf(file, {{"A", 'C', 1, 0}}));
+  const std::uint32_t largest = 0x7FFFFFFE;
+  auto header = readFile(file);
+  const std::size_t headerLength = header[8] | (header[9] << 8);
+  ASSERT_EQ(header[10] | (header[11] << 8), 2);
+  for (int i = 0; i < 4; ++i) header[4 + i] = static_cast<std::uint8_t>(largest >> (8 * i));
+  header.resize(headerLength);
+  writeFile(file, header);
+  std::filesystem::resize_file(file, headerLength + std::uint64_t{2} * largest);
+
+  ASSERT_TRUE(e->use(file + " EXCLUSIVE"));
+  ASSERT_EQ(e->recCount(), static_cast<std::int32_t>(largest));
+  e->setFilter([] { return false; });  // every step passes over records in blocks
+  ASSERT_TRUE(e->go(static_cast<std::int32_t>(largest) - 20));
+  EXPECT_TRUE(e->skip(1)) << e->lastError().context;
+  EXPECT_TRUE(e->eof());
+  e->setFilter(nullptr);
+
+  e->errorTrapOff();
+  e->clearRecord();
+  EXPECT_FALSE(e->append());
+  EXPECT_EQ(e->dbfError(), 212);
+  EXPECT_EQ(e->recCount(), static_cast<std::int32_t>(largest));
 }
 
 TEST_F(Positioning, GetAndPutDbfRecordCheckTheirRange) {
