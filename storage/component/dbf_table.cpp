@@ -267,7 +267,10 @@ bool DbfTable::writeRecord(const std::string& record, bool inserting) {
   claimBlob();
   const char* what = inserting ? "Insert" : "Post";
   writeFailure_.clear();
-  if (!enter(what)) return false;
+  if (!enter(what)) {
+    writeFailure_ = engine_.lastError().fullText();
+    return false;
+  }
   if (readOnly_) {
     writeFailure_ = name() + ": Cannot modify a read-only dataset";
     return false;
