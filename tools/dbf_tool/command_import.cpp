@@ -11,6 +11,7 @@
 #include "tools/dbf_tool/field_values.h"
 #include "tools/dbf_tool/halt.h"
 #include "tools/dbf_tool/storable_text.h"
+#include "tools/dbf_tool/table_files.h"
 #include "tools/dbf_tool/tool_table.h"
 
 namespace shelvix::tools {
@@ -57,6 +58,7 @@ void fillRecord(const std::vector<storage::Field*>& columns, const std::vector<s
 }  // namespace
 
 int importCsv(storage::Engine& engine, const std::string& table, const std::string& csvPath, ImportOptions options) {
+  refuseTableFile(table, csvPath, "CSV");
   std::ifstream in(csvPath, std::ios::binary);
   if (!in) throw ToolFailure("cannot read \"" + csvPath + "\"");
   ToolTable t(engine);

@@ -11,6 +11,7 @@
 #include "tools/dbf_tool/csv.h"
 #include "tools/dbf_tool/field_values.h"
 #include "tools/dbf_tool/halt.h"
+#include "tools/dbf_tool/table_files.h"
 #include "tools/dbf_tool/tool_table.h"
 
 namespace shelvix::tools {
@@ -132,6 +133,7 @@ int copyCommand(storage::Engine& engine, Args& args) {
   const bool withDeleted = args.flag("deleted");
   const bool replace = args.flag("replace");
   const auto& pos = args.positional(2, 2, "copy FILE TARGET [--deleted] [--order TAG] [--filter EXPR] [--replace]");
+  refuseTableOverlap(pos[0], pos[1]);
   ToolTable t(engine);
   t.open(pos[0], OpenMode::Read, withDeleted);
   t.setOrder(order ? std::optional(argToAnsi(*order)) : std::nullopt);

@@ -14,6 +14,7 @@
 #include "tools/dbf_tool/csv.h"
 #include "tools/dbf_tool/field_values.h"
 #include "tools/dbf_tool/halt.h"
+#include "tools/dbf_tool/table_files.h"
 #include "tools/dbf_tool/tool_table.h"
 
 namespace shelvix::tools {
@@ -84,6 +85,7 @@ int exportCsvCommand(storage::Engine& engine, Args& args) {
       args.positional(2, 2, "export-csv FILE CSV [--deleted] [--order TAG] [--filter EXPR] [--memo-text]");
   // Written to a temporary name first, so that a failed export leaves no
   // half-written CSV behind under the name asked for.
+  refuseTableFile(pos[0], pos[1], "CSV");
   const std::string partial = pos[1] + ".partial";
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);

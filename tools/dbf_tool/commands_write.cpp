@@ -15,6 +15,7 @@
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/field_values.h"
 #include "tools/dbf_tool/halt.h"
+#include "tools/dbf_tool/table_files.h"
 #include "tools/dbf_tool/tool_table.h"
 
 namespace shelvix::tools {
@@ -137,6 +138,7 @@ storage::Field& memoField(ToolTable& t, const std::string& name) {
 int memoGetCommand(storage::Engine& engine, Args& args) {
   const auto& pos = args.positional(4, 4, "memo-get FILE RECNO FIELD OUT");
   const std::int32_t recNo = parseRecordNumber(pos[1]);
+  refuseTableFile(pos[0], pos[3], "OUT");
   ToolTable t(engine);
   goToRecord(t, pos[0], recNo);
   storage::Field& f = memoField(t, pos[2]);
@@ -149,6 +151,7 @@ int memoGetCommand(storage::Engine& engine, Args& args) {
 int memoSetCommand(storage::Engine& engine, Args& args) {
   const auto& pos = args.positional(4, 4, "memo-set FILE RECNO FIELD IN");
   const std::int32_t recNo = parseRecordNumber(pos[1]);
+  refuseTableFile(pos[0], pos[3], "IN");
   ToolTable t(engine);
   goToRecord(t, pos[0], recNo);
   storage::Field& f = memoField(t, pos[2]);

@@ -12,12 +12,13 @@
 //      "Program halted." and its full error text are on stderr when the engine
 //      reported the error, else "shelvix-dbf: " and the reason (a lock another
 //      program did not give up, pack while the table is open elsewhere, a CSV
-//      file that cannot be read).
+//      file that cannot be read, a table file that is not a regular file).
 //   3  refused input data: a value, a CSV line or a record number that the table
 //      cannot take as given (unknown field, text too long, a character the
 //      code page cannot hold, not a number or date, wrong column count, no such
 //      record, create on an existing file, a tag the table does not have, copy
-//      onto an existing file without --replace). stderr names the line and field.
+//      onto an existing file without --replace, a path argument that is one of
+//      the table's own files). stderr names the line and field.
 //      Nothing of the refused line or value was written; an import keeps the
 //      lines before it. Also: find found no such key, and check found the
 //      index out of step with the table (its report is on stdout).

@@ -11,6 +11,7 @@
 #include "storage/platform/file.h"
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/halt.h"
+#include "tools/dbf_tool/table_files.h"
 
 namespace shelvix::tools {
 
@@ -31,6 +32,7 @@ void ToolTable::setFile(const std::string& path) {
 }
 
 void ToolTable::open(const std::string& path, OpenMode mode, bool showDeleted) {
+  requireRegularFiles(path);
   table.setCreateIfNotFound(false);
   table.setReadOnly(mode == OpenMode::Read);
   table.setExclusive(mode == OpenMode::Exclusive);
