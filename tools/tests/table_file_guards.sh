@@ -136,6 +136,10 @@ for t in pipe.dbf memo.dbf; do
     check_contains "${words[0]} with a named pipe for ${t%.dbf}: message" "is not a regular file (a named pipe)" "$err"
   done
 done
+mkdir -p "$work/pipecat" && mkfifo "$work/pipecat/genre.dbf"
+run_limited init "$work/pipecat"
+check_eq "init with a named pipe for a table: exit code" 2 "$code"
+check_contains "init with a named pipe for a table: message" "genre.dbf is not a regular file (a named pipe)" "$err"
 check_eq "the pipes are still pipes" "yes yes" \
   "$([ -p "$work/pipe.dbf" ] && echo yes) $([ -p "$work/memo.dbt" ] && echo yes)"
 
