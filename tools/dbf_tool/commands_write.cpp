@@ -15,6 +15,7 @@
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/field_values.h"
 #include "tools/dbf_tool/halt.h"
+#include "tools/dbf_tool/memo_extent.h"
 #include "tools/dbf_tool/table_files.h"
 #include "tools/dbf_tool/tool_table.h"
 
@@ -142,6 +143,7 @@ int memoGetCommand(storage::Engine& engine, Args& args) {
   ToolTable t(engine);
   goToRecord(t, pos[0], recNo);
   storage::Field& f = memoField(t, pos[2]);
+  requireWholeMemo(t.table.dbfFileName(), engine.area(t.table.workArea())->header.version(), f);
   const std::int64_t n = t.table.blobToFile(f.name(), argToAnsi(pos[3]));
   if (n < 0) haltOnFailure(engine, "BlobToFile");
   std::cout << n << " bytes\n";

@@ -11,6 +11,7 @@
 #include "storage/platform/file.h"
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/halt.h"
+#include "tools/dbf_tool/memo_extent.h"
 #include "tools/dbf_tool/table_files.h"
 
 namespace shelvix::tools {
@@ -39,6 +40,9 @@ void ToolTable::open(const std::string& path, OpenMode mode, bool showDeleted) {
   table.setHideDeletedRecs(!showDeleted);
   setFile(path);
   table.open();
+  // A write could land a memo on a memo file that has lost its header.
+  const storage::TableHeader& header = table.engine().area(table.workArea())->header;
+  if (mode != OpenMode::Read && header.hasMemo()) requireMemoHeader(table.dbfFileName(), header.version());
 }
 
 void ToolTable::openWithoutIndexErrors(const std::string& path, OpenMode mode, bool showDeleted) {
