@@ -1,6 +1,7 @@
 // The commands around a table's index and copies of it: find (a key in a tag),
 // reindex (rebuild the index file from its own tag definitions), check (every
 // tag against the records) and copy (the records into a new table).
+#include <filesystem>
 #include <iostream>
 
 #include "storage/index/index_ops.h"
@@ -146,9 +147,20 @@ int copyCommand(storage::Engine& engine, Args& args) {
     return replace;
   };
   const std::string target = argToAnsi(pos[1]);
-  if (!t.table.copyTo(target)) {
-    if (asked && !replace) throw Rejected(pos[1] + " exists (--replace overwrites it)");
-    haltOnFailure(engine, "copy");
+  // A copy that fails part way leaves no half-made table: the files it made
+  // are removed again. Files that were there before stay (an existing target
+  // is refused, or replaced only on request), and so does the source.
+  const std::vector<std::string> made = absentTableFiles(pos[1]);
+  try {
+    if (!t.table.copyTo(target)) {
+      if (asked && !replace) throw Rejected(pos[1] + " exists (--replace overwrites it)");
+      haltOnFailure(engine, "copy");
+    }
+  } catch (...) {
+    t.table.close();
+    std::error_code ec;
+    for (const std::string& file : made) std::filesystem::remove(file, ec);
+    throw;
   }
   t.table.close();
   ToolTable copy(engine);

@@ -55,11 +55,22 @@ void writeListing(storage::Engine& engine, const std::string& file, bool withDel
   if (withDeleted) row.push_back("_deleted");
   for (const auto& f : t.table.fields()) row.push_back(fieldName(*f));
   out << csvRow(row);
-  for (t.table.first(); !t.table.eof(); t.table.next()) {
-    row.clear();
-    if (withDeleted) row.push_back(t.table.deletedFlag() ? "*" : "");
-    for (const auto& f : t.table.fields()) row.push_back(ansiToConsole(shownValue(*f, list.memoText)));
-    out << csvRow(row);
+  std::int32_t rows = 0;
+  try {
+    for (t.table.first(); !t.table.eof(); t.table.next()) {
+      row.clear();
+      if (withDeleted) row.push_back(t.table.deletedFlag() ? "*" : "");
+      for (const auto& f : t.table.fields()) row.push_back(ansiToConsole(shownValue(*f, list.memoText)));
+      out << csvRow(row);
+      ++rows;
+    }
+  } catch (...) {
+    // The error itself is already on stderr; the rows before it must not pass
+    // for the whole listing.
+    out.flush();
+    std::cerr << "shelvix-dbf: the listing stopped after " << rows << (rows == 1 ? " record" : " records")
+              << " and is incomplete" << std::endl;
+    throw;
   }
   out.flush();
   t.table.close();
@@ -87,11 +98,14 @@ int exportCsvCommand(storage::Engine& engine, Args& args) {
   // half-written CSV behind under the name asked for.
   refuseTableFile(pos[0], pos[1], "CSV");
   const std::string partial = pos[1] + ".partial";
-  {
+  try {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out) throw ToolFailure("cannot write \"" + partial + "\"");
     writeListing(engine, pos[0], withDeleted, list, out);
     if (!out) throw ToolFailure("cannot write \"" + partial + "\"");
+  } catch (...) {
+    std::remove(partial.c_str());
+    throw;
   }
   std::remove(pos[1].c_str());
   if (std::rename(partial.c_str(), pos[1].c_str()) != 0) throw ToolFailure("cannot write \"" + pos[1] + "\"");

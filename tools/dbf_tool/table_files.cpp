@@ -27,7 +27,7 @@ struct TableFiles {
 };
 
 // The names the table's files have or would have. A table named without an
-// extension is NAME.dbf to the engine; companions replace the extension.
+// extension is NAME.dbf (NAME.DBF) to the engine; companions replace the extension.
 TableFiles filesOf(const std::string& table) {
   const fs::path p(table);
   TableFiles t;
@@ -35,7 +35,10 @@ TableFiles filesOf(const std::string& table) {
   const std::string name = p.filename().string();
   const bool hasExt = name.find('.') != std::string::npos;
   const std::string stem = hasExt ? name.substr(0, name.rfind('.')) : name;
-  t.table = t.dir / (hasExt ? name : name + ".dbf");
+  // As the engine adds it: upper case for a name with a capital letter.
+  bool upper = false;
+  for (char c : name) upper = upper || (c >= 'A' && c <= 'Z');
+  t.table = t.dir / (hasExt ? name : name + (upper ? ".DBF" : ".dbf"));
   t.names.push_back(folded(t.table.filename().string()));
   for (const char* ext : {".dbt", ".fpt", ".mdx", ".@s@"}) t.names.push_back(folded(stem + ext));
   return t;
@@ -112,6 +115,30 @@ void refuseTableOverlap(const std::string& table, const std::string& target) {
     const fs::path file = *ext ? t.dir / (stem + ext) : t.table;
     refuseTableFile(table, file.string(), "the copy's file");
   }
+}
+
+std::vector<std::string> absentTableFiles(const std::string& table) {
+  const TableFiles t = filesOf(table);
+  const std::string stem = t.table.stem().string();
+  // Companions take the letter case of the table's extension, as the engine
+  // names them.
+  const std::string ext = t.table.extension().string();
+  const bool lower = ext.size() > 1 && ext[1] >= 'a' && ext[1] <= 'z';
+  auto companion = [&](std::string e) {
+    if (!lower)
+      for (auto& c : e)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return stem + e;
+  };
+  std::vector<std::string> absent;
+  for (const std::string& name : {t.table.filename().string(), companion(".dbt"), companion(".mdx")}) {
+    bool there = false;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(t.dir, ec))
+      there = there || folded(entry.path().filename().string()) == folded(name);
+    if (!there) absent.push_back((t.dir / name).string());
+  }
+  return absent;
 }
 
 void requireRegularFiles(const std::string& table) {

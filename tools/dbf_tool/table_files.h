@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace shelvix::tools {
 
@@ -20,6 +21,11 @@ void refuseTableFile(const std::string& table, const std::string& path, const ch
 // As refuseTableFile for each file that the table `target` would be made of
 // (copy's new table, its memo file and its index).
 void refuseTableOverlap(const std::string& table, const std::string& target);
+
+// The files a new table `table` would be made of (the table, its memo file and
+// its index) that are not there yet in any letter case, not even as a link:
+// what a failed copy must remove again, and nothing else.
+std::vector<std::string> absentTableFiles(const std::string& table);
 
 // Throws ToolFailure when the table or an existing companion file is not a
 // regular file (a FIFO, a device, a folder): opening one could block forever
