@@ -12,6 +12,7 @@
 #include "tools/dbf_tool/commands.h"
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/csv.h"
+#include "tools/dbf_tool/expression_input.h"
 #include "tools/dbf_tool/field_values.h"
 #include "tools/dbf_tool/halt.h"
 #include "tools/dbf_tool/table_files.h"
@@ -171,13 +172,16 @@ int evalCommand(storage::Engine& engine, Args& args) {
     auto [p, ec] = std::from_chars(recno->data(), recno->data() + recno->size(), r);
     if (ec != std::errc() || p != recno->data() + recno->size() || r < 1)
       throw UsageError("--recno: a record number from 1 on");
-    engine.go(r);  // a number past the end is an engine error
+    const std::int32_t count = t.table.recordCount();
+    if (r > count)
+      throw Rejected("record " + std::to_string(r) + " does not exist: the table has " + std::to_string(count) +
+                     (count == 1 ? " record" : " records"));
+    engine.go(r);
   } else {
     engine.goTop();  // an empty table leaves the fields blank
   }
-  auto compiled = storage::expr::CompiledExpr::compile(engine, argToAnsi(pos[1]), settings);
-  if (!compiled) return kExitEngine;
-  const storage::expr::ExprValue v = compiled->evaluate();
+  auto compiled = compileInput(engine, argToAnsi(pos[1]), settings, "expression");
+  const storage::expr::ExprValue v = evaluateInput(engine, *compiled, "expression");
   useBinaryStdout();
   std::cout << compiled->type() << '\t' << ansiToConsole(storage::expr::displayText(v, compiled->decimals())) << "\n";
   return kExitDone;

@@ -10,6 +10,7 @@
 #include "storage/index/work_area_index.h"
 #include "storage/platform/file.h"
 #include "tools/dbf_tool/console_text.h"
+#include "tools/dbf_tool/expression_input.h"
 #include "tools/dbf_tool/halt.h"
 #include "tools/dbf_tool/memo_extent.h"
 #include "tools/dbf_tool/table_files.h"
@@ -99,8 +100,16 @@ void ToolTable::setOrder(const std::optional<std::string>& ansiTag) {
 }
 
 void ToolTable::setFilter(const std::string& ansiExpression) {
-  if (int code = table.validLogicalExpr(ansiExpression))
-    throw ToolFailure("--filter: not a valid logical expression (error " + std::to_string(code) + ")");
+  if (int code = table.validLogicalExpr(ansiExpression)) {
+    constexpr int kEmpty = 359, kNotLogical = 362;
+    if (code == kEmpty) throw Rejected("--filter: the expression is empty");
+    if (code == kNotLogical)
+      throw Rejected("--filter \"" + ansiToConsole(ansiExpression) + "\": not a logical expression (true or false)");
+    // Compiled once more to learn why not.
+    table.engine().select(table.workArea());
+    compileInput(table.engine(), ansiExpression, {}, "--filter");
+    throw Rejected("--filter \"" + ansiToConsole(ansiExpression) + "\": error " + std::to_string(code));
+  }
   table.setFilterTo(ansiExpression);
 }
 
