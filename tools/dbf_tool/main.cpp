@@ -14,9 +14,9 @@
 //      program did not give up, pack while the table is open elsewhere, a CSV
 //      file that cannot be read, a table file that is not a regular file).
 //   3  refused input data: a value, a CSV line, a dBase expression or a record
-//      number that the table cannot take as given (unknown field, text too long, a character the
-//      code page cannot hold, not a number or date, wrong column count, no such
-//      record, create on an existing file, a tag the table does not have, copy
+//      number that the table cannot take as given (unknown field, text too
+//      long, a character the code page cannot hold, not a number or date, a
+//      malformed expression, wrong column count, no such record, create on an existing file, a tag the table does not have, copy
 //      onto an existing file without --replace, a path argument that is one of
 //      the table's own files). stderr names the line and field.
 //      Nothing of the refused line or value was written; an import keeps the
