@@ -16,9 +16,10 @@
 //   3  refused input data: a value, a CSV line, a dBase expression or a record
 //      number that the table cannot take as given (unknown field, text too
 //      long, a character the code page cannot hold, not a number or date, a
-//      malformed expression, wrong column count, no such record, create on an existing file, a tag the table does not have, copy
-//      onto an existing file without --replace, a path argument that is one of
-//      the table's own files). stderr names the line and field.
+//      malformed expression, wrong column count, no such record, create on an
+//      existing file or with a field it cannot make, a tag the table does not
+//      have, copy onto an existing file without --replace, a path argument
+//      that is one of the table's own files). stderr names the line and field.
 //      Nothing of the refused line or value was written; an import keeps the
 //      lines before it. Also: find found no such key, and check found the
 //      index out of step with the table (its report is on stdout).
