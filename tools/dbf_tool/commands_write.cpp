@@ -13,6 +13,7 @@
 #include "storage/platform/file.h"
 #include "tools/dbf_tool/commands.h"
 #include "tools/dbf_tool/console_text.h"
+#include "tools/dbf_tool/field_definitions.h"
 #include "tools/dbf_tool/field_values.h"
 #include "tools/dbf_tool/halt.h"
 #include "tools/dbf_tool/memo_extent.h"
@@ -80,6 +81,7 @@ int createCommand(storage::Engine& engine, Args& args) {
       throw UsageError("a field is \"name, type, width, decimals\" (three commas), not \"" + pos[i] + "\"");
     lines.push_back(argToAnsi(pos[i]));
   }
+  checkFieldDefinitions(lines);
   ToolTable t(engine);
   t.setFile(pos[0]);
   if (storage::platform::fileExists(storage::platform::findIgnoringCase(t.table.dbfFileName())))
