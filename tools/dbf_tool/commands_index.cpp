@@ -3,6 +3,7 @@
 // tag against the records) and copy (the records into a new table).
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "storage/index/index_ops.h"
 #include "storage/index/tag_check.h"
@@ -105,7 +106,19 @@ int checkCommand(storage::Engine& engine, Args& args) {
   engine.select(t.table.workArea());
   const storage::IndexCheck check = storage::checkIndexFile(engine, path);
   std::cout << "Index: " << ansiToConsole(path) << '\n';
+  // A file this user may not open is not out of step: reindex could not help.
+  std::string denied;
+  std::unique_ptr<storage::platform::File> probe;
+  constexpr int kAccessDenied = 5;
+  if (!check.failure.empty() && storage::platform::fileExists(path) &&
+      storage::platform::File::open(path, storage::platform::Access::ReadWrite, storage::platform::ShareMode::DenyNone,
+                                    probe) == kAccessDenied)
+    denied = permissionProblem({kAccessDenied, "Failure to open " + path + " ["});
   if (!check.failure.empty()) std::cout << "cannot be read: " << ansiToConsole(check.failure) << '\n';
+  if (!denied.empty()) {
+    std::cout << "NOT CHECKED: " << denied << std::endl;
+    return kExitRejected;
+  }
   std::int32_t problems = check.failure.empty() ? 0 : 1;
   for (const storage::TagCheck& tag : check.tags) {
     problems += tag.problemCount;
