@@ -157,6 +157,7 @@ int infoCommand(storage::Engine& engine, Args& args) {
   const bool json = args.flag("json");
   const auto& pos = args.positional(1, 1, "info FILE [--json]");
   ToolTable t(engine);
+  t.keepHeaderCount = true;
   t.openWithoutIndexErrors(pos[0], OpenMode::Read, true);
   TableFacts facts{ansiToConsole(t.table.dbfFileName()), nullptr, t.table.recordCount(), false, {}, {}, t.tags()};
   facts.indexFile = ansiToConsole(t.indexFile());

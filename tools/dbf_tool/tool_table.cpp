@@ -39,6 +39,11 @@ void ToolTable::open(const std::string& path, OpenMode mode, bool showDeleted) {
   table.setReadOnly(mode == OpenMode::Read);
   table.setExclusive(mode == OpenMode::Exclusive);
   table.setHideDeletedRecs(!showDeleted);
+  // One rule for the record count in every command: the file's size, as the
+  // engine refreshes it while reading. A header count that disagrees (other
+  // programs and crashes leave them) would let dump list records that reindex
+  // and check do not see, or the other way round.
+  table.setAutoFixRecCount(!keepHeaderCount);
   setFile(path);
   table.open();
   // A write could land a memo on a memo file that has lost its header.

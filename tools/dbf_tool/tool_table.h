@@ -63,6 +63,10 @@ struct ToolTable {
   // The field of that name in any case, or null.
   storage::Field* field(std::string_view ansiName) const { return table.findField(ansiName); }
 
+  // Keeps the header's own record count in the work area's header instead of
+  // counting from the file's size (info shows both; nothing else wants it).
+  bool keepHeaderCount = false;
+
   ConsoleNotifier notifier;
   storage::DbfTable table;
 };
