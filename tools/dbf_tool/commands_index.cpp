@@ -79,9 +79,31 @@ int findCommand(storage::Engine& engine, Args& args) {
 int reindexCommand(storage::Engine& engine, Args& args) {
   const auto& pos = args.positional(1, 1, "reindex FILE");
   ToolTable t(engine);
-  t.open(pos[0], OpenMode::Exclusive, true);  // the old file goes: nobody may be reading it
-  const std::size_t tags = t.tags().size();
-  if (tags == 0) throw Rejected(ansiToConsole(t.table.dbfFileName()) + " has no index to rebuild");
+  // The old file goes: nobody may be reading it. A file that cannot be read is
+  // rebuilt below from the tags the table is declared with.
+  t.openWithoutIndexErrors(pos[0], OpenMode::Exclusive, true);
+  std::size_t tags = t.tags().size();
+  if (tags == 0) {
+    const std::string problem = t.indexProblem();
+    if (problem.empty()) throw Rejected(ansiToConsole(t.table.dbfFileName()) + " has no index to rebuild");
+    const std::vector<std::string> declared = t.declaredTags();
+    if (declared.empty())
+      throw ToolFailure("the index cannot be read (" + problem +
+                        "), and the definitions of its tags went with it: reindex cannot rebuild it; nothing was "
+                        "changed");
+    t.table.close();
+    ToolTable fresh(engine);
+    fresh.table.setIndexList(declared);
+    fresh.table.setCreateIndex(storage::CreateIndexMode::Always);
+    if (stderrIsTerminal()) fresh.table.onIndexProgress = drawProgress;
+    fresh.open(pos[0], OpenMode::Exclusive, true);
+    tags = fresh.tags().size();
+    if (tags == 0) haltOnFailure(engine, "reindex");
+    std::cout << "reindexed " << ansiToConsole(fresh.indexFile()) << ": " << tags << (tags == 1 ? " tag" : " tags")
+              << ", from the catalog's definitions of the table (the old index: " << problem << ")" << std::endl;
+    fresh.table.close();
+    return kExitDone;
+  }
   if (stderrIsTerminal()) t.table.onIndexProgress = drawProgress;
   if (!t.table.reindex()) haltOnFailure(engine, "reindex");
   std::cout << "reindexed " << ansiToConsole(t.indexFile()) << ": " << tags << (tags == 1 ? " tag" : " tags")
@@ -136,8 +158,13 @@ int checkCommand(storage::Engine& engine, Args& args) {
     std::cout << "in step" << std::endl;
     return kExitDone;
   }
+  // The advice must be one that works: reindex needs tag definitions, from the
+  // index itself or from the catalog's declaration of the table.
+  const bool rebuildable = indexArg || check.failure.empty() || !t.declaredTags().empty();
   std::cout << "OUT OF STEP: " << problems << (problems == 1 ? " problem" : " problems")
-            << " (reindex rebuilds the index from the records)" << std::endl;
+            << (rebuildable ? " (reindex rebuilds the index from the records)"
+                            : " (the definitions of its tags cannot be read either, so reindex cannot rebuild it)")
+            << std::endl;
   return kExitRejected;
 }
 
@@ -149,7 +176,7 @@ int copyCommand(storage::Engine& engine, Args& args) {
   const auto& pos = args.positional(2, 2, "copy FILE TARGET [--deleted] [--order TAG] [--filter EXPR] [--replace]");
   refuseTableOverlap(pos[0], pos[1]);
   ToolTable t(engine);
-  t.open(pos[0], OpenMode::Read, withDeleted);
+  t.openForReading(pos[0], withDeleted);
   t.setOrder(order ? std::optional(argToAnsi(*order)) : std::nullopt);
   if (filter) t.setFilter(argToAnsi(*filter));
   // An existing target is asked about: --replace answers yes.

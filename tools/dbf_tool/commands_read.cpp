@@ -46,7 +46,7 @@ ListOptions listOptions(Args& args) {
 void writeListing(storage::Engine& engine, const std::string& file, bool withDeleted, const ListOptions& list,
                   std::ostream& out) {
   ToolTable t(engine);
-  t.open(file, OpenMode::Read, withDeleted);
+  t.openForReading(file, withDeleted);
   // A dump lists the records in file order unless a tag is asked for; the
   // production index would walk key order (and a unique tag would hide records
   // with equal keys).
@@ -119,7 +119,7 @@ int searchCommand(storage::Engine& engine, Args& args) {
   const auto& pos = args.positional(2, 2, "search FILE TEXT [--field N|NAME] [--deleted]");
   if (pos[1].empty()) throw UsageError("search needs a text to look for");
   ToolTable t(engine);
-  t.open(pos[0], OpenMode::Read, withDeleted);
+  t.openForReading(pos[0], withDeleted);
   int only = 0;
   if (fieldArg) {
     const std::string& a = *fieldArg;
@@ -165,7 +165,7 @@ int evalCommand(storage::Engine& engine, Args& args) {
     if (!settings.dateFormat) throw UsageError("--date-format: unknown code \"" + *dateFormat + "\"");
   }
   ToolTable t(engine);
-  t.open(pos[0], OpenMode::Read, false);
+  t.openForReading(pos[0], false);
   if (storage::currentOrder(engine) > 0) storage::setOrderTo(engine, 0);
   if (recno) {
     std::int32_t r = 0;

@@ -35,9 +35,13 @@ std::int32_t parseRecordNumber(const std::string& text) {
   return value;
 }
 
-// Opens the table shared and stands on record `recNo`, deleted or not.
-void goToRecord(ToolTable& t, const std::string& file, std::int32_t recNo) {
-  t.open(file, OpenMode::Write, true);
+// Opens the table shared (for reading only in record order, without an index
+// that cannot be used, when `read`) and stands on record `recNo`, deleted or not.
+void goToRecord(ToolTable& t, const std::string& file, std::int32_t recNo, bool read = false) {
+  if (read)
+    t.openForReading(file, true);
+  else
+    t.open(file, OpenMode::Write, true);
   const std::int32_t count = t.table.recordCount();
   if (recNo > count)
     throw Rejected("record " + std::to_string(recNo) + " does not exist: the table has " + std::to_string(count) +
@@ -143,7 +147,7 @@ int memoGetCommand(storage::Engine& engine, Args& args) {
   const std::int32_t recNo = parseRecordNumber(pos[1]);
   refuseTableFile(pos[0], pos[3], "OUT");
   ToolTable t(engine);
-  goToRecord(t, pos[0], recNo);
+  goToRecord(t, pos[0], recNo, true);
   storage::Field& f = memoField(t, pos[2]);
   requireWholeMemo(t.table.dbfFileName(), engine.area(t.table.workArea())->header.version(), f);
   const std::int64_t n = t.table.blobToFile(f.name(), argToAnsi(pos[3]));

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <iostream>
 
+#include "catalog/tables/collection_tables.h"
 #include "storage/component/companion_path.h"
+#include "storage/component/dbf_fields.h"
 #include "storage/engine/error_trap_scope.h"
 #include "storage/index/index_ops.h"
 #include "storage/index/work_area_index.h"
@@ -56,6 +58,73 @@ void ToolTable::openWithoutIndexErrors(const std::string& path, OpenMode mode, b
   // still ends in the component's "Dataset error" with the engine's text.
   storage::ErrorTrapScope quiet(table.engine());
   open(path, mode, showDeleted);
+}
+
+void ToolTable::openForReading(const std::string& path, bool showDeleted) {
+  try {
+    openWithoutIndexErrors(path, OpenMode::Read, showDeleted);
+  } catch (const storage::DatasetError&) {
+    // The table itself cannot be opened: the engine's error box, as always.
+    halt(table.engine().lastError());
+  }
+  const std::string problem = indexProblem();
+  if (!problem.empty())
+    notifier.warning(argToAnsi("the index cannot be used (" + problem +
+                               "); the records are read in file order without it" +
+                               (declaredTags().empty() ? "" : " (reindex rebuilds it)")));
+}
+
+std::string ToolTable::indexProblem() {
+  const storage::WorkArea* area = table.engine().area(table.workArea());
+  constexpr std::size_t kProductionIndexByte = 28;
+  if (!area || area->header.kind == storage::HeaderKind::DBase2 || !area->header.prolog[kProductionIndexByte] ||
+      !indexFile().empty())
+    return {};
+  const std::string path = productionIndexFile();
+  if (!storage::platform::fileExists(path)) return ansiToConsole(path) + " does not exist";
+  try {
+    storage::MdxFile::open(path, storage::platform::ShareMode::DenyNone);
+  } catch (const storage::IndexFailure& f) {
+    std::string text = storage::EngineError{static_cast<std::uint16_t>(f.code), f.context}.fullText();
+    for (auto& c : text)
+      if (c == '\n') c = ' ';
+    return ansiToConsole(text);
+  }
+  // Readers need the index's semaphore file beside it; in a folder nobody may
+  // write, a missing one cannot be made.
+  const std::string semaphore = storage::platform::findIgnoringCase(storage::companionPath(path, "@S@"));
+  std::error_code ec;
+  const auto folder = std::filesystem::status(std::filesystem::path(ansiToConsole(path)).parent_path().empty()
+                                                  ? std::filesystem::path(".")
+                                                  : std::filesystem::path(ansiToConsole(path)).parent_path(),
+                                              ec);
+  using std::filesystem::perms;
+  if (!storage::platform::fileExists(semaphore) && !ec &&
+      (folder.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none)
+    return "permission denied: " + ansiToConsole(semaphore) + " cannot be created (the folder is not writable)";
+  return "its tags do not fit the table";
+}
+
+std::vector<std::string> ToolTable::declaredTags() {
+  const storage::WorkArea* area = table.engine().area(table.workArea());
+  if (!area) return {};
+  auto upper = [](std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string name = upper(std::filesystem::path(table.dbfFileName()).filename().string());
+  for (const catalog::TableDefinition& d : catalog::collectionDefinitions()) {
+    if (upper(d.fileName) != name || d.fields.size() != area->header.fields.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < d.fields.size() && same; ++i) {
+      const auto f = storage::parseDbfFieldLine(d.fields[i]);
+      const storage::FieldInfo& h = area->header.fields[i];
+      same = f && upper(f->name) == upper(h.name) && std::toupper(static_cast<unsigned char>(f->type)) == h.type &&
+             f->width == h.length && (f->type == 'C' || f->decimals == h.decimals);
+    }
+    if (same) return d.indexList;
+  }
+  return {};
 }
 
 namespace {

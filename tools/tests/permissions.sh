@@ -19,7 +19,7 @@ chmod a+rx "$work"
 # the folder) | the command (T the table) | exit code | a part of stderr, or of
 # stdout for check.
 cases=(
-  "a-w:.|dump T|2|shelvix-dbf: permission denied: D/book.@s@ cannot be created (the folder is not writable)"
+  "a-w:.|dump T|0|permission denied: D/book.@s@ cannot be created (the folder is not writable)); the records are read in file order"
   "a-w:. a-w:book.dbf|delete T 1|2|shelvix-dbf: permission denied: D/book.dbf"
   "a-w:.|append T --set title=x|2|shelvix-dbf: permission denied: D/book.@s@ cannot be created"
   "a-w:book.dbf|delete T 1|2|shelvix-dbf: permission denied: D/book.dbf"
