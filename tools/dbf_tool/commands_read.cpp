@@ -155,6 +155,32 @@ int searchCommand(storage::Engine& engine, Args& args) {
 
 namespace shelvix::tools {
 
+namespace {
+// A --date-format that names a date: a code (the engine checks those) or a
+// pattern of day, month and year runs between separators. The engine would
+// take any text as a pattern and read "xx" as the default format.
+bool datePattern(const std::string& text) {
+  if (!text.empty() && text[0] >= '0' && text[0] <= '9') return true;
+  bool day = false, month = false, year = false;
+  for (char c : text) {
+    switch (c) {
+      case 'd':
+      case 'D': day = true; break;
+      case 'm':
+      case 'M': month = true; break;
+      case 'y':
+      case 'Y': year = true; break;
+      case '/':
+      case '-':
+      case '.':
+      case ' ': break;
+      default: return false;
+    }
+  }
+  return day && month && year;
+}
+}  // namespace
+
 int evalCommand(storage::Engine& engine, Args& args) {
   const auto recno = args.option("recno");
   const auto dateFormat = args.option("date-format");
@@ -162,7 +188,10 @@ int evalCommand(storage::Engine& engine, Args& args) {
   storage::expr::ExprSettings settings;
   if (dateFormat) {
     settings.dateFormat = storage::expr::DateFormat::parse(*dateFormat);
-    if (!settings.dateFormat) throw UsageError("--date-format: unknown code \"" + *dateFormat + "\"");
+    if (!settings.dateFormat || !datePattern(*dateFormat))
+      throw UsageError("--date-format: unknown code \"" + *dateFormat +
+                       "\" (0 MM/DD/YY, 1 YY.MM.DD, 2 DD/MM/YY, 3 DD-MM-YY, 5 DD.MM.YY, with Y4 for four-digit "
+                       "years, or a pattern such as dd.MM.yyyy)");
   }
   ToolTable t(engine);
   t.openForReading(pos[0], false);

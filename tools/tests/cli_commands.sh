@@ -228,6 +228,8 @@ check_contains "missing table: the engine's error box" "Program halted." "$err"
 check_contains "missing table: the error text" "File not found" "$err"
 check_eq "missing table: not created" "no" "$([ -e "$work/missing.dbf" ] && echo yes || echo no)"
 expect "help" 0 --help
+check_contains "help: the logical values taken" "L T or F (also Y or N,
+yes or no, true or false, .T. or .F., any case)" "$out"
 check_contains "help: exit codes" "Exit codes: 0 done, 1 usage, 2 engine error, 3 input refused, key not found or
 index out of step." "$out"
 

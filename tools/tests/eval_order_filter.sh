@@ -28,6 +28,27 @@ check_eq "eval L" "$(printf 'L\t.T.')" "$out"
 expect "eval date format" 0 eval "$t" "DTOC(born)" --date-format 5
 check_eq "eval DTOC in the German format" "$(printf 'C\t31.12.99')" "$out"
 expect "eval bad date format" 1 eval "$t" "name" --date-format 9
+# --date-format: the codes the engine knows, or a pattern of day, month and
+# year. Each case: the format | exit code | DTOC(born) of record 1 ("" when refused).
+date_cases=(
+  "5|0|31.12.99"
+  "2Y4|0|31/12/1999"
+  "dd.MM.yyyy|0|31.12.1999"
+  "yyyy-MM-dd|0|1999.12.31"
+  "4|1|"
+  "xx|1|"
+  "dd.MM|1|"
+  "5Y5|1|"
+)
+for c in "${date_cases[@]}"; do
+  IFS='|' read -r format want shown <<<"$c"
+  expect "eval --date-format $format" "$want" eval "$t" "DTOC(born)" --date-format "$format"
+  if [ "$want" = 0 ]; then
+    check_eq "eval --date-format $format: the date" "$(printf 'C\t%s' "$shown")" "$out"
+  else
+    check_contains "eval --date-format $format: the codes there are" "(0 MM/DD/YY, 1 YY.MM.DD" "$err"
+  fi
+done
 
 # Expressions and record numbers the table cannot take are refused input: exit
 # 3 with one plain line, never the engine's error box. Each case: the command
