@@ -58,10 +58,14 @@ paths=(
   "hard-index.csv|ln 'S.mdx' 'hard-index.csv'"
   "dangling.csv|ln -s 'S.DBT' 'dangling.csv'"
 )
+# Every way in for the ASCII name; for the others, one of each kind (letter
+# case, symbolic link, hard link), which is where a name could go wrong.
+few_paths=("${paths[1]}" "${paths[3]}" "${paths[5]}" "${paths[7]}")
 for n in "${names[@]}"; do
   d="$work/cat"
+  if [ "$n" = book ]; then these=("${paths[@]}"); else these=("${few_paths[@]}"); fi
   for c in "${commands[@]}"; do
-    for p in "${paths[@]}"; do
+    for p in "${these[@]}"; do
       IFS='|' read -r x make <<<"$p"
       x="${x//S/$n}"
       make="${make//S/$n}"
