@@ -1,6 +1,7 @@
 // init and demo: the catalog's six tables, created or opened exactly as the
 // catalog does it (through its table holder), and the demo that fills two of
 // them from the sample CSV files and shows them.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/halt.h"
 #include "tools/dbf_tool/sample_data.h"
+#include "tools/dbf_tool/table_files.h"
 #include "tools/dbf_tool/tool_table.h"
 
 namespace shelvix::tools {
@@ -24,6 +26,12 @@ void makeFolder(const std::string& dir) {
   std::error_code ec;
   fs::create_directories(fs::path(dir), ec);
   if (ec) throw ToolFailure("cannot create the folder \"" + dir + "\": " + ec.message());
+}
+
+std::string lowerAscii(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
 }
 
 std::string inFolder(const std::string& dir, const char* name) {
@@ -43,8 +51,10 @@ int initCommand(storage::Engine& engine, Args& args) {
   const std::string& dir = pos[0];
   makeFolder(dir);
   std::vector<bool> existed;
-  for (const catalog::TableDefinition& d : catalog::collectionDefinitions())
+  for (const catalog::TableDefinition& d : catalog::collectionDefinitions()) {
+    requireRegularFiles(inFolder(dir, d.fileName));
     existed.push_back(fs::exists(fs::path(dir) / d.fileName));
+  }
   ConsoleNotifier notifier;
   {
     catalog::CollectionTables tables(engine, &notifier);
@@ -61,15 +71,31 @@ int initCommand(storage::Engine& engine, Args& args) {
 }
 
 int demoCommand(storage::Engine& engine, Args& args) {
-  const auto& pos = args.positional(1, 1, "demo DIR");
+  const bool replace = args.flag("replace");
+  const auto& pos = args.positional(1, 1, "demo DIR [--replace]");
   const std::string& dir = pos[0];
-  makeFolder(dir);
-  // A fresh start on every run: the demo's own tables (with their memo and
-  // index files) are replaced, nothing else in the folder is touched.
-  for (const catalog::TableDefinition& d : catalog::collectionDefinitions()) {
-    fs::path table = fs::path(dir) / d.fileName;
-    for (const char* ext : {".dbf", ".dbt", ".mdx"}) fs::remove(fs::path(table).replace_extension(ext));
+  // The demo starts afresh: its own tables (with their memo and index files)
+  // and sample CSV files are made anew, nothing else in the folder is touched.
+  // A folder that already holds any of them may be somebody's catalog, so they
+  // are replaced only when asked to.
+  // Names count in any letter case: the engine would open BOOK.DBF for book.dbf.
+  std::vector<std::string> names{"books.csv", "dvds.csv"};
+  for (const catalog::TableDefinition& d : catalog::collectionDefinitions())
+    for (const char* ext : {".dbf", ".dbt", ".mdx"})
+      names.push_back(lowerAscii(fs::path(d.fileName).replace_extension(ext).string()));
+  std::vector<fs::path> existing;
+  std::string listed;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(dir), ec)) {
+    const std::string name = e.path().filename().string();
+    if (std::find(names.begin(), names.end(), lowerAscii(name)) == names.end()) continue;
+    existing.push_back(e.path());
+    listed += (listed.empty() ? "" : ", ") + name;
   }
+  if (!existing.empty() && !replace)
+    throw Rejected(dir + " already holds " + listed + "; demo replaces them only with --replace");
+  makeFolder(dir);
+  for (const fs::path& f : existing) fs::remove(f, ec);
   Args initArgs({dir});
   initCommand(engine, initArgs);
 

@@ -11,6 +11,7 @@
 #include "tools/dbf_tool/field_values.h"
 #include "tools/dbf_tool/halt.h"
 #include "tools/dbf_tool/storable_text.h"
+#include "tools/dbf_tool/table_files.h"
 #include "tools/dbf_tool/tool_table.h"
 
 namespace shelvix::tools {
@@ -54,9 +55,14 @@ void fillRecord(const std::vector<storage::Field*>& columns, const std::vector<s
   }
 }
 
+std::string appendedBefore(int appended) {
+  return std::to_string(appended) + (appended == 1 ? " record was" : " records were") + " appended before it";
+}
+
 }  // namespace
 
 int importCsv(storage::Engine& engine, const std::string& table, const std::string& csvPath, ImportOptions options) {
+  refuseTableFile(table, csvPath, "CSV");
   std::ifstream in(csvPath, std::ios::binary);
   if (!in) throw ToolFailure("cannot read \"" + csvPath + "\"");
   ToolTable t(engine);
@@ -91,14 +97,12 @@ int importCsv(storage::Engine& engine, const std::string& table, const std::stri
       ++appended;
     } catch (const CsvSyntaxError& e) {
       const std::string message = where(csvPath, e.line) + ": " + e.what();
-      if (!options.skipBad)
-        throw Rejected(message + "; " + std::to_string(appended) + " records were appended before it");
+      if (!options.skipBad) throw Rejected(message + "; " + appendedBefore(appended));
       std::cerr << "skipped: " << message << '\n';
       ++skipped;
     } catch (const Rejected& e) {
       t.table.cancel();  // nothing of the line is written
-      if (!options.skipBad)
-        throw Rejected(std::string(e.what()) + "; " + std::to_string(appended) + " records were appended before it");
+      if (!options.skipBad) throw Rejected(std::string(e.what()) + "; " + appendedBefore(appended));
       std::cerr << "skipped: " << e.what() << '\n';
       ++skipped;
     }

@@ -138,32 +138,20 @@ void printJson(const TableFacts& t) {
   std::cout << "]}\n";
 }
 
-// Why the production index did not open: the file's own error, as the engine
-// words it.
-std::string indexError(ToolTable& t) {
-  const std::string path = t.productionIndexFile();
-  if (!storage::platform::fileExists(path)) return ansiToConsole(path) + " does not exist";
-  try {
-    storage::MdxFile::open(path, storage::platform::ShareMode::DenyNone);
-  } catch (const storage::IndexFailure& f) {
-    return ansiToConsole(storage::EngineError{static_cast<std::uint16_t>(f.code), f.context}.fullText());
-  }
-  return "its tags do not fit the table";
-}
-
 }  // namespace
 
 int infoCommand(storage::Engine& engine, Args& args) {
   const bool json = args.flag("json");
   const auto& pos = args.positional(1, 1, "info FILE [--json]");
   ToolTable t(engine);
+  t.keepHeaderCount = true;
   t.openWithoutIndexErrors(pos[0], OpenMode::Read, true);
   TableFacts facts{ansiToConsole(t.table.dbfFileName()), nullptr, t.table.recordCount(), false, {}, {}, t.tags()};
   facts.indexFile = ansiToConsole(t.indexFile());
   const storage::WorkArea* area = engine.area(t.table.workArea());
   facts.header = &area->header;
   facts.productionIndex = area->header.kind != storage::HeaderKind::DBase2 && area->header.prolog[kProductionIndexByte];
-  if (facts.productionIndex && facts.indexFile.empty()) facts.indexError = indexError(t);
+  if (facts.productionIndex && facts.indexFile.empty()) facts.indexError = t.indexProblem();
   if (json)
     printJson(facts);
   else

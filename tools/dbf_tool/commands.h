@@ -24,7 +24,7 @@ int deleteCommand(storage::Engine& engine, Args& args);     // FILE RECNO
 int recallCommand(storage::Engine& engine, Args& args);     // FILE RECNO
 int packCommand(storage::Engine& engine, Args& args);       // FILE
 int holdCommand(storage::Engine& engine, Args& args);       // FILE SECONDS (for tests)
-int demoCommand(storage::Engine& engine, Args& args);       // DIR
+int demoCommand(storage::Engine& engine, Args& args);       // DIR [--replace]
 int findCommand(storage::Engine& engine, Args& args);       // FILE TAG KEY [--exact] [--deleted]
 int reindexCommand(storage::Engine& engine, Args& args);    // FILE
 int checkCommand(storage::Engine& engine, Args& args);      // FILE [--index MDX]

@@ -1,7 +1,9 @@
 // The commands around a table's index and copies of it: find (a key in a tag),
 // reindex (rebuild the index file from its own tag definitions), check (every
 // tag against the records) and copy (the records into a new table).
+#include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "storage/index/index_ops.h"
 #include "storage/index/tag_check.h"
@@ -11,6 +13,7 @@
 #include "tools/dbf_tool/csv.h"
 #include "tools/dbf_tool/field_values.h"
 #include "tools/dbf_tool/halt.h"
+#include "tools/dbf_tool/table_files.h"
 #include "tools/dbf_tool/tool_table.h"
 
 namespace shelvix::tools {
@@ -76,9 +79,31 @@ int findCommand(storage::Engine& engine, Args& args) {
 int reindexCommand(storage::Engine& engine, Args& args) {
   const auto& pos = args.positional(1, 1, "reindex FILE");
   ToolTable t(engine);
-  t.open(pos[0], OpenMode::Exclusive, true);  // the old file goes: nobody may be reading it
-  const std::size_t tags = t.tags().size();
-  if (tags == 0) throw Rejected(ansiToConsole(t.table.dbfFileName()) + " has no index to rebuild");
+  // The old file goes: nobody may be reading it. A file that cannot be read is
+  // rebuilt below from the tags the table is declared with.
+  t.openWithoutIndexErrors(pos[0], OpenMode::Exclusive, true);
+  std::size_t tags = t.tags().size();
+  if (tags == 0) {
+    const std::string problem = t.indexProblem();
+    if (problem.empty()) throw Rejected(ansiToConsole(t.table.dbfFileName()) + " has no index to rebuild");
+    const std::vector<std::string> declared = t.declaredTags();
+    if (declared.empty())
+      throw ToolFailure("the index cannot be read (" + problem +
+                        "), and the definitions of its tags went with it: reindex cannot rebuild it; nothing was "
+                        "changed");
+    t.table.close();
+    ToolTable fresh(engine);
+    fresh.table.setIndexList(declared);
+    fresh.table.setCreateIndex(storage::CreateIndexMode::Always);
+    if (stderrIsTerminal()) fresh.table.onIndexProgress = drawProgress;
+    fresh.open(pos[0], OpenMode::Exclusive, true);
+    tags = fresh.tags().size();
+    if (tags == 0) haltOnFailure(engine, "reindex");
+    std::cout << "reindexed " << ansiToConsole(fresh.indexFile()) << ": " << tags << (tags == 1 ? " tag" : " tags")
+              << ", from the catalog's definitions of the table (the old index: " << problem << ")" << std::endl;
+    fresh.table.close();
+    return kExitDone;
+  }
   if (stderrIsTerminal()) t.table.onIndexProgress = drawProgress;
   if (!t.table.reindex()) haltOnFailure(engine, "reindex");
   std::cout << "reindexed " << ansiToConsole(t.indexFile()) << ": " << tags << (tags == 1 ? " tag" : " tags")
@@ -103,7 +128,19 @@ int checkCommand(storage::Engine& engine, Args& args) {
   engine.select(t.table.workArea());
   const storage::IndexCheck check = storage::checkIndexFile(engine, path);
   std::cout << "Index: " << ansiToConsole(path) << '\n';
+  // A file this user may not open is not out of step: reindex could not help.
+  std::string denied;
+  std::unique_ptr<storage::platform::File> probe;
+  constexpr int kAccessDenied = 5;
+  if (!check.failure.empty() && storage::platform::fileExists(path) &&
+      storage::platform::File::open(path, storage::platform::Access::ReadWrite, storage::platform::ShareMode::DenyNone,
+                                    probe) == kAccessDenied)
+    denied = permissionProblem({kAccessDenied, "Failure to open " + path + " ["});
   if (!check.failure.empty()) std::cout << "cannot be read: " << ansiToConsole(check.failure) << '\n';
+  if (!denied.empty()) {
+    std::cout << "NOT CHECKED: " << denied << std::endl;
+    return kExitRejected;
+  }
   std::int32_t problems = check.failure.empty() ? 0 : 1;
   for (const storage::TagCheck& tag : check.tags) {
     problems += tag.problemCount;
@@ -121,8 +158,13 @@ int checkCommand(storage::Engine& engine, Args& args) {
     std::cout << "in step" << std::endl;
     return kExitDone;
   }
+  // The advice must be one that works: reindex needs tag definitions, from the
+  // index itself or from the catalog's declaration of the table.
+  const bool rebuildable = indexArg || check.failure.empty() || !t.declaredTags().empty();
   std::cout << "OUT OF STEP: " << problems << (problems == 1 ? " problem" : " problems")
-            << " (reindex rebuilds the index from the records)" << std::endl;
+            << (rebuildable ? " (reindex rebuilds the index from the records)"
+                            : " (the definitions of its tags cannot be read either, so reindex cannot rebuild it)")
+            << std::endl;
   return kExitRejected;
 }
 
@@ -132,8 +174,9 @@ int copyCommand(storage::Engine& engine, Args& args) {
   const bool withDeleted = args.flag("deleted");
   const bool replace = args.flag("replace");
   const auto& pos = args.positional(2, 2, "copy FILE TARGET [--deleted] [--order TAG] [--filter EXPR] [--replace]");
+  refuseTableOverlap(pos[0], pos[1]);
   ToolTable t(engine);
-  t.open(pos[0], OpenMode::Read, withDeleted);
+  t.openForReading(pos[0], withDeleted);
   t.setOrder(order ? std::optional(argToAnsi(*order)) : std::nullopt);
   if (filter) t.setFilter(argToAnsi(*filter));
   // An existing target is asked about: --replace answers yes.
@@ -144,9 +187,20 @@ int copyCommand(storage::Engine& engine, Args& args) {
     return replace;
   };
   const std::string target = argToAnsi(pos[1]);
-  if (!t.table.copyTo(target)) {
-    if (asked && !replace) throw Rejected(pos[1] + " exists (--replace overwrites it)");
-    haltOnFailure(engine, "copy");
+  // A copy that fails part way leaves no half-made table: the files it made
+  // are removed again. Files that were there before stay (an existing target
+  // is refused, or replaced only on request), and so does the source.
+  const std::vector<std::string> made = absentTableFiles(pos[1]);
+  try {
+    if (!t.table.copyTo(target)) {
+      if (asked && !replace) throw Rejected(pos[1] + " exists (--replace overwrites it)");
+      haltOnFailure(engine, "copy");
+    }
+  } catch (...) {
+    t.table.close();
+    std::error_code ec;
+    for (const std::string& file : made) std::filesystem::remove(file, ec);
+    throw;
   }
   t.table.close();
   ToolTable copy(engine);

@@ -12,8 +12,10 @@
 #include "tools/dbf_tool/commands.h"
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/csv.h"
+#include "tools/dbf_tool/expression_input.h"
 #include "tools/dbf_tool/field_values.h"
 #include "tools/dbf_tool/halt.h"
+#include "tools/dbf_tool/table_files.h"
 #include "tools/dbf_tool/tool_table.h"
 
 namespace shelvix::tools {
@@ -44,7 +46,7 @@ ListOptions listOptions(Args& args) {
 void writeListing(storage::Engine& engine, const std::string& file, bool withDeleted, const ListOptions& list,
                   std::ostream& out) {
   ToolTable t(engine);
-  t.open(file, OpenMode::Read, withDeleted);
+  t.openForReading(file, withDeleted);
   // A dump lists the records in file order unless a tag is asked for; the
   // production index would walk key order (and a unique tag would hide records
   // with equal keys).
@@ -54,11 +56,22 @@ void writeListing(storage::Engine& engine, const std::string& file, bool withDel
   if (withDeleted) row.push_back("_deleted");
   for (const auto& f : t.table.fields()) row.push_back(fieldName(*f));
   out << csvRow(row);
-  for (t.table.first(); !t.table.eof(); t.table.next()) {
-    row.clear();
-    if (withDeleted) row.push_back(t.table.deletedFlag() ? "*" : "");
-    for (const auto& f : t.table.fields()) row.push_back(ansiToConsole(shownValue(*f, list.memoText)));
-    out << csvRow(row);
+  std::int32_t rows = 0;
+  try {
+    for (t.table.first(); !t.table.eof(); t.table.next()) {
+      row.clear();
+      if (withDeleted) row.push_back(t.table.deletedFlag() ? "*" : "");
+      for (const auto& f : t.table.fields()) row.push_back(ansiToConsole(shownValue(*f, list.memoText)));
+      out << csvRow(row);
+      ++rows;
+    }
+  } catch (...) {
+    // The error itself is already on stderr; the rows before it must not pass
+    // for the whole listing.
+    out.flush();
+    std::cerr << "shelvix-dbf: the listing stopped after " << rows << (rows == 1 ? " record" : " records")
+              << " and is incomplete" << std::endl;
+    throw;
   }
   out.flush();
   t.table.close();
@@ -84,12 +97,16 @@ int exportCsvCommand(storage::Engine& engine, Args& args) {
       args.positional(2, 2, "export-csv FILE CSV [--deleted] [--order TAG] [--filter EXPR] [--memo-text]");
   // Written to a temporary name first, so that a failed export leaves no
   // half-written CSV behind under the name asked for.
+  refuseTableFile(pos[0], pos[1], "CSV");
   const std::string partial = pos[1] + ".partial";
-  {
+  try {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out) throw ToolFailure("cannot write \"" + partial + "\"");
     writeListing(engine, pos[0], withDeleted, list, out);
     if (!out) throw ToolFailure("cannot write \"" + partial + "\"");
+  } catch (...) {
+    std::remove(partial.c_str());
+    throw;
   }
   std::remove(pos[1].c_str());
   if (std::rename(partial.c_str(), pos[1].c_str()) != 0) throw ToolFailure("cannot write \"" + pos[1] + "\"");
@@ -102,7 +119,7 @@ int searchCommand(storage::Engine& engine, Args& args) {
   const auto& pos = args.positional(2, 2, "search FILE TEXT [--field N|NAME] [--deleted]");
   if (pos[1].empty()) throw UsageError("search needs a text to look for");
   ToolTable t(engine);
-  t.open(pos[0], OpenMode::Read, withDeleted);
+  t.openForReading(pos[0], withDeleted);
   int only = 0;
   if (fieldArg) {
     const std::string& a = *fieldArg;
@@ -138,6 +155,32 @@ int searchCommand(storage::Engine& engine, Args& args) {
 
 namespace shelvix::tools {
 
+namespace {
+// A --date-format that names a date: a code (the engine checks those) or a
+// pattern of day, month and year runs between separators. The engine would
+// take any text as a pattern and read "xx" as the default format.
+bool datePattern(const std::string& text) {
+  if (!text.empty() && text[0] >= '0' && text[0] <= '9') return true;
+  bool day = false, month = false, year = false;
+  for (char c : text) {
+    switch (c) {
+      case 'd':
+      case 'D': day = true; break;
+      case 'm':
+      case 'M': month = true; break;
+      case 'y':
+      case 'Y': year = true; break;
+      case '/':
+      case '-':
+      case '.':
+      case ' ': break;
+      default: return false;
+    }
+  }
+  return day && month && year;
+}
+}  // namespace
+
 int evalCommand(storage::Engine& engine, Args& args) {
   const auto recno = args.option("recno");
   const auto dateFormat = args.option("date-format");
@@ -145,23 +188,29 @@ int evalCommand(storage::Engine& engine, Args& args) {
   storage::expr::ExprSettings settings;
   if (dateFormat) {
     settings.dateFormat = storage::expr::DateFormat::parse(*dateFormat);
-    if (!settings.dateFormat) throw UsageError("--date-format: unknown code \"" + *dateFormat + "\"");
+    if (!settings.dateFormat || !datePattern(*dateFormat))
+      throw UsageError("--date-format: unknown code \"" + *dateFormat +
+                       "\" (0 MM/DD/YY, 1 YY.MM.DD, 2 DD/MM/YY, 3 DD-MM-YY, 5 DD.MM.YY, with Y4 for four-digit "
+                       "years, or a pattern such as dd.MM.yyyy)");
   }
   ToolTable t(engine);
-  t.open(pos[0], OpenMode::Read, false);
+  t.openForReading(pos[0], false);
   if (storage::currentOrder(engine) > 0) storage::setOrderTo(engine, 0);
   if (recno) {
     std::int32_t r = 0;
     auto [p, ec] = std::from_chars(recno->data(), recno->data() + recno->size(), r);
     if (ec != std::errc() || p != recno->data() + recno->size() || r < 1)
       throw UsageError("--recno: a record number from 1 on");
-    engine.go(r);  // a number past the end is an engine error
+    const std::int32_t count = t.table.recordCount();
+    if (r > count)
+      throw Rejected("record " + std::to_string(r) + " does not exist: the table has " + std::to_string(count) +
+                     (count == 1 ? " record" : " records"));
+    engine.go(r);
   } else {
     engine.goTop();  // an empty table leaves the fields blank
   }
-  auto compiled = storage::expr::CompiledExpr::compile(engine, argToAnsi(pos[1]), settings);
-  if (!compiled) return kExitEngine;
-  const storage::expr::ExprValue v = compiled->evaluate();
+  auto compiled = compileInput(engine, argToAnsi(pos[1]), settings, "expression");
+  const storage::expr::ExprValue v = evaluateInput(engine, *compiled, "expression");
   useBinaryStdout();
   std::cout << compiled->type() << '\t' << ansiToConsole(storage::expr::displayText(v, compiled->decimals())) << "\n";
   return kExitDone;

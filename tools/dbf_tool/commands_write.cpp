@@ -13,8 +13,11 @@
 #include "storage/platform/file.h"
 #include "tools/dbf_tool/commands.h"
 #include "tools/dbf_tool/console_text.h"
+#include "tools/dbf_tool/field_definitions.h"
 #include "tools/dbf_tool/field_values.h"
 #include "tools/dbf_tool/halt.h"
+#include "tools/dbf_tool/memo_extent.h"
+#include "tools/dbf_tool/table_files.h"
 #include "tools/dbf_tool/tool_table.h"
 
 namespace shelvix::tools {
@@ -32,9 +35,13 @@ std::int32_t parseRecordNumber(const std::string& text) {
   return value;
 }
 
-// Opens the table shared and stands on record `recNo`, deleted or not.
-void goToRecord(ToolTable& t, const std::string& file, std::int32_t recNo) {
-  t.open(file, OpenMode::Write, true);
+// Opens the table shared (for reading only in record order, without an index
+// that cannot be used, when `read`) and stands on record `recNo`, deleted or not.
+void goToRecord(ToolTable& t, const std::string& file, std::int32_t recNo, bool read = false) {
+  if (read)
+    t.openForReading(file, true);
+  else
+    t.open(file, OpenMode::Write, true);
   const std::int32_t count = t.table.recordCount();
   if (recNo > count)
     throw Rejected("record " + std::to_string(recNo) + " does not exist: the table has " + std::to_string(count) +
@@ -78,6 +85,7 @@ int createCommand(storage::Engine& engine, Args& args) {
       throw UsageError("a field is \"name, type, width, decimals\" (three commas), not \"" + pos[i] + "\"");
     lines.push_back(argToAnsi(pos[i]));
   }
+  checkFieldDefinitions(lines);
   ToolTable t(engine);
   t.setFile(pos[0]);
   if (storage::platform::fileExists(storage::platform::findIgnoringCase(t.table.dbfFileName())))
@@ -137,9 +145,11 @@ storage::Field& memoField(ToolTable& t, const std::string& name) {
 int memoGetCommand(storage::Engine& engine, Args& args) {
   const auto& pos = args.positional(4, 4, "memo-get FILE RECNO FIELD OUT");
   const std::int32_t recNo = parseRecordNumber(pos[1]);
+  refuseTableFile(pos[0], pos[3], "OUT");
   ToolTable t(engine);
-  goToRecord(t, pos[0], recNo);
+  goToRecord(t, pos[0], recNo, true);
   storage::Field& f = memoField(t, pos[2]);
+  requireWholeMemo(t.table.dbfFileName(), engine.area(t.table.workArea())->header.version(), f);
   const std::int64_t n = t.table.blobToFile(f.name(), argToAnsi(pos[3]));
   if (n < 0) haltOnFailure(engine, "BlobToFile");
   std::cout << n << " bytes\n";
@@ -149,6 +159,7 @@ int memoGetCommand(storage::Engine& engine, Args& args) {
 int memoSetCommand(storage::Engine& engine, Args& args) {
   const auto& pos = args.positional(4, 4, "memo-set FILE RECNO FIELD IN");
   const std::int32_t recNo = parseRecordNumber(pos[1]);
+  refuseTableFile(pos[0], pos[3], "IN");
   ToolTable t(engine);
   goToRecord(t, pos[0], recNo);
   storage::Field& f = memoField(t, pos[2]);

@@ -100,7 +100,7 @@ void assignLogical(Field& field, std::string_view text) {
   // The Boolean field writes only T and F; '?' goes in as stored text so that
   // what dump shows can be imported again unchanged.
   if (u == "?") return field.Field::setAsString("?");
-  throw Rejected(quoted(text) + " is not a logical value (T or F)");
+  throw Rejected(quoted(text) + " is not a logical value (T or F, Y or N, yes or no, true or false)");
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 //   C  the text without trailing blanks
 //   N  the stored text without blanks (F alike)
 //   D  YYYYMMDD, empty when blank; append and import also take YYYY-MM-DD
-//   L  T or F, empty when blank; '?' (not yet decided, as some dBase programs
-//      write it) shows and is taken as '?'
+//   L  T or F, empty when blank; append and import also take Y/N, yes/no,
+//      true/false and .T./.F. in any case (the usage text says so); '?' (not
+//      yet decided, as some dBase programs write it) shows and is taken as '?'
 //   M  shown as the memo's length in bytes, or its text when asked; append and
 //      import write text
 // A value the field cannot hold exactly is refused with Rejected instead of

@@ -42,7 +42,13 @@ struct Rejected : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Prints "Program halted." and the error text, then throws Halt.
+// For an engine error caused by file permissions (access denied, a semaphore
+// file that cannot be made or opened): "permission denied: FILE ...", UTF-8.
+// Empty for any other error.
+std::string permissionProblem(const storage::EngineError& error);
+
+// Prints "Program halted." and the error text (and a plain line naming the
+// file when permissions are the cause), then throws Halt.
 [[noreturn]] void halt(const storage::EngineError& error);
 
 // Routes every trapped engine error to halt(), and lets lock requests wait a

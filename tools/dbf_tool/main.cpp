@@ -12,12 +12,14 @@
 //      "Program halted." and its full error text are on stderr when the engine
 //      reported the error, else "shelvix-dbf: " and the reason (a lock another
 //      program did not give up, pack while the table is open elsewhere, a CSV
-//      file that cannot be read).
-//   3  refused input data: a value, a CSV line or a record number that the table
-//      cannot take as given (unknown field, text too long, a character the
-//      code page cannot hold, not a number or date, wrong column count, no such
-//      record, create on an existing file, a tag the table does not have, copy
-//      onto an existing file without --replace). stderr names the line and field.
+//      file that cannot be read, a table file that is not a regular file).
+//   3  refused input data: a value, a CSV line, a dBase expression or a record
+//      number that the table cannot take as given (unknown field, text too
+//      long, a character the code page cannot hold, not a number or date, a
+//      malformed expression, wrong column count, no such record, create on an
+//      existing file or with a field it cannot make, a tag the table does not
+//      have, copy onto an existing file without --replace, a path argument
+//      that is one of the table's own files). stderr names the line and field.
 //      Nothing of the refused line or value was written; an import keeps the
 //      lines before it. Also: find found no such key, and check found the
 //      index out of step with the table (its report is on stdout).
@@ -54,7 +56,9 @@ const char* const kUsage =
     "                                 the same into a file\n"
     "  eval FILE EXPR [--recno N] [--date-format CODE]\n"
     "                                 a dBase expression on a record (default the\n"
-    "                                 first): type letter, a tab, the value\n"
+    "                                 first): type letter, a tab, the value; CODE is\n"
+    "                                 0-3 or 5 (Y4: four-digit years) or a pattern\n"
+    "                                 such as dd.MM.yyyy\n"
     "  append FILE --set FIELD=VALUE... [--truncate]\n"
     "  import-csv FILE CSV [--skip-bad] [--truncate]\n"
     "                                 the CSV's header row names the fields (any case,\n"
@@ -77,9 +81,11 @@ const char* const kUsage =
     "  copy FILE TARGET [--deleted] [--order TAG] [--filter EXPR] [--replace]\n"
     "                                 the records (deleted ones still marked with\n"
     "                                 --deleted) into a new table with the same fields\n"
-    "  demo DIR                       the six tables in DIR, with sample books and DVDs\n"
-    "Values: N and F a plain number, D YYYYMMDD or YYYY-MM-DD, L T or F. Text too long\n"
-    "for a C field, and numbers with too many decimals, are refused unless --truncate.\n"
+    "  demo DIR [--replace]           the six tables in DIR, with sample books and DVDs;\n"
+    "                                 existing ones are replaced only with --replace\n"
+    "Values: N and F a plain number, D YYYYMMDD or YYYY-MM-DD, L T or F (also Y or N,\n"
+    "yes or no, true or false, .T. or .F., any case). Text too long for a C field,\n"
+    "and numbers with too many decimals, are refused unless --truncate.\n"
     "Text on the command line and in CSV files is UTF-8. CSV is RFC 4180 (CR LF).\n"
     "Exit codes: 0 done, 1 usage, 2 engine error, 3 input refused, key not found or\n"
     "index out of step.\n";

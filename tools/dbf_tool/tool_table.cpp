@@ -4,13 +4,18 @@
 #include <filesystem>
 #include <iostream>
 
+#include "catalog/tables/collection_tables.h"
 #include "storage/component/companion_path.h"
+#include "storage/component/dbf_fields.h"
 #include "storage/engine/error_trap_scope.h"
 #include "storage/index/index_ops.h"
 #include "storage/index/work_area_index.h"
 #include "storage/platform/file.h"
 #include "tools/dbf_tool/console_text.h"
+#include "tools/dbf_tool/expression_input.h"
 #include "tools/dbf_tool/halt.h"
+#include "tools/dbf_tool/memo_extent.h"
+#include "tools/dbf_tool/table_files.h"
 
 namespace shelvix::tools {
 
@@ -31,12 +36,21 @@ void ToolTable::setFile(const std::string& path) {
 }
 
 void ToolTable::open(const std::string& path, OpenMode mode, bool showDeleted) {
+  requireRegularFiles(path);
   table.setCreateIfNotFound(false);
   table.setReadOnly(mode == OpenMode::Read);
   table.setExclusive(mode == OpenMode::Exclusive);
   table.setHideDeletedRecs(!showDeleted);
+  // One rule for the record count in every command: the file's size, as the
+  // engine refreshes it while reading. A header count that disagrees (other
+  // programs and crashes leave them) would let dump list records that reindex
+  // and check do not see, or the other way round.
+  table.setAutoFixRecCount(!keepHeaderCount);
   setFile(path);
   table.open();
+  // A write could land a memo on a memo file that has lost its header.
+  const storage::TableHeader& header = table.engine().area(table.workArea())->header;
+  if (mode != OpenMode::Read && header.hasMemo()) requireMemoHeader(table.dbfFileName(), header.version());
 }
 
 void ToolTable::openWithoutIndexErrors(const std::string& path, OpenMode mode, bool showDeleted) {
@@ -44,6 +58,73 @@ void ToolTable::openWithoutIndexErrors(const std::string& path, OpenMode mode, b
   // still ends in the component's "Dataset error" with the engine's text.
   storage::ErrorTrapScope quiet(table.engine());
   open(path, mode, showDeleted);
+}
+
+void ToolTable::openForReading(const std::string& path, bool showDeleted) {
+  try {
+    openWithoutIndexErrors(path, OpenMode::Read, showDeleted);
+  } catch (const storage::DatasetError&) {
+    // The table itself cannot be opened: the engine's error box, as always.
+    halt(table.engine().lastError());
+  }
+  const std::string problem = indexProblem();
+  if (!problem.empty())
+    notifier.warning(argToAnsi("the index cannot be used (" + problem +
+                               "); the records are read in file order without it" +
+                               (declaredTags().empty() ? "" : " (reindex rebuilds it)")));
+}
+
+std::string ToolTable::indexProblem() {
+  const storage::WorkArea* area = table.engine().area(table.workArea());
+  constexpr std::size_t kProductionIndexByte = 28;
+  if (!area || area->header.kind == storage::HeaderKind::DBase2 || !area->header.prolog[kProductionIndexByte] ||
+      !indexFile().empty())
+    return {};
+  const std::string path = productionIndexFile();
+  if (!storage::platform::fileExists(path)) return ansiToConsole(path) + " does not exist";
+  try {
+    storage::MdxFile::open(path, storage::platform::ShareMode::DenyNone);
+  } catch (const storage::IndexFailure& f) {
+    std::string text = storage::EngineError{static_cast<std::uint16_t>(f.code), f.context}.fullText();
+    for (auto& c : text)
+      if (c == '\n') c = ' ';
+    return ansiToConsole(text);
+  }
+  // Readers need the index's semaphore file beside it; in a folder nobody may
+  // write, a missing one cannot be made.
+  const std::string semaphore = storage::platform::findIgnoringCase(storage::companionPath(path, "@S@"));
+  std::error_code ec;
+  const auto folder = std::filesystem::status(std::filesystem::path(ansiToConsole(path)).parent_path().empty()
+                                                  ? std::filesystem::path(".")
+                                                  : std::filesystem::path(ansiToConsole(path)).parent_path(),
+                                              ec);
+  using std::filesystem::perms;
+  if (!storage::platform::fileExists(semaphore) && !ec &&
+      (folder.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none)
+    return "permission denied: " + ansiToConsole(semaphore) + " cannot be created (the folder is not writable)";
+  return "its tags do not fit the table";
+}
+
+std::vector<std::string> ToolTable::declaredTags() {
+  const storage::WorkArea* area = table.engine().area(table.workArea());
+  if (!area) return {};
+  auto upper = [](std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string name = upper(std::filesystem::path(table.dbfFileName()).filename().string());
+  for (const catalog::TableDefinition& d : catalog::collectionDefinitions()) {
+    if (upper(d.fileName) != name || d.fields.size() != area->header.fields.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < d.fields.size() && same; ++i) {
+      const auto f = storage::parseDbfFieldLine(d.fields[i]);
+      const storage::FieldInfo& h = area->header.fields[i];
+      same = f && upper(f->name) == upper(h.name) && std::toupper(static_cast<unsigned char>(f->type)) == h.type &&
+             f->width == h.length && (f->type == 'C' || f->decimals == h.decimals);
+    }
+    if (same) return d.indexList;
+  }
+  return {};
 }
 
 namespace {
@@ -93,8 +174,16 @@ void ToolTable::setOrder(const std::optional<std::string>& ansiTag) {
 }
 
 void ToolTable::setFilter(const std::string& ansiExpression) {
-  if (int code = table.validLogicalExpr(ansiExpression))
-    throw ToolFailure("--filter: not a valid logical expression (error " + std::to_string(code) + ")");
+  if (int code = table.validLogicalExpr(ansiExpression)) {
+    constexpr int kEmpty = 359, kNotLogical = 362;
+    if (code == kEmpty) throw Rejected("--filter: the expression is empty");
+    if (code == kNotLogical)
+      throw Rejected("--filter \"" + ansiToConsole(ansiExpression) + "\": not a logical expression (true or false)");
+    // Compiled once more to learn why not.
+    table.engine().select(table.workArea());
+    compileInput(table.engine(), ansiExpression, {}, "--filter");
+    throw Rejected("--filter \"" + ansiToConsole(ansiExpression) + "\": error " + std::to_string(code));
+  }
   table.setFilterTo(ansiExpression);
 }
 

@@ -46,6 +46,21 @@ struct ToolTable {
   // without it instead of halting: info and check report such a file themselves.
   void openWithoutIndexErrors(const std::string& path, OpenMode mode, bool showDeleted = false);
 
+  // For commands that read in record order: as openWithoutIndexErrors (shared
+  // and read-only), and a production index that cannot be used is reported on
+  // stderr ("warning: ...") instead of keeping the records from the user.
+  void openForReading(const std::string& path, bool showDeleted = false);
+
+  // Why the production index the table's header declares is not open: the
+  // file's own error as the engine words it (UTF-8); empty when it is open or
+  // none is declared.
+  std::string indexProblem();
+
+  // The tag definitions the table is declared with (as DbfTable::indexList
+  // takes them), for rebuilding an index whose own definitions are lost: those
+  // of the catalog's table of the same file name and fields; empty otherwise.
+  std::vector<std::string> declaredTags();
+
   // The tags of the index open on the table, in file order (none without one),
   // and that index file's name (empty without one).
   std::vector<storage::TagDefinition> tags();
@@ -62,6 +77,10 @@ struct ToolTable {
 
   // The field of that name in any case, or null.
   storage::Field* field(std::string_view ansiName) const { return table.findField(ansiName); }
+
+  // Keeps the header's own record count in the work area's header instead of
+  // counting from the file's size (info shows both; nothing else wants it).
+  bool keepHeaderCount = false;
 
   ConsoleNotifier notifier;
   storage::DbfTable table;

@@ -46,23 +46,38 @@ expect "init again" 0 init "$work/cat"
 check_contains "init again opens the tables" "opened  $work/cat/rating.dbf" "$out"
 check_eq "init again keeps the records" 1 "$(records_of "$work/cat/rating.dbf")"
 
-# --- create: definition lines with the component's corrections and warnings.
-# Each case: a definition line | the field info shows | the warning ("" for none).
+# --- create: a definition is made exactly as written, or refused with its
+# reason and nothing made (the component would correct it with a warning, or
+# fail to create the file).
+# Each case: definition lines (separated by ";") | exit code | the fields info
+# shows (separated by ";"), or the whole of standard error.
 create_cases=(
-  "name, C, 20, 0|NAME C 20 0|"
-  "qty, N, 30, 2|QTY N 20 2|warning: Invalid field definition for t1: qty,N,30,2. Will use corrected definition: qty,N,20,2"
-  "code, n, 8, 9|CODE N 8 6|warning: Invalid field definition for t2: code,n,8,9. Will use corrected definition: code,N,8,6"
-  "note, C, 255, 0|NOTE C 254 0|warning: Invalid field definition for t3: note,C,255,0. Will use corrected definition: note,C,254,0"
-  "kind, Q, 12, 0|KIND C 12 0|warning: Invalid field definition for t4: kind,Q,12,0. Will use corrected definition: kind,C,12,0"
-  "born, D, 8, 0|BORN D 8 0|"
-  "ok, L, 1, 0|OK L 1 0|"
+  "name, C, 20, 0|0|NAME C 20 0"
+  "code, n, 8, 2|0|CODE N 8 2"
+  "born, D, 8, 0;ok, L, 1, 0|0|BORN D 8 0;OK L 1 0"
+  "qty, N, 30, 2|3|shelvix-dbf: field \"qty, N, 30, 2\": an N field is 1 to 20 characters wide, not 30; nothing was created"
+  "code, n, 8, 9|3|shelvix-dbf: field \"code, n, 8, 9\": 9 decimals need a width of at least 11 (a digit and the point), not 8; nothing was created"
+  "note, C, 255, 0|3|shelvix-dbf: field \"note, C, 255, 0\": a C field is 1 to 254 characters wide, not 255; nothing was created"
+  "kind, Q, 12, 0|3|shelvix-dbf: field \"kind, Q, 12, 0\": type Q is not one of C N F D L M; nothing was created"
+  "kind, X, 5, 0|3|shelvix-dbf: field \"kind, X, 5, 0\": type X is not one of C N F D L M; nothing was created"
+  "a, C, 0, 0|3|shelvix-dbf: field \"a, C, 0, 0\": a C field is 1 to 254 characters wide, not 0; nothing was created"
+  "a, C, 5, 0;b, N, 3, 0;A, C, 2, 0|3|shelvix-dbf: field \"A, C, 2, 0\": the name is given twice; nothing was created"
+  "1st, C, 5, 0|3|shelvix-dbf: field \"1st, C, 5, 0\": a field name starts with a letter (A to Z); nothing was created"
+  "long name, C, 5, 0|3|shelvix-dbf: field \"long name, C, 5, 0\": a field name holds only letters A to Z, digits and \"_\"; nothing was created"
+  "elevenchars, C, 5, 0|3|shelvix-dbf: field \"elevenchars, C, 5, 0\": the name is longer than 10 characters; nothing was created"
 )
 i=0
 for c in "${create_cases[@]}"; do
-  IFS='|' read -r line shown warning <<<"$c"
-  expect "create t$i \"$line\"" 0 create "$work/t$i.dbf" "$line"
-  check_eq "create \"$line\": warning" "$warning" "$err"
-  check_eq "create \"$line\": field" "$shown" "$(fields_of "$work/t$i.dbf")"
+  IFS='|' read -r lines want shown <<<"$c"
+  IFS=';' read -ra defs <<<"$lines"
+  expect "create t$i \"$lines\"" "$want" create "$work/t$i.dbf" "${defs[@]}"
+  if [ "$want" = 0 ]; then
+    check_eq "create \"$lines\": no warning" "" "$err"
+    check_eq "create \"$lines\": fields" "$(tr ';' '\n' <<<"$shown")" "$(fields_of "$work/t$i.dbf")"
+  else
+    check_eq "create \"$lines\": the reason" "$shown" "$err"
+    check_eq "create \"$lines\": nothing made" "" "$(find "$work" -maxdepth 1 -name "t$i.*")"
+  fi
   i=$((i + 1))
 done
 expect "create with a line that is not name, type, width, decimals" 1 create "$work/bad.dbf" "name, C, 20"
@@ -213,6 +228,8 @@ check_contains "missing table: the engine's error box" "Program halted." "$err"
 check_contains "missing table: the error text" "File not found" "$err"
 check_eq "missing table: not created" "no" "$([ -e "$work/missing.dbf" ] && echo yes || echo no)"
 expect "help" 0 --help
+check_contains "help: the logical values taken" "L T or F (also Y or N,
+yes or no, true or false, .T. or .F., any case)" "$out"
 check_contains "help: exit codes" "Exit codes: 0 done, 1 usage, 2 engine error, 3 input refused, key not found or
 index out of step." "$out"
 

@@ -26,6 +26,18 @@ check_eq "import good input: summary" "import-csv: 3 records appended" "$out"
 check_eq "import good input: records" "$(printf '%s\n' 'Äpfel,1.50,,T' '"a, ""b""",-2.00,,F' '"two' 'lines",,,')" \
   "$(rows_of)"
 
+# --- how many lines went in before a bad one, in words that fit the number.
+# Each case: good lines before the bad one | the end of the message.
+for c in "0|0 records were appended before it" "1|1 record was appended before it" \
+  "2|2 records were appended before it"; do
+  IFS='|' read -r good words <<<"$c"
+  fresh_table
+  { printf 'name\r\n'; for ((i = 0; i < good; i++)); do printf 'ok%s\r\n' "$i"; done; printf 'far too long a name\r\n'; } \
+    >"$work/count.csv"
+  expect "import with $good good lines before a bad one" 3 import-csv "$work/t.dbf" "$work/count.csv"
+  check_contains "import with $good good lines: the count" "; $words" "$err"
+done
+
 # --- a round trip: export, import into an empty copy, the same dump.
 "$tool" export-csv "$work/t.dbf" "$work/round.csv"
 mv "$work/t.dbf" "$work/first.dbf"

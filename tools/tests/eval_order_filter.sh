@@ -27,17 +27,59 @@ expect "eval L" 0 eval "$t" "ok .AND. qty > 2" --recno 1
 check_eq "eval L" "$(printf 'L\t.T.')" "$out"
 expect "eval date format" 0 eval "$t" "DTOC(born)" --date-format 5
 check_eq "eval DTOC in the German format" "$(printf 'C\t31.12.99')" "$out"
-expect "eval syntax error" 2 eval "$t" "name +"
-check_contains "a syntax error shows the engine's text" "Error in expression : Syntax error" "$err"
-expect "eval divide by zero" 2 eval "$t" "qty / 0"
-check_contains "division by zero is an engine error" "Divide by 0" "$err"
-expect "eval past the end" 2 eval "$t" "name" --recno 9
 expect "eval bad date format" 1 eval "$t" "name" --date-format 9
+# --date-format: the codes the engine knows, or a pattern of day, month and
+# year. Each case: the format | exit code | DTOC(born) of record 1 ("" when refused).
+date_cases=(
+  "5|0|31.12.99"
+  "2Y4|0|31/12/1999"
+  "dd.MM.yyyy|0|31.12.1999"
+  "yyyy-MM-dd|0|1999.12.31"
+  "4|1|"
+  "xx|1|"
+  "dd.MM|1|"
+  "5Y5|1|"
+)
+for c in "${date_cases[@]}"; do
+  IFS='|' read -r format want shown <<<"$c"
+  expect "eval --date-format $format" "$want" eval "$t" "DTOC(born)" --date-format "$format"
+  if [ "$want" = 0 ]; then
+    check_eq "eval --date-format $format: the date" "$(printf 'C\t%s' "$shown")" "$out"
+  else
+    check_contains "eval --date-format $format: the codes there are" "(0 MM/DD/YY, 1 YY.MM.DD" "$err"
+  fi
+done
+
+# Expressions and record numbers the table cannot take are refused input: exit
+# 3 with one plain line, never the engine's error box. Each case: the command
+# after the table (separated by ";") | the whole of standard error.
+long="'$(printf 'x%.0s' {1..300})'"
+refused=(
+  "eval;name +|shelvix-dbf: expression \"name +\": syntax error"
+  "eval;name =|shelvix-dbf: expression \"name =\": syntax error"
+  "eval;FOO(1)|shelvix-dbf: expression \"FOO(1)\": unknown function FOO"
+  "eval;'(' + nosuch (2)|shelvix-dbf: expression \"'(' + nosuch (2)\": unknown function nosuch"
+  "eval;name + 1|shelvix-dbf: expression \"name + 1\": type mismatch at \"+\""
+  "eval;qty / 0|shelvix-dbf: expression \"qty / 0\": divide by 0"
+  "eval;$long|shelvix-dbf: expression \"$long\": the expression is too long"
+  "eval;name;--recno;9|shelvix-dbf: record 9 does not exist: the table has 3 records"
+  "dump;--filter;qty +|shelvix-dbf: --filter \"qty +\": syntax error"
+  "dump;--filter;FOO(qty)|shelvix-dbf: --filter \"FOO(qty)\": unknown function FOO"
+  "dump;--filter;name|shelvix-dbf: --filter \"name\": not a logical expression (true or false)"
+  "copy;$work/c.dbf;--filter;name > 1|shelvix-dbf: --filter \"name > 1\": type mismatch at \">\""
+  "export-csv;$work/x.csv;--filter;1/|shelvix-dbf: --filter \"1/\": syntax error"
+)
+for c in "${refused[@]}"; do
+  IFS='|' read -r a message <<<"$c"
+  IFS=';' read -ra args <<<"$a"
+  expect "refuse ${args[*]}" 3 "${args[0]}" "$t" "${args[@]:1}"
+  check_eq "refuse ${args[*]}: message" "$message" "$err"
+  check_eq "refuse ${args[*]}: no output file" "" "$(find "$work" -maxdepth 1 -name 'c.*' -o -maxdepth 1 -name 'x.csv*')"
+done
 
 expect "dump filtered" 0 dump "$t" --filter "qty > 5"
 check_eq "only the records the filter passes" "NAME,QTY,BORN,OK|apple,10.0,20200229,F|Fig,7.0,,T" \
   "$(echo "$out" | tr -d '\r' | paste -sd'|')"
-expect "dump bad filter" 2 dump "$t" --filter "qty +"
 
 # A table with a production index: dump in its tags' order on request.
 d="$work/cat"

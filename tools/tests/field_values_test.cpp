@@ -87,8 +87,8 @@ TEST_F(FieldValues, RefusesWhatTheFieldCannotHoldExactly) {
       {"born", "20241301", "\"20241301\" is not a date (YYYYMMDD or YYYY-MM-DD)"},
       {"born", "01/31/2024", "\"01/31/2024\" is not a date (YYYYMMDD or YYYY-MM-DD)"},
       {"born", "2024131", "\"2024131\" is not a date (YYYYMMDD or YYYY-MM-DD)"},
-      {"ok", "maybe", "\"maybe\" is not a logical value (T or F)"},
-      {"ok", "1", "\"1\" is not a logical value (T or F)"},
+      {"ok", "maybe", "\"maybe\" is not a logical value (T or F, Y or N, yes or no, true or false)"},
+      {"ok", "1", "\"1\" is not a logical value (T or F, Y or N, yes or no, true or false)"},
   };
   for (const auto& c : cases) {
     try {
