@@ -36,11 +36,11 @@ printf '\x31\xdb\xb8\x01\x00\x00\x00\xcd\x80' >>"$probe"
 chmod +x "$probe"
 if ! out="$("$probe" 2>&1)"; then
   out="$(printf '%s' "$out" | sed 's/.*: //' | tail -n 1)"
-  say win64 "this machine cannot start 32-bit programs (${out:-refused})"
+  say win64 "this machine cannot start 32-bit programs: ${out:-refused}"
   exit 0
 fi
 if [ -e /usr/lib/wine/wine ] && ! out="$(/usr/lib/wine/wine --version 2>&1)"; then
-  say win64 "the 32-bit Wine loader does not start (${out##*: })"
+  say win64 "the 32-bit Wine loader does not start: ${out##*: }"
   exit 0
 fi
 say win32 "this machine starts 32-bit programs"
