@@ -16,7 +16,11 @@ const std::vector<TableDefinition>& collectionDefinitions() {
        {"title, C, 30, 0", "author, C, 30, 0", "author_2, C, 30, 0", "author_3, C, 30, 0", "isbn, C, 15, 0",
         "pages, C, 4, 0", "movie, C, 30, 0", "webpage, C, 50, 0", "pic, M, 10, 0", "publisher, C, 30, 0",
         "first_ed, C, 10, 0", "price, C, 6, 0", "genre, C, 30, 0"},
-       {"ISBN,F,T,isbn", "", "AUTHOR,T,T,author", ""}},
+       // The first tag orders the book screen. It is not unique: old books have no
+       // ISBN, and a second book under a unique tag would be stored but never shown.
+       // The tags are built anew at every opening, so an older book.mdx made with a
+       // unique ISBN tag changes at once.
+       {"ISBN,F,F,isbn", "", "AUTHOR,T,T,author", ""}},
       {"genredat", "genre.dbf", CreateIndexMode::Always, {"genre, C, 30, 0"}, {}},
       {"fgenredat", "fgenre.dbf", CreateIndexMode::NotFound, {"genre, C, 30, 0"}, {}},
       {"dvddat",

@@ -119,8 +119,7 @@ TEST(FieldLink, ShowsFollowsAndWrites) {
   books.post();
   EXPECT_GT(changes, before);
 
-  // Both records have a blank ISBN, which book's unique ISBN tag holds only
-  // once: walk them in record order.
+  // Walk the two records in record order, whatever the tags say.
   books.closeIndexes();
   Tables::add(books, "TITLE", "EMMA");
   books.first();

@@ -61,7 +61,7 @@ TEST(CollectionTables, EmptyFolderGetsTheSixTablesWithTheirFields) {
     auto tags = storage::openTags(e.engine);
     ASSERT_EQ(tags.size(), 2u);
     EXPECT_EQ(tags[0].name, "ISBN");
-    EXPECT_TRUE(tags[0].unique);
+    EXPECT_FALSE(tags[0].unique);
     EXPECT_FALSE(tags[0].descending);
     EXPECT_EQ(tags[1].name, "AUTHOR");
     EXPECT_TRUE(tags[1].descending);
@@ -85,6 +85,47 @@ TEST(CollectionTables, EmptyFolderGetsTheSixTablesWithTheirFields) {
   EXPECT_EQ(book[28], 1) << "production index flag";
   EXPECT_EQ(book[0], 0x8B) << "book has a memo field";
   EXPECT_EQ(storage::testing::readFile(dir.path("genre.dbf"))[0], 0x03);
+}
+
+// Every book is reachable in the screens' order, however many share an ISBN or
+// have none; also in a folder whose book.mdx was made with a unique ISBN tag.
+TEST(CollectionTables, BooksWithoutOrWithTheSameIsbnAllStayInTheScreensOrder) {
+  for (const bool olderIndex : {false, true}) {
+    SCOPED_TRACE(olderIndex ? "book.mdx with a unique ISBN tag" : "new folder");
+    TempDir dir;
+    if (olderIndex) {
+      {
+        TestEngine first;
+        CollectionTables(first.engine, nullptr).open(dir.path(""));
+      }
+      TestEngine setup;
+      ASSERT_TRUE(setup->use(dir.path("book.dbf") + " EXCLUSIVE"));
+      ASSERT_TRUE(storage::makeIndex(setup.engine,
+                                     {{"ISBN", "isbn", "", false, true}, {"AUTHOR", "author", "", true, true}}, ""));
+      ASSERT_TRUE(storage::setIndexTo(setup.engine, ""));
+      ASSERT_TRUE(storage::openTags(setup.engine).at(0).unique);
+    }
+    TestEngine e;
+    Quiet notes;
+    CollectionTables tables(e.engine, &notes);
+    tables.open(dir.path(""));
+    auto& books = tables.bookdat();
+    ASSERT_TRUE(books.active());
+    for (const auto& [title, isbn] :
+         {std::pair{"Emma", ""}, {"Dune", ""}, {"Ulysses", "0141182806"}, {"Ulysses (again)", "0141182806"}}) {
+      books.append();
+      books.fieldByName("title").setAsString(title);
+      books.fieldByName("isbn").setAsString(isbn);
+      ASSERT_TRUE(books.post()) << title;
+    }
+    std::vector<std::string> seen;
+    for (books.first(); !books.eof(); books.next()) seen.push_back(books.fieldByName("title").asString());
+    EXPECT_EQ(seen.size(), 4u);
+    e->select(books.workArea());
+    const auto tags = storage::openTags(e.engine);
+    ASSERT_FALSE(tags.empty());
+    EXPECT_FALSE(tags[0].unique);
+  }
 }
 
 TEST(CollectionTables, SecondCopyOpensTheSameTablesShared) {
