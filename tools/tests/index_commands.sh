@@ -23,12 +23,12 @@ titles() { echo "$out" | tail -n +2 | cut -d, -f"${1:-1}" | paste -sd'|'; }
 # --- info: the tags of the production index, as text and as JSON.
 expect "info" 0 info "$book"
 check_contains "info names the index file" "Index:         $d/book.mdx" "$out"
-check_contains "info lists ISBN" "   1  ISBN        C   15  ascending, unique
+check_contains "info lists ISBN" "   1  ISBN        C   15  ascending
       key: isbn" "$out"
 check_contains "info lists AUTHOR" "   2  AUTHOR      C   30  descending, unique
       key: author" "$out"
 expect "info --json" 0 info "$book" --json
-check_eq "info --json tags" "ISBN isbn - True False C 15|AUTHOR author - True True C 30" \
+check_eq "info --json tags" "ISBN isbn - False False C 15|AUTHOR author - True True C 30" \
   "$(echo "$out" | /usr/bin/python3 -c '
 import json, sys
 for t in json.load(sys.stdin)["tags"]:
