@@ -20,6 +20,18 @@ std::uint32_t be32(const std::uint8_t* b) {
   return (static_cast<std::uint32_t>(b[0]) << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
 }
 
+// The table's memo file of that layout, opened for reading, with its path as
+// found on disk; null when it cannot be opened.
+std::unique_ptr<storage::platform::File> openMemoFile(const std::string& table, storage::memo::MemoLayout layout,
+                                                      std::string& path) {
+  path = storage::platform::findIgnoringCase(storage::memo::memoPathFor(table, layout));
+  std::unique_ptr<storage::platform::File> file;
+  if (storage::platform::File::open(path, storage::platform::Access::ReadOnly, storage::platform::ShareMode::DenyNone,
+                                    file) != 0)
+    return nullptr;
+  return file;
+}
+
 }  // namespace
 
 void requireWholeMemo(const std::string& table, std::uint8_t version, const storage::Field& field) {
@@ -28,12 +40,10 @@ void requireWholeMemo(const std::string& table, std::uint8_t version, const stor
   const long long block = std::strtoll(raw.c_str(), nullptr, 10);
   const MemoLayout layout = storage::memo::layoutForVersion(version);
   if (block <= 0 || layout == MemoLayout::DBase3) return;
-  const std::string path = storage::platform::findIgnoringCase(storage::memo::memoPathFor(table, layout));
-  std::unique_ptr<storage::platform::File> file;
+  std::string path;
   // What cannot be opened or read here, the engine's own read reports.
-  if (storage::platform::File::open(path, storage::platform::Access::ReadOnly, storage::platform::ShareMode::DenyNone,
-                                    file) != 0)
-    return;
+  const auto file = openMemoFile(table, layout, path);
+  if (!file) return;
   std::uint64_t size = 0;
   std::uint8_t header[24] = {}, head[8] = {};
   std::size_t got = 0;
@@ -60,11 +70,9 @@ void requireWholeMemo(const std::string& table, std::uint8_t version, const stor
 void requireMemoHeader(const std::string& table, std::uint8_t version) {
   using storage::memo::MemoLayout;
   const MemoLayout layout = storage::memo::layoutForVersion(version);
-  const std::string path = storage::platform::findIgnoringCase(storage::memo::memoPathFor(table, layout));
-  std::unique_ptr<storage::platform::File> file;
-  if (storage::platform::File::open(path, storage::platform::Access::ReadOnly, storage::platform::ShareMode::DenyNone,
-                                    file) != 0)
-    return;
+  std::string path;
+  const auto file = openMemoFile(table, layout, path);
+  if (!file) return;
   std::uint64_t size = 0;
   if (file->size(size) != 0) return;
   // A new dBase IV memo file is its 24 header bytes until the first memo pads

@@ -17,6 +17,13 @@ class MemoComponent : public ComponentTest {
     t = makeTable("notes", "notes.dbf", {"title, C, 10, 0", "body, M, 10, 0"});
     t->open();
   }
+  // For each case of a table: the table empty again, with a new memo file.
+  void startAnew() {
+    t->close();
+    platform::removeFile(dir.path("notes.dbf"));
+    platform::removeFile(dir.path("notes.dbt"));
+    t->open();
+  }
   std::unique_ptr<DbfTable> t;
 };
 
@@ -71,10 +78,7 @@ TEST_F(MemoComponent, ATypedMemoGoesOnlyWithItsOwnRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    t->close();
-    platform::removeFile(dir.path("notes.dbf"));
-    platform::removeFile(dir.path("notes.dbt"));
-    t->open();
+    startAnew();
     add(*t, {"one", "memo one"});
     add(*t, {"two", "memo two"});
     t->first();
@@ -205,10 +209,7 @@ TEST_F(MemoComponent, AKnownLengthWriteFreesTheOldMemoOnlyAfterThePost) {
   const std::string old(1000, 'o');
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    t->close();
-    platform::removeFile(dir.path("notes.dbf"));
-    platform::removeFile(dir.path("notes.dbt"));
-    t->open();
+    startAnew();
     add(*t, {"one", old});
     add(*t, {"two", "x"});
     auto theirs = makeTable("theirs", "notes.dbf", {});
