@@ -33,6 +33,11 @@ class CodePage {
   // The OEM byte of a character; false when the OEM page has no such character.
   bool oemByteOf(char32_t c, unsigned char& oem) const;
 
+  // Whether ansiToOem and oemToAnsi undo each other for all 256 bytes: true for
+  // our own tables, false where the system converts (Windows), which gives
+  // characters that one page lacks a look-alike or '?' instead.
+  static bool keepsEveryByte();
+
   // ANSI text to and from UTF-8, for command-line tools and file names on
   // systems whose file names are UTF-8. Characters outside the ANSI page become '?'.
   static std::string ansiToUtf8(std::string_view ansi);

@@ -37,6 +37,10 @@ void CodePage::oemToAnsi(char* bytes, std::size_t n) const {
   convert(bytes, n, toAnsi_);
 }
 
+bool CodePage::keepsEveryByte() {
+  return true;
+}
+
 char32_t CodePage::oemCharacter(unsigned char oem) const {
   return characters_[oem];
 }

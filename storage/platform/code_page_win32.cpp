@@ -16,9 +16,9 @@ void CodePage::oemToAnsi(char* bytes, std::size_t n) const {
   if (n > 0) OemToCharBuffA(bytes, bytes, static_cast<DWORD>(n));
 }
 
-}  // namespace shelvix::storage::platform
-
-namespace shelvix::storage::platform {
+bool CodePage::keepsEveryByte() {
+  return false;
+}
 
 char32_t CodePage::oemCharacter(unsigned char oem) const {
   if (oem < 0x80) return oem;
