@@ -10,6 +10,7 @@
 
 #include "catalog/app/picture_import.h"
 #include "catalog/controls/db_controls.h"
+#include "catalog/controls/message_dialogs.h"
 #include "catalog/controls/wx_support.h"
 
 namespace shelvix::catalog::screens {
