@@ -95,6 +95,17 @@ for name in plain Café Ω "snow ☃" "my café ☃Ω"; do
   expect "$name: export-csv onto the memo file in other case" 3 export-csv "$t" "$d/${name,,}.dbt"
   check_contains "$name: the refusal names the memo file" "is the memo file of the table" "$err"
   check_eq "$name: the refused export changes no file" "$before" "$(sums "$d")"
+
+  # pack with both companions in the other case: they are rewritten in place.
+  mv "$d/$name.mdx" "$d/$upper.MDX"
+  expect "$name: delete (companions as $upper.DBT, $upper.MDX)" 0 delete "$t" 3
+  expect "$name: pack (companions as $upper.DBT, $upper.MDX)" 0 pack "$t"
+  check_eq "$name: pack keeps the companions' names" \
+    "$(sorted "$name.dbf" "$upper.DBT" "$upper.MDX" "new $name.dbf" "new $name.dbt" "copy $name.dbf" "copy $name.dbt" \
+      "$name ☃.csv" "out $name.bin")" "$(names_in "$d")"
+  expect "$name: check after pack (companions as $upper.DBT, $upper.MDX)" 0 check "$t"
+  expect "$name: memo-get after that pack" 0 memo-get "$t" 1 PIC "$d/again.bin"
+  check_eq "$name: the memo survives that pack" "same" "$(cmp -s "$work/pic.bin" "$d/again.bin" && echo same)"
 done
 
 finish
