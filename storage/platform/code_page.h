@@ -38,8 +38,9 @@ class CodePage {
   // characters that one page lacks a look-alike or '?' instead.
   static bool keepsEveryByte();
 
-  // ANSI text to and from UTF-8, for command-line tools and file names on
-  // systems whose file names are UTF-8. Characters outside the ANSI page become '?'.
+  // Windows-1252 text to and from UTF-8 (the installer's texts, its simulated
+  // machine's names). Characters outside Windows-1252 become '?'. Not for file
+  // names, which are UTF-8 throughout (file.h).
   static std::string ansiToUtf8(std::string_view ansi);
   static std::string utf8ToAnsi(std::string_view utf8);
 
