@@ -36,7 +36,7 @@ check_eq "init makes the six tables under the folder's own name" \
 expect "demo in \"démo ☃\"" 0 demo "$demo"
 check_contains "demo reads the books back" "== dump $demo/book.dbf" "$out"
 
-head -c 5000 /dev/urandom >"$work/pic.bin"
+head -c 5000 /dev/urandom >"$work/pic ☃ é.bin"
 i=0
 for name in plain Café Ω "snow ☃" "my café ☃Ω"; do
   i=$((i + 1))
@@ -57,7 +57,7 @@ for name in plain Café Ω "snow ☃" "my café ☃Ω"; do
 
   # A table with memos and an index under the name: the demo's books.
   for ext in dbf dbt mdx; do cp "$demo/book.$ext" "$d/$name.$ext"; done
-  expect "$name: memo-set" 0 memo-set "$t" 1 PIC "$work/pic.bin"
+  expect "$name: memo-set" 0 memo-set "$t" 1 PIC "$work/pic ☃ é.bin"
   expect "$name: info" 0 info "$t"
   check_contains "$name: info names the index" "Index:         $d/$name.mdx" "$out"
   expect "$name: delete" 0 delete "$t" 2
@@ -68,7 +68,7 @@ for name in plain Café Ω "snow ☃" "my café ☃Ω"; do
   expect "$name: check after pack" 0 check "$t"
   check_contains "$name: the index is in step after pack" "in step" "$out"
   expect "$name: memo-get after pack" 0 memo-get "$t" 1 PIC "$d/out $name.bin"
-  check_eq "$name: the memo survives pack" "same" "$(cmp -s "$work/pic.bin" "$d/out $name.bin" && echo same)"
+  check_eq "$name: the memo survives pack" "same" "$(cmp -s "$work/pic ☃ é.bin" "$d/out $name.bin" && echo same)"
   expect "$name: find" 0 find "$t" ISBN 978-3596
   check_contains "$name: find reads through the index" "Der Prozeß" "$out"
   expect "$name: reindex" 0 reindex "$t"
@@ -89,7 +89,7 @@ for name in plain Café Ω "snow ☃" "my café ☃Ω"; do
   upper="${name^^}"
   mv "$d/$name.dbt" "$d/$upper.DBT"
   expect "$name: memo-get with the memo file as $upper.DBT" 0 memo-get "$t" 1 PIC "$d/again.bin"
-  check_eq "$name: the memo is found in any case" "same" "$(cmp -s "$work/pic.bin" "$d/again.bin" && echo same)"
+  check_eq "$name: the memo is found in any case" "same" "$(cmp -s "$work/pic ☃ é.bin" "$d/again.bin" && echo same)"
   rm -f "$d/again.bin"
   before="$(sums "$d")"
   expect "$name: export-csv onto the memo file in other case" 3 export-csv "$t" "$d/${name,,}.dbt"
@@ -105,7 +105,7 @@ for name in plain Café Ω "snow ☃" "my café ☃Ω"; do
       "$name ☃.csv" "out $name.bin")" "$(names_in "$d")"
   expect "$name: check after pack (companions as $upper.DBT, $upper.MDX)" 0 check "$t"
   expect "$name: memo-get after that pack" 0 memo-get "$t" 1 PIC "$d/again.bin"
-  check_eq "$name: the memo survives that pack" "same" "$(cmp -s "$work/pic.bin" "$d/again.bin" && echo same)"
+  check_eq "$name: the memo survives that pack" "same" "$(cmp -s "$work/pic ☃ é.bin" "$d/again.bin" && echo same)"
 done
 
 finish
