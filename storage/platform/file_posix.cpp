@@ -14,8 +14,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <string_view>
-
 #include "storage/platform/file.h"
 
 namespace shelvix::storage::platform {

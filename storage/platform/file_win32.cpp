@@ -21,8 +21,8 @@ int lastCode() {
   return e != 0 && e < 100 ? static_cast<int>(e) : 100;
 }
 
-// A UTF-8 name as the UTF-16 name Windows takes. Bytes that are no valid UTF-8
-// become U+FFFD, which no file name holds: such a name finds nothing.
+// A UTF-8 name as the UTF-16 name Windows takes (bytes that are no valid UTF-8
+// become U+FFFD, the replacement character).
 std::wstring wide(const std::string& utf8) {
   if (utf8.empty()) return {};
   const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
