@@ -107,6 +107,8 @@ int exportCsvCommand(storage::Engine& engine, Args& args) {
     std::ofstream out(utf8Path(partial), std::ios::binary | std::ios::trunc);
     if (!out) throw ToolFailure("cannot write \"" + partial + "\"");
     writeListing(engine, pos[0], withDeleted, list, out);
+    // The last bytes reach the file only when it is closed: a full disk shows there.
+    out.close();
     if (!out) throw ToolFailure("cannot write \"" + partial + "\"");
   } catch (...) {
     std::filesystem::remove(utf8Path(partial), ec);
@@ -114,7 +116,10 @@ int exportCsvCommand(storage::Engine& engine, Args& args) {
   }
   std::filesystem::remove(utf8Path(pos[1]), ec);
   std::filesystem::rename(utf8Path(partial), utf8Path(pos[1]), ec);
-  if (ec) throw ToolFailure("cannot write \"" + pos[1] + "\"");
+  if (ec) {
+    std::filesystem::remove(utf8Path(partial), ec);
+    throw ToolFailure("cannot write \"" + pos[1] + "\"");
+  }
   return kExitDone;
 }
 
