@@ -357,6 +357,9 @@ void DbfTable::editDiscarded() {
 bool DbfTable::pack() {
   claimBlob();
   if (!enter("Pack")) return false;
+  // A pending edit or insert is stored first, as a move stores it; when that
+  // fails nothing is packed and the edit goes on.
+  if (!checkBrowseMode()) return false;
   bool ok = engine_.pack();
   bool found = cursorFirst();
   resync(true, !found);
@@ -384,6 +387,9 @@ int DbfTable::tableFieldCount() {
 
 void DbfTable::go(std::int32_t recNo) {
   if (!enter("Go")) return;
+  // A move: the record being edited or inserted is posted first, and stays
+  // (with the cursor) when that fails.
+  if (!checkBrowseMode()) return;
   if (engine_.go(recNo)) resync(false, false);
 }
 
@@ -397,6 +403,12 @@ void DbfTable::skip(int count) {
 
 void DbfTable::search(std::string_view text, int& fieldNo, bool fromTop) {
   if (!enter("Search")) return;
+  // The search moves the cursor: a pending edit or insert is posted first (its
+  // buffer would otherwise take the found record). Not posted, nothing is found.
+  if (!checkBrowseMode()) {
+    fieldNo = 0;
+    return;
+  }
   std::int32_t found = searchText(engine_, text, fieldNo, fromTop);
   (void)found;
   // Reposition the cursor on what the engine now stands on.
