@@ -263,25 +263,69 @@ void DbfTable::settleOnVisible() {
   if (engine_.eof()) engine_.goBottom();
 }
 
-bool DbfTable::writeRecord(const std::string& record, bool inserting) {
+WriteOutcome DbfTable::writeRecord(const std::string& record, bool inserting) {
   claimBlob();
   const char* what = inserting ? "Insert" : "Post";
   writeFailure_.clear();
+  writeFailureTold_ = false;
   if (!enter(what)) {
     writeFailure_ = engine_.lastError().fullText();
-    return false;
+    return WriteOutcome::Refused;
   }
   if (readOnly_) {
     writeFailure_ = name() + ": Cannot modify a read-only dataset";
-    return false;
+    return WriteOutcome::Refused;
   }
-  const bool locked = inserting ? withLock([this] { return engine_.aLock(); }, onALockFailedOnInsert, what)
-                                : withLock([this] { return engine_.rLock(); }, onRLockFailedOnPost, what);
-  if (!locked) {
-    writeFailure_ = std::string("Lock failed [") + what + "]";
-    return false;
+  // The version of the record the person agreed to write over: at first the
+  // one the edit began from.
+  std::string accepted = inserting ? std::string() : editBase();
+  std::string toWrite = record;
+  for (;;) {
+    const bool locked = inserting ? withLock([this] { return engine_.aLock(); }, onALockFailedOnInsert, what)
+                                  : withLock([this] { return engine_.rLock(); }, onRLockFailedOnPost, what);
+    if (!locked) {
+      writeFailure_ = std::string("Lock failed [") + what + "]";
+      // Without a lock event the person has just seen the "Lock failed" box.
+      writeFailureTold_ = notifier_ && !(inserting ? onALockFailedOnInsert : onRLockFailedOnPost);
+      return WriteOutcome::Refused;
+    }
+    if (inserting || accepted.empty()) break;
+    // No lock is held while a record is on the screen, so another program may
+    // have stored its own edit of it meanwhile. Under our lock the file's
+    // version cannot change any more: compare it with the one the edit began from.
+    if (!engine_.getDbfRecord(engine_.recNo())) {
+      const EngineError failure = engine_.lastError();
+      engine_.unlock();
+      writeFailure_ = failure.fullText();
+      return WriteOutcome::Refused;
+    }
+    const std::string onFile(engine_.recordBuffer());
+    if (onFile == accepted) {
+      if (onFile != editBase()) toWrite = overTheirs(record, onFile);
+      break;
+    }
+    // Asked without the lock: the other program must not wait on a person.
+    engine_.unlock();
+    bool overwrite = true;
+    if (events().onEditConflict) events().onEditConflict(*this, overwrite);
+    if (!enter(what)) {
+      writeFailure_ = engine_.lastError().fullText();
+      return WriteOutcome::Refused;
+    }
+    if (!overwrite) {
+      // Theirs stays; the dataset shows it (or the next visible record, when
+      // theirs is a deletion this table hides).
+      pendingMemos_.clear();
+      replacedMemos_.clear();
+      engine_.go(engine_.recNo());
+      settleOnVisible();
+      return WriteOutcome::Superseded;
+    }
+    // Taken again and compared once more: a further change while the question
+    // was open is asked about too.
+    accepted = onFile;
   }
-  engine_.setRecordBuffer(record);
+  engine_.setRecordBuffer(toWrite);
   bool stored = stagePendingMemos();
   if (stored) stored = inserting ? engine_.append() : engine_.replace();
   // Kept before the unlock clears it: the write's own error is the one to tell.
@@ -289,12 +333,46 @@ bool DbfTable::writeRecord(const std::string& record, bool inserting) {
   engine_.unlock();
   if (!stored) {
     writeFailure_ = failure.code ? failure.fullText() : std::string("Write failed [") + what + "]";
-    return false;
+    return WriteOutcome::Refused;
   }
   pendingMemos_.clear();
   freeReplacedMemos();
   settleOnVisible();
-  return true;
+  // The buffer takes the record as the file now holds it, so that a later edit
+  // begins from the stored bytes (text the table's code page cannot hold reads
+  // back otherwise than it was typed), not from what was handed to the write.
+  if (cursorOnRecord()) {
+    ErrorTrapScope quiet(engine_);  // stored all the same; the next move reads again
+    engine_.getDbfRecord(engine_.recNo());
+  }
+  return WriteOutcome::Stored;
+}
+
+std::string DbfTable::overTheirs(const std::string& ours, const std::string& theirs) {
+  std::string out = ours;
+  const std::string& base = editBase();
+  const WorkArea* wa = engine_.area();
+  for (const auto& f : fields()) {
+    if (f->dbfType() != 'M') continue;
+    const FieldInfo& info = wa->header.fields[static_cast<std::size_t>(f->number() - 1)];
+    const auto at = [&](const std::string& r) { return std::string_view(r).substr(info.offset, info.length); };
+    if (at(ours) == at(base)) {
+      // This edit kept the memo it began with; the other program may have
+      // replaced and freed it since. The record names the memo the file names
+      // (text typed for the field replaces that one when it is staged).
+      std::copy_n(theirs.begin() + static_cast<std::ptrdiff_t>(info.offset), info.length,
+                  out.begin() + static_cast<std::ptrdiff_t>(info.offset));
+    } else if (auto replaced = replacedMemos_.find(f->number()); replaced != replacedMemos_.end()) {
+      // This edit wrote a memo of its own: the one the record stops naming is
+      // the file's now, not the one the edit began with (its owner freed that).
+      const std::int64_t block = std::strtoll(std::string(at(theirs)).c_str(), nullptr, 10);
+      if (block > 0)
+        replaced->second = block;
+      else
+        replacedMemos_.erase(replaced);
+    }
+  }
+  return out;
 }
 
 void DbfTable::freeReplacedMemos() {
@@ -312,10 +390,10 @@ void DbfTable::freeReplacedMemos() {
 }
 
 bool DbfTable::writeInsert(const std::string& record) {
-  return writeRecord(record, true);
+  return writeRecord(record, true) == WriteOutcome::Stored;
 }
 
-bool DbfTable::writeEdit(const std::string& record) {
+WriteOutcome DbfTable::writeEdit(const std::string& record) {
   return writeRecord(record, false);
 }
 
