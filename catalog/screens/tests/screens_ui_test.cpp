@@ -10,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -234,6 +235,67 @@ TEST(ScreensUi, NavigatorAndMenuKeepTheDeletedLabelRight) {
   EXPECT_EQ(ran, 13u);
   c.tables.close();
   EXPECT_EQ(tool(c.folder(), "dump fgenre.dbf --deleted"), "_deleted,GENRE\r\n,FANTASY\r\n,POETRY\r\n,NOIR\r\n");
+  EXPECT_TRUE(c.e.trapped.empty());
+}
+
+// The navigator's moves stay enabled while a record is edited and post it; a
+// move whose post another copy's lock refuses says why and keeps the record on
+// the screen as typed, and the same move goes through once the lock is gone.
+TEST(ScreensUi, NavigatorMovesPostTheRecordBeingEdited) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  for (const char* g : {"FANTASY", "HISTORY", "NOIR"}) c.add(c.tables.fgenredat(), {{"GENRE", g}});
+  ListScreen screen(nullptr, RecordScreenKind::FilmGenre, c.tables, c.services);
+  auto& table = c.tables.fgenredat();
+  table.first();
+  // Another copy of the program, which will hold record 2's lock for a while.
+  TestEngine otherEngine;
+  CollectionTables other(otherEngine.engine, nullptr);
+  other.open(c.folder());
+  auto& theirs = other.fgenredat();
+  Person p;
+  enum { First, Prior, Next, Last };
+  auto button = [&](int index) { return screen.navigator()->GetChildren()[static_cast<std::size_t>(index)]; };
+  std::string boxText;
+  std::size_t ran = runScreen(screen, {[&] { p.click(screen.firstEdit()); }, [&] { p.key(WXK_END), p.type("S"); },
+                                       [&] {
+                                         EXPECT_EQ(table.state(), storage::DatasetState::Edit);
+                                         EXPECT_TRUE(button(Next)->IsEnabled()) << "a move is a way to post";
+                                         p.click(button(Next));
+                                       },
+                                       [&] {
+                                         EXPECT_EQ(table.state(), storage::DatasetState::Browse);
+                                         EXPECT_EQ(table.recNo(), 2);
+                                         theirs.gotoBookmark(2);
+                                         EXPECT_TRUE(theirs.rLock());
+                                         p.click(screen.firstEdit());
+                                       },
+                                       [&] { p.key(WXK_END), p.type("S"); }, [&] { p.click(button(Next)); },
+                                       [&] {
+                                         wxDialog* box = Person::topBox();
+                                         ASSERT_NE(box, nullptr) << "the refused post is explained";
+                                         for (auto* child : box->GetChildren())
+                                           if (auto* text = dynamic_cast<wxStaticText*>(child))
+                                             boxText += text->GetLabel().utf8_string();
+                                         p.click(Person::buttonOf(box, "OK"));
+                                       },
+                                       [&] {
+                                         EXPECT_EQ(table.state(), storage::DatasetState::Edit);
+                                         EXPECT_EQ(table.recNo(), 2) << "the move stayed";
+                                         EXPECT_EQ(table.fieldStr("genre"), "HISTORYS" + std::string(22, ' '));
+                                         theirs.unLock();
+                                         p.click(button(Next));
+                                       },
+                                       [&] {
+                                         EXPECT_EQ(table.state(), storage::DatasetState::Browse);
+                                         EXPECT_EQ(table.recNo(), 3);
+                                         p.click(screen.closeButton());
+                                       }});
+  EXPECT_EQ(ran, 9u);
+  EXPECT_NE(boxText.find("Lock failed [Post]"), std::string::npos) << boxText;
+  other.close();
+  c.tables.close();
+  EXPECT_EQ(tool(c.folder(), "dump fgenre.dbf"), "GENRE\r\nFANTASYS\r\nHISTORYS\r\nNOIR\r\n");
   EXPECT_TRUE(c.e.trapped.empty());
 }
 
