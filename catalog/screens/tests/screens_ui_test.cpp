@@ -22,6 +22,7 @@
 #include "catalog/app/record_commands.h"
 #include "catalog/controls/db_controls.h"
 #include "catalog/controls/dialog_defaults.h"
+#include "catalog/screens/company_screen.h"
 #include "catalog/screens/entry_screen.h"
 #include "catalog/screens/list_screen.h"
 #include "catalog/tables/collection_tables.h"
@@ -296,6 +297,43 @@ TEST(ScreensUi, NavigatorMovesPostTheRecordBeingEdited) {
   other.close();
   c.tables.close();
   EXPECT_EQ(tool(c.folder(), "dump fgenre.dbf"), "GENRE\r\nFANTASYS\r\nHISTORYS\r\nNOIR\r\n");
+  EXPECT_TRUE(c.e.trapped.empty());
+}
+
+// The company screen's Close stores the name first; while another copy holds
+// the lock it says why and stays open with the name as typed.
+TEST(ScreensUi, CompanyScreenClosesOnlyOnceTheNameIsStored) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  CompanyScreen screen(nullptr, c.tables);
+  TestEngine otherEngine;
+  CollectionTables other(otherEngine.engine, nullptr);
+  other.open(c.folder());
+  auto& theirs = other.compdat();
+  auto& table = c.tables.compdat();
+  wxWindow* closeButton = screen.FindWindow(wxID_CLOSE);
+  Person p;
+  std::size_t ran = runScreen(screen, {[&] {
+                                         theirs.refresh();  // its work area is the engine's current one
+                                         EXPECT_TRUE(theirs.engine().aLock());
+                                         p.click(screen.nameEdit());
+                                       },
+                                       [&] { p.type("Acme Books"); }, [&] { p.click(closeButton); },
+                                       [&] {
+                                         ASSERT_NE(Person::topBox(), nullptr) << "the refused post is explained";
+                                         p.click(Person::buttonOf(Person::topBox(), "OK"));
+                                       },
+                                       [&] {
+                                         EXPECT_TRUE(screen.IsShown()) << "the screen stays open";
+                                         EXPECT_EQ(table.state(), storage::DatasetState::Insert);
+                                         theirs.unLock();
+                                         p.click(closeButton);
+                                       }});
+  EXPECT_EQ(ran, 5u);
+  EXPECT_EQ(table.state(), storage::DatasetState::Browse);
+  other.close();
+  c.tables.close();
+  EXPECT_EQ(tool(c.folder(), "dump company.dbf"), "NAME\r\nAcme Books\r\n");
   EXPECT_TRUE(c.e.trapped.empty());
 }
 
