@@ -289,7 +289,8 @@ WriteOutcome DbfTable::writeRecord(const std::string& record, bool inserting) {
       writeFailureTold_ = notifier_ && !(inserting ? onALockFailedOnInsert : onRLockFailedOnPost);
       return WriteOutcome::Refused;
     }
-    if (inserting || accepted.empty()) break;
+    // A table open exclusively has no other program to change the record.
+    if (inserting || accepted.empty() || engine_.area()->exclusive) break;
     // No lock is held while a record is on the screen, so another program may
     // have stored its own edit of it meanwhile. Under our lock the file's
     // version cannot change any more: compare it with the one the edit began from.
@@ -337,13 +338,20 @@ WriteOutcome DbfTable::writeRecord(const std::string& record, bool inserting) {
   }
   pendingMemos_.clear();
   freeReplacedMemos();
+  const std::int32_t written = engine_.recNo();
   settleOnVisible();
   // The buffer takes the record as the file now holds it, so that a later edit
-  // begins from the stored bytes (text the table's code page cannot hold reads
-  // back otherwise than it was typed), not from what was handed to the write.
-  if (cursorOnRecord()) {
-    ErrorTrapScope quiet(engine_);  // stored all the same; the next move reads again
-    engine_.getDbfRecord(engine_.recNo());
+  // begins from the stored bytes, not from what was handed to the write: text
+  // the OEM code page cannot hold reads back otherwise than it was typed. The
+  // file holds the buffer's text converted to OEM, so converting it there and
+  // back gives what a read would, without the read.
+  // (A record moved to because ours is hidden now was read from the file.)
+  if (WorkArea* wa = engine_.area(); wa && wa->oem && engine_.recNo() == written && cursorOnRecord()) {
+    const platform::CodePage codePage = engine_.codePage();
+    std::string stored(engine_.recordBuffer());
+    codePage.ansiToOem(stored.data() + 1, stored.size() - 1);
+    codePage.oemToAnsi(stored.data() + 1, stored.size() - 1);
+    engine_.setRecordBuffer(stored);
   }
   return WriteOutcome::Stored;
 }
