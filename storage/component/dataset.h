@@ -68,7 +68,7 @@ struct DatasetEvents {
 enum class WriteOutcome {
   Stored,
   Refused,     // nothing stored (a refused lock, an error): the edit goes on
-  Superseded,  // nothing stored: the person kept another program's change, the edit ends
+  Superseded,  // nothing stored: another program's change was kept (onEditConflict), the edit ends
 };
 
 class Dataset {
@@ -111,8 +111,9 @@ class Dataset {
   // Stores the record being edited or inserted; true when it was stored. A
   // refused lock or a failed write leaves the dataset in its edit or insert
   // state with the typed values kept and fires onPostError. An edit of a
-  // record another program changed meanwhile asks onEditConflict; kept
-  // unstored, the edit ends in browse state on the file's record (false too).
+  // record another program changed meanwhile asks onEditConflict first; when
+  // the other version is kept, the edit ends unstored and the dataset browses
+  // the record as the file holds it (false too).
   bool post();
   void cancel();
   void remove();  // Delete
