@@ -234,6 +234,12 @@ void Dataset::endEdit() {
   resync(none, none);
 }
 
+void Dataset::editedRecordFlagChanged(char flag) {
+  if (state_ != DatasetState::Edit || buffer_.empty() || editBase_.empty()) return;
+  buffer_[0] = editBase_[0] = flag;
+  notify(DatasetChange::Record);
+}
+
 void Dataset::cancel() {
   requireActive("Cancel");
   if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) return;

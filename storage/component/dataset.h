@@ -206,6 +206,10 @@ class Dataset {
   // The record as it was read when the current edit began (what the person saw
   // and changed); empty outside an edit.
   const std::string& editBase() const { return editBase_; }
+  // The source changed the deletion flag of the record being edited (a recall
+  // while editing): the edit goes on, and neither the typed values nor the
+  // post's comparison with the file take the flag for someone else's change.
+  void editedRecordFlagChanged(char flag);
   void requireActive(const char* what) const;
   // Posts a modified edit or cancels an unmodified one; false when the post
   // failed and the dataset is still editing (the caller must not move).

@@ -454,7 +454,14 @@ bool DbfTable::pack() {
 
 void DbfTable::recallRec() {
   if (!enter("RecallRec")) return;
-  engine_.recallRec();
+  const bool recalled = engine_.recallRec();
+  if (state() == DatasetState::Edit || state() == DatasetState::Insert) {
+    // Re-reading the record would drop what is being typed (and the caller
+    // holds the record lock, which a post first would release). An edit takes
+    // the new flag; a new record is another record, not the one recalled.
+    if (recalled) editedRecordFlagChanged(' ');
+    return;
+  }
   bool on = cursorOnRecord();
   resync(!on, !on);
 }

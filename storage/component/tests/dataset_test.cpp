@@ -261,6 +261,28 @@ TEST_F(Navigation, OperationsThatMovePostThePendingRecordFirst) {
   }
 }
 
+// RecallRec during an edit unmarks the record in the file and keeps what is
+// being typed; the post that follows stores both and is no change of another's.
+TEST_F(Navigation, RecallWhileEditingKeepsTheTypedValues) {
+  t->gotoBookmark(2);
+  t->remove();
+  t->edit();
+  t->fieldByName("name").setAsString("TYPED");
+  int asked = 0;
+  t->events().onEditConflict = [&](Dataset&, bool&) { ++asked; };
+  ASSERT_TRUE(t->rLock());
+  t->recallRec();
+  t->unLock();
+  EXPECT_EQ(t->state(), DatasetState::Edit);
+  EXPECT_EQ(name(), "TYPED");
+  EXPECT_FALSE(t->deletedFlag());
+  EXPECT_TRUE(t->post());
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(t->deleted());
+  EXPECT_EQ(name(), "TYPED");
+  EXPECT_TRUE(e.trapped.empty());
+}
+
 // When that post fails, the operation leaves everything as it was: the edit
 // with what was typed, and the cursor.
 TEST_F(ComponentTest, OperationsThatMoveStayWhenThePostFails) {
