@@ -300,6 +300,52 @@ TEST(ScreensUi, NavigatorMovesPostTheRecordBeingEdited) {
   EXPECT_TRUE(c.e.trapped.empty());
 }
 
+// Two copies on one folder: B saves a change of the record that A has on its
+// screen; when A saves its own edit it is asked first, and No leaves B's
+// version on A's screen, which stays open.
+TEST(ScreensUi, SavingOverAnotherCopysChangeIsAskedFirst) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  for (const char* g : {"FANTASY", "NOIR"}) c.add(c.tables.fgenredat(), {{"GENRE", g}});
+  ListScreen screen(nullptr, RecordScreenKind::FilmGenre, c.tables, c.services);
+  auto& table = c.tables.fgenredat();
+  table.first();
+  TestEngine otherEngine;
+  CollectionTables other(otherEngine.engine, nullptr);
+  other.open(c.folder());
+  auto& theirs = other.fgenredat();
+  Person p;
+  std::string question;
+  std::size_t ran = runScreen(screen, {[&] {
+                                         theirs.first();
+                                         theirs.edit();
+                                         theirs.fieldByName("GENRE").setAsString("WESTERN");
+                                         EXPECT_TRUE(theirs.post());
+                                         p.click(screen.firstEdit());
+                                       },
+                                       [&] { p.key(WXK_END), p.type("S"); }, [&] { p.click(screen.closeButton()); },
+                                       [&] {
+                                         wxDialog* box = Person::topBox();
+                                         ASSERT_NE(box, nullptr) << "A is asked";
+                                         for (auto* child : box->GetChildren())
+                                           if (auto* text = dynamic_cast<wxStaticText*>(child))
+                                             question += text->GetLabel().utf8_string();
+                                         p.click(Person::buttonOf(box, "No"));
+                                       },
+                                       [&] {
+                                         EXPECT_TRUE(screen.IsShown()) << "the screen stays open";
+                                         EXPECT_EQ(table.state(), storage::DatasetState::Browse);
+                                         EXPECT_EQ(table.fieldStr("genre"), "WESTERN" + std::string(23, ' '));
+                                         p.click(screen.closeButton());
+                                       }});
+  EXPECT_EQ(ran, 5u);
+  EXPECT_EQ(question, editConflictQuestion());
+  other.close();
+  c.tables.close();
+  EXPECT_EQ(tool(c.folder(), "dump fgenre.dbf"), "GENRE\r\nWESTERN\r\nNOIR\r\n");
+  EXPECT_TRUE(c.e.trapped.empty());
+}
+
 // The company screen's Close stores the name first; while another copy holds
 // the lock it says why and stays open with the name as typed.
 TEST(ScreensUi, CompanyScreenClosesOnlyOnceTheNameIsStored) {
