@@ -277,9 +277,11 @@ WriteOutcome DbfTable::writeRecord(const std::string& record, bool inserting) {
     return WriteOutcome::Refused;
   }
   // The version of the record the person agreed to write over: at first the
-  // one the edit began from.
-  std::string accepted = inserting ? std::string() : editBase();
-  std::string toWrite = record;
+  // one the edit began from. (Copies are made only once another program's
+  // change is met, so that the usual post allocates nothing.)
+  const std::string* accepted = &editBase();
+  std::string acceptedTheirs, merged;
+  const std::string* toWrite = &record;
   for (;;) {
     const bool locked = inserting ? withLock([this] { return engine_.aLock(); }, onALockFailedOnInsert, what)
                                   : withLock([this] { return engine_.rLock(); }, onRLockFailedOnPost, what);
@@ -290,7 +292,7 @@ WriteOutcome DbfTable::writeRecord(const std::string& record, bool inserting) {
       return WriteOutcome::Refused;
     }
     // A table open exclusively has no other program to change the record.
-    if (inserting || accepted.empty() || engine_.area()->exclusive) break;
+    if (inserting || accepted->empty() || engine_.area()->exclusive) break;
     // No lock is held while a record is on the screen, so another program may
     // have stored its own edit of it meanwhile. Under our lock the file's
     // version cannot change any more: compare it with the one the edit began from.
@@ -300,11 +302,15 @@ WriteOutcome DbfTable::writeRecord(const std::string& record, bool inserting) {
       writeFailure_ = failure.fullText();
       return WriteOutcome::Refused;
     }
-    const std::string onFile(engine_.recordBuffer());
-    if (onFile == accepted) {
-      if (onFile != editBase()) toWrite = overTheirs(record, onFile);
+    const std::string_view onFile = engine_.recordBuffer();
+    if (onFile == *accepted) {
+      if (accepted != &editBase()) {
+        merged = overTheirs(record, acceptedTheirs);
+        toWrite = &merged;
+      }
       break;
     }
+    acceptedTheirs.assign(onFile);
     // Asked without the lock: the other program must not wait on a person.
     engine_.unlock();
     bool overwrite = true;
@@ -324,9 +330,9 @@ WriteOutcome DbfTable::writeRecord(const std::string& record, bool inserting) {
     }
     // Taken again and compared once more: a further change while the question
     // was open is asked about too.
-    accepted = onFile;
+    accepted = &acceptedTheirs;
   }
-  engine_.setRecordBuffer(toWrite);
+  engine_.setRecordBuffer(*toWrite);
   bool stored = stagePendingMemos();
   if (stored) stored = inserting ? engine_.append() : engine_.replace();
   // Kept before the unlock clears it: the write's own error is the one to tell.
