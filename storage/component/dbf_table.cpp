@@ -347,10 +347,10 @@ WriteOutcome DbfTable::writeRecord(const std::string& record, bool inserting) {
   const std::int32_t written = engine_.recNo();
   settleOnVisible();
   // The buffer takes the record as the file now holds it, so that a later edit
-  // begins from the stored bytes, not from what was handed to the write: text
-  // the OEM code page cannot hold reads back otherwise than it was typed. The
-  // file holds the buffer's text converted to OEM, so converting it there and
-  // back gives what a read would, without the read.
+  // begins from the stored bytes, not from what was handed to the write: where
+  // the system converts (Windows), text the OEM page lacks is stored as a
+  // look-alike. The file holds the buffer's text converted to OEM, so
+  // converting it there and back gives what a read would, without the read.
   // (A record moved to because ours is hidden now was read from the file.)
   if (WorkArea* wa = engine_.area(); wa && wa->oem && engine_.recNo() == written && cursorOnRecord()) {
     const platform::CodePage codePage = engine_.codePage();

@@ -172,12 +172,13 @@ TEST_F(EditConflict, TheLockIsFreeWhileAskingAndALaterChangeIsAskedAgain) {
   EXPECT_EQ(onFile(), (std::vector<std::string>{"DUNE", "3.25", "first memo", ""}));
 }
 
-// Text the table's code page cannot hold reads back otherwise than typed; an
-// edit that follows the program's own post must not take that for a change
-// by someone else.
+// Where the system converts (Windows), text the OEM page lacks is stored as a
+// look-alike and reads back otherwise than typed; an edit that follows the
+// program's own post must not take that for a change by someone else. (Off
+// Windows the pages pair every byte, and the euro sign comes back as typed.)
 TEST_F(EditConflict, OurOwnPostIsNoChangeBySomeoneElse) {
   a->table.first();
-  for (const char* name : {"5 \x80 OFF", "PLAIN"}) {  // the euro sign has no place in code page 850
+  for (const char* name : {"5 \x80 OFF", "PLAIN"}) {  // code page 850 has no euro sign
     a->table.edit();
     a->set("name", name);
     int asked = 0;
