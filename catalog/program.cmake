@@ -77,6 +77,7 @@ endif()
 
 # --- the control layer and the screens ----------------------------------------------
 add_library(shelvix_catalog_wx STATIC
+  controls/command_bar_view.cpp
   controls/db_controls.cpp
   controls/db_navigator.cpp
   controls/message_dialogs.cpp

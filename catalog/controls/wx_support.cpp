@@ -1,6 +1,9 @@
 #include "catalog/controls/wx_support.h"
 
+#include <wx/app.h>
 #include <wx/strconv.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 namespace shelvix::catalog::controls {
 namespace {
@@ -23,6 +26,36 @@ std::string toAnsi(const wxString& text) {
     out += (b.length() == 1) ? b.data()[0] : '?';
   }
   return out;
+}
+
+namespace {
+
+void focusNow(wxWindow* window) {
+  wxWindow* top = wxGetTopLevelParent(window);
+  if (!top || !top->IsShown() || !window->IsShownOnScreen()) return;
+  top->Raise();
+  window->SetFocus();
+}
+
+}  // namespace
+
+void giveFocusBack(wxWindow* window) {
+  if (!window) return;
+  focusNow(window);
+  wxWeakRef<wxWindow> ref(window);
+  if (wxTheApp)
+    wxTheApp->CallAfter([ref] {
+      if (ref) focusNow(ref.get());
+    });
+}
+
+int showModalGivingFocusBack(wxDialog& dialog, wxWindow* focusBack) {
+  if (!focusBack) focusBack = wxWindow::FindFocus();
+  if (!focusBack) focusBack = dialog.GetParent();
+  wxWeakRef<wxWindow> back(focusBack);
+  int code = dialog.ShowModal();
+  if (back) giveFocusBack(back.get());
+  return code;
 }
 
 }  // namespace shelvix::catalog::controls

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "catalog/controls/data_source.h"
+#include "catalog/controls/db_navigator.h"
 #include "catalog/screens/modal_frame.h"
 #include "catalog/tables/collection_tables.h"
 
@@ -19,6 +20,7 @@ class CompanyScreen : public ModalFrame {
   ~CompanyScreen() override;
 
   wxWindow* nameEdit() { return nameEdit_; }
+  controls::DbNavigator* navigator() { return navigator_; }
   // The close button: posts a pending edit or insert, then closes.
   void close();
 
@@ -30,6 +32,7 @@ class CompanyScreen : public ModalFrame {
   storage::DbfTable& table_;
   std::unique_ptr<controls::DataSource> source_;
   wxWindow* nameEdit_ = nullptr;
+  controls::DbNavigator* navigator_ = nullptr;
 };
 
 }  // namespace shelvix::catalog::screens

@@ -59,6 +59,17 @@ void ModalFrame::EndModal(int code) {
   loop_->ScheduleExit(code);
 }
 
+int ModalFrame::commandBarHeight() const {
+  return commandBar_ ? commandBar_->GetBestSize().y : 0;
+}
+
+void ModalFrame::layoutFrame() {
+  auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+  if (commandBar_) frameSizer->Add(commandBar_, 0, wxEXPAND);
+  frameSizer->Add(body_, 1, wxEXPAND);
+  SetSizer(frameSizer);
+}
+
 bool ModalFrame::SetBackgroundColour(const wxColour& colour) {
   bool changed = wxFrame::SetBackgroundColour(colour);
   if (body_) {

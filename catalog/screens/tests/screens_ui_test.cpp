@@ -218,7 +218,7 @@ TEST(ScreensUi, NavigatorAndMenuKeepTheDeletedLabelRight) {
                            EXPECT_TRUE(screen.deletedLabel()->shown());
                            // "&Pack" with the mouse: the first item of the bar. No Escape
                            // after it: the bar must not stay open and swallow the next click.
-                           wxRect bar = screen.GetMenuBar()->GetScreenRect();
+                           wxRect bar = screen.commandBar()->GetScreenRect();
                            p.clickAt(bar.x + 30, bar.y + bar.height / 2);
                          },
                          [&] {
