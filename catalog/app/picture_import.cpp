@@ -23,7 +23,7 @@ PictureImport importPicture(storage::DbfTable& table, std::string_view fileNameT
   const auto status = std::filesystem::status(std::filesystem::path(path), ec);
   const char* plainReason = status.type() == std::filesystem::file_type::not_found ? "The file was not found."
                             : std::filesystem::is_directory(status)                ? "That is a folder, not a file."
-                                                                                    : nullptr;
+                                                                                   : nullptr;
   if (plainReason) {
     result.outcome = PictureImport::Failed;
     result.message = "The picture could not be imported from " + path + ".;" + plainReason;

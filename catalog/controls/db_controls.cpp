@@ -4,6 +4,7 @@
 #include <wx/calctrl.h>
 #include <wx/dcbuffer.h>
 #include <wx/dialog.h>
+#include <wx/generic/calctrlg.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -146,7 +147,9 @@ void DbDateEdit::commitText() {
 void DbDateEdit::popUpCalendar() {
   if (!link_.canModify()) return;
   wxDialog popup(this, wxID_ANY, "Calendar", wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX);
-  auto* cal = new wxCalendarCtrl(&popup, wxID_ANY);
+  // The generic calendar on every system: the arrow keys move the chosen day
+  // (GTK's own only moves a cursor), and it looks the same under Wine.
+  auto* cal = new wxGenericCalendarCtrl(&popup, wxID_ANY);
   if (auto d = parseDateText(toAnsi(text_->GetValue())))
     cal->SetDate(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(d->day), static_cast<wxDateTime::Month>(d->month - 1),
                             d->year));
@@ -164,7 +167,6 @@ void DbDateEdit::popUpCalendar() {
   // Enter takes the date shown, wherever the focus is in the calendar (the
   // calendar itself would swallow it); Escape leaves the field as it was.
   ok->SetDefault();
-  popup.SetEscapeId(wxID_CANCEL);
   popup.Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& e) {
     const int k = e.GetKeyCode();
     if ((k == WXK_RETURN || k == WXK_NUMPAD_ENTER) && wxWindow::FindFocus() != clear) {
@@ -174,7 +176,8 @@ void DbDateEdit::popUpCalendar() {
     e.Skip();
   });
   popup.Move(ClientToScreen(wxPoint(0, GetSize().y)));
-  cal->SetFocus();
+  // The days have the keyboard (the dialog would give it to its OK button).
+  popup.CallAfter([cal] { cal->SetFocus(); });
   // Back to the date's text afterwards, so the person types on from there.
   int answer = showModalGivingFocusBack(popup, text_);
   if (answer == wxID_OK) {

@@ -73,10 +73,10 @@ TEST(CommandBar, OnlyAltWithTheAccessLetterChoosesByKey) {
       {RecordScreenKind::Book, 'S', true, false, {A::Run, 2}},
       {RecordScreenKind::Book, 'L', true, false, {A::Run, 4}},
       {RecordScreenKind::Book, 'G', true, false, {A::Run, 5}},
-      {RecordScreenKind::Book, 'P', false, false, {}},  // typing a "p" into a field
-      {RecordScreenKind::Book, 'P', true, true, {}},    // AltGr, or Ctrl+Alt
-      {RecordScreenKind::Book, 'X', true, false, {}},   // no such title
-      {RecordScreenKind::Book, 0x13A, true, false, {}}, // F10 and other named keys
+      {RecordScreenKind::Book, 'P', false, false, {}},   // typing a "p" into a field
+      {RecordScreenKind::Book, 'P', true, true, {}},     // AltGr, or Ctrl+Alt
+      {RecordScreenKind::Book, 'X', true, false, {}},    // no such title
+      {RecordScreenKind::Book, 0x13A, true, false, {}},  // F10 and other named keys
       {RecordScreenKind::Book, '&', true, false, {}},
       // "G&r&id": its letter is the first marked one, which "&Recall" has first.
       {RecordScreenKind::FilmGenre, 'R', true, false, {A::Run, 1}},
