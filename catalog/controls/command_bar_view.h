@@ -29,6 +29,7 @@ class CommandBar : public wxWindow {
   void addMenu(const std::string& caption, wxMenu* menu);
 
   int titleCount() const { return static_cast<int>(entries_.size()); }
+  const std::string& caption(int title) const { return entries_[static_cast<std::size_t>(title)].caption; }
   // The title's place in the bar's client area (for scripted runs and tests).
   wxRect titleRect(int title) const;
   // Chooses a title as a click on it does.

@@ -43,15 +43,15 @@ wxStaticBitmap* iconFor(wxWindow* parent, MessageIcon icon) {
 }
 
 // Wide enough for the whole caption ("Found " and a 30-character title): the
-// caption bar's font is a little larger than the box's, and the window
-// manager puts its buttons and margins beside the text.
+// caption bar's font is larger than the box's, and window managers centre the
+// title between the icon on one side and up to three buttons on the other.
 int captionWidth(wxWindow& box, const std::string& caption) {
   std::string shown = caption;
   while (!shown.empty() && shown.back() == ' ') shown.pop_back();
   if (shown.empty()) return 0;
   wxClientDC dc(&box);
-  dc.SetFont(box.GetFont().Bold().Scaled(1.15f));
-  return dc.GetTextExtent(ui(shown)).x + 96;
+  dc.SetFont(box.GetFont().Bold().Scaled(1.25f));
+  return dc.GetTextExtent(ui(shown)).x + 170;
 }
 
 }  // namespace
@@ -97,8 +97,10 @@ char messageBox(wxWindow* parent, const std::string& caption, const std::string&
   col->Add(body, 1, wxEXPAND);
   col->Add(row, 0, wxALIGN_CENTER | wxBOTTOM, 12);
   box.SetSizerAndFit(col);
-  box.SetMinSize(wxSize(std::max({box.GetSize().x, 260, captionWidth(box, caption)}), -1));
-  box.Fit();
+  // Wide enough for its caption too: the title bar would cut a long one.
+  const int width = std::max({box.GetSize().x, 260, captionWidth(box, caption)});
+  box.SetMinSize(wxSize(width, -1));
+  box.SetSize(wxSize(width, box.GetSize().y));
   // Escape has no button to stand for: only the buttons end the box.
   box.SetEscapeId(wxID_NONE);
   applyDialogDefaults(box);

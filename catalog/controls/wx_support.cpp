@@ -32,7 +32,8 @@ namespace {
 
 void focusNow(wxWindow* window) {
   wxWindow* top = wxGetTopLevelParent(window);
-  if (!top || !top->IsShown() || !window->IsShownOnScreen()) return;
+  // A window disabled by a box that is up now waits for that box to end.
+  if (!top || !top->IsShown() || !top->IsEnabled() || !window->IsShownOnScreen()) return;
   top->Raise();
   window->SetFocus();
 }
@@ -50,8 +51,17 @@ void giveFocusBack(wxWindow* window) {
 }
 
 int showModalGivingFocusBack(wxDialog& dialog, wxWindow* focusBack) {
-  if (!focusBack) focusBack = wxWindow::FindFocus();
-  if (!focusBack) focusBack = dialog.GetParent();
+  wxWindow* owner = dialog.GetParent() ? wxGetTopLevelParent(dialog.GetParent()) : nullptr;
+  if (!focusBack) {
+    // The control of the owning window that has the keyboard; when the focus
+    // is elsewhere (a box still closing), the one the window remembers.
+    wxWindow* now = wxWindow::FindFocus();
+    if (now && wxGetTopLevelParent(now) == owner)
+      focusBack = now;
+    else if (auto* memory = dynamic_cast<FocusMemory*>(owner))
+      focusBack = memory->lastFocused();
+  }
+  if (!focusBack) focusBack = owner;
   wxWeakRef<wxWindow> back(focusBack);
   int code = dialog.ShowModal();
   if (back) giveFocusBack(back.get());

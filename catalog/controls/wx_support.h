@@ -24,8 +24,17 @@ inline std::uint32_t fromWxColour(const wxColour& c) {
   return static_cast<std::uint32_t>(c.Blue()) << 16 | static_cast<std::uint32_t>(c.Green()) << 8 | c.Red();
 }
 
+// A window that remembers which of its controls had the keyboard last (the
+// screens), so a box opened while the focus was elsewhere (another box that
+// was just closing) still gives it back to the right control.
+class FocusMemory {
+ public:
+  virtual ~FocusMemory() = default;
+  virtual wxWindow* lastFocused() const = 0;
+};
+
 // Shows `dialog` modally, then gives the keyboard back to `focusBack` (by
-// default the window that had it before) and brings that window's screen to
+// default the control of the dialog's window that had it before) and brings that window's screen to
 // the front. Without this the window manager may activate the main window
 // once a box closes, and the screen the person works in hears no keys.
 int showModalGivingFocusBack(wxDialog& dialog, wxWindow* focusBack = nullptr);

@@ -77,6 +77,7 @@ FileNameEdit::FileNameEdit(wxWindow* parent, const wxString& wildcard, std::func
   text_ = new wxTextCtrl(this, wxID_ANY);
   browse_ = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1), wxBU_EXACTFIT);
   browse_->SetToolTip("Search for and select a file");
+  browse_->SetName("FNE.browse");
   // The button belongs to the edit: Tab leaves the edit, it does not stop here.
   browse_->DisableFocusFromKeyboard();
   auto* row = new wxBoxSizer(wxHORIZONTAL);

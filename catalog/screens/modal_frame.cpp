@@ -10,6 +10,10 @@ ModalFrame::ModalFrame(wxWindow* parent, const wxString& caption, long style)
     : wxFrame(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
               style | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT) {
   body_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+  Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& e) {
+    if (wxWindow* now = wxWindow::FindFocus(); now && wxGetTopLevelParent(now) == this) lastFocused_ = now;
+    e.Skip();
+  });
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
     if (e.CanVeto() && IsModal()) {
       e.Veto();

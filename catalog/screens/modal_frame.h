@@ -8,12 +8,15 @@
 
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/weakref.h>
+
+#include "catalog/controls/wx_support.h"
 
 class wxGUIEventLoop;
 
 namespace shelvix::catalog::screens {
 
-class ModalFrame : public wxFrame {
+class ModalFrame : public wxFrame, public controls::FocusMemory {
  public:
   ModalFrame(wxWindow* parent, const wxString& caption, long style);
   ~ModalFrame() override;
@@ -26,6 +29,7 @@ class ModalFrame : public wxFrame {
   bool IsModal() const { return loop_ != nullptr && !ending_; }
 
   wxPanel* body() { return body_; }
+  wxWindow* lastFocused() const override { return lastFocused_.get(); }
   // The strip of command titles above the body, or null (made by the screen).
   wxWindow* commandBar() { return commandBar_; }
   // The height the command bar takes from the client area (0 without one).
@@ -46,6 +50,7 @@ class ModalFrame : public wxFrame {
  private:
   wxPanel* body_ = nullptr;
   wxWindow* commandBar_ = nullptr;
+  wxWeakRef<wxWindow> lastFocused_;
   wxGUIEventLoop* loop_ = nullptr;
   int code_ = 0;
   bool ending_ = false;
