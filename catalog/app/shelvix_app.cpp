@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/app/index_progress.h"
 #include "catalog/app/record_commands.h"
 #include "catalog/app/startup.h"
 #include "catalog/controls/command_bar_view.h"
@@ -61,6 +62,20 @@ class BoxNotifier : public storage::UserNotifier {
     }
     wxMessageBox(wxString::FromUTF8(text.c_str()), "Shelvix", wxOK | wxICON_WARNING);
   }
+};
+
+// The index-progress window of the control layer, shown while it lives.
+class ShownProgress : public IndexProgressWindow {
+ public:
+  ShownProgress(wxWindow* parent, const std::string& caption) : window_(new controls::ProgressWindow(parent, caption)) {
+    window_->Show();
+    window_->update(0, 100);
+  }
+  ~ShownProgress() override { window_->Destroy(); }
+  void update(int percent) override { window_->update(percent, 100); }
+
+ private:
+  controls::ProgressWindow* window_;
 };
 
 // Saves a picture of `window` as it is on the screen.
@@ -239,6 +254,11 @@ void ShelvixApp::createScreen(ScreenId id) {
     case ScreenId::AboutBox: screen = new screens::AboutBox(main_); break;
     case ScreenId::TableHolder:
       tables_ = std::make_unique<CollectionTables>(*engine_, &notifier_);
+      // A missing index (a first start, a lost book.mdx) is built while the
+      // tables open: the person sees the progress window, not a frozen start.
+      showIndexProgress(*tables_, [this](const std::string& caption) -> std::unique_ptr<IndexProgressWindow> {
+        return std::make_unique<ShownProgress>(main_, caption);
+      });
       tables_->open("");
       return;
     case ScreenId::CompanyScreen: screen = new screens::CompanyScreen(main_, *tables_); break;
