@@ -69,7 +69,7 @@ class ShownProgress : public IndexProgressWindow {
  public:
   ShownProgress(wxWindow* parent, const std::string& caption) : window_(new controls::ProgressWindow(parent, caption)) {
     window_->Show();
-    window_->update(0, 100);
+    window_->update(0, 100, caption);
   }
   ~ShownProgress() override { window_->Destroy(); }
   void update(int percent) override { window_->update(percent, 100); }

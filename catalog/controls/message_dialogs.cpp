@@ -192,6 +192,8 @@ void ProgressWindow::update(long done, long total, const std::string& text) {
   // The work runs on this thread, and GTK draws only from its event loop: let
   // the loop paint (and nothing else, so no click lands in the middle of the work).
   Update();
+  // While the tables open at start-up no event loop runs yet: lend one.
+  wxEventLoopGuarantor loopForStartUp;
   if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
 }
 
