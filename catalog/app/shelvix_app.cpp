@@ -32,6 +32,7 @@
 #include "catalog/app/index_progress.h"
 #include "catalog/app/record_commands.h"
 #include "catalog/app/startup.h"
+#include "catalog/app/utf8_path.h"
 #include "catalog/controls/command_bar_view.h"
 #include "catalog/controls/message_dialogs.h"
 #include "catalog/controls/message_text.h"
@@ -177,7 +178,7 @@ bool ShelvixApp::OnInit() {
   // The working folder holds the tables; a folder given as first argument becomes it.
   if (argc > 1) {
     std::error_code ec;
-    std::filesystem::path folder(std::string(argv[1].utf8_str()));
+    std::filesystem::path folder = pathFromUtf8(std::string(argv[1].utf8_str()));
     std::filesystem::create_directories(folder, ec);
     if (!wxSetWorkingDirectory(argv[1])) {
       wxMessageBox("Cannot use the folder " + argv[1], "Shelvix", wxOK | wxICON_ERROR);
@@ -185,7 +186,7 @@ bool ShelvixApp::OnInit() {
     }
   }
   std::string programPath(wxStandardPaths::Get().GetExecutablePath().utf8_str());
-  programFolder_ = std::filesystem::path(programPath).parent_path().string();
+  programFolder_ = utf8FromPath(pathFromUtf8(programPath).parent_path());
 
   engine_ = std::make_unique<storage::Engine>();
   engine_->callbacks().errorHandler = [](const storage::EngineError& error) {
