@@ -22,7 +22,7 @@ if [ $# -ne 4 ]; then
   exit 2
 fi
 program="$1" tool="$(realpath "$2")" work="$3" cover="$(realpath "$4")"
-for t in Xvfb openbox xdotool wmctrl import; do
+for t in Xvfb openbox xdotool wmctrl xprop import; do
   command -v "$t" >/dev/null || { echo "desktop_e2e: $t is missing (scripts/install-deps.sh linux)" >&2; exit 2; }
 done
 wine=0
@@ -112,6 +112,16 @@ check_window() {
 }
 # The window the keyboard goes to, by its title.
 active() { xdotool getactivewindow getwindowname 2>/dev/null; }
+# Whether the window titled TITLE lets the window manager maximize it: the
+# functions of its Motif hints (bit 16 maximize; bit 1 all but those listed).
+can_maximize() {
+  local id hints
+  id="$(xdotool search --name "^$(printf %s "$1" | sed 's/[.]/[.]/g')\$" | head -1)"
+  hints="$(xprop -id "$id" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= *//p')"
+  IFS=', ' read -r flags functions _ <<<"$hints"
+  if [ -z "$hints" ] || (( (flags & 1) == 0 )); then echo yes; return; fi
+  if (( ((functions & 16) != 0) != ((functions & 1) != 0) )); then echo yes; else echo no; fi
+}
 # Closes a window with its caption bar's close box.
 close_box() { wmctrl -c "$1"; sleep 0.6; }
 
@@ -128,6 +138,8 @@ click "$main" "bar:Books"
 check_window "$book" shown "a click on Books opens the book screen"
 shot book-screen
 check_eq "the book screen has the keyboard" "$book" "$(active)"
+check_eq "the fixed-size main window offers no maximize" "no" "$(can_maximize "$main")"
+check_eq "the fixed-size book screen offers no maximize" "no" "$(can_maximize "$book")"
 close_box "$book"
 check_window "$book" gone "the close box closes the book screen"
 shot book-screen-closed

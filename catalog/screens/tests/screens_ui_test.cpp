@@ -514,6 +514,22 @@ TEST(ScreensUi, TheCalendarByKeyAndTypingOn) {
   EXPECT_TRUE(c.e.trapped.empty());
 }
 
+// The resizable screens cannot be made so small that the navigator or the
+// close button is cut off.
+TEST(ScreensUi, ResizableScreensKeepTheirControlsInSight) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  for (RecordScreenKind kind : {RecordScreenKind::BookGenre, RecordScreenKind::FilmGenre, RecordScreenKind::Rating}) {
+    ListScreen screen(nullptr, kind, c.tables, c.services);
+    screen.SetSize(120, 90);
+    screen.Layout();
+    const wxSize client = screen.GetClientSize();
+    const wxPoint close = screen.closeButton()->GetPosition() + screen.body()->GetPosition();
+    EXPECT_GE(client.x, screen.navigator()->GetBestSize().x) << static_cast<int>(kind);
+    EXPECT_LE(close.y + screen.closeButton()->GetSize().y, client.y) << static_cast<int>(kind);
+  }
+}
+
 // The report name screen: after Insert the name edit has the keyboard.
 TEST(ScreensUi, AfterInsertTheCompanyNameIsTyped) {
   REQUIRE_DISPLAY();
