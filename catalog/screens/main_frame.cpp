@@ -163,7 +163,7 @@ void MainFrame::chooseColour() {
     wxColourData data;
     data.SetColour(controls::toWxColour(current));
     wxColourDialog dialog(this, &data);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    if (controls::showModalGivingFocusBack(dialog) != wxID_OK) return std::nullopt;
     return controls::fromWxColour(dialog.GetColourData().GetColour());
   });
   Refresh();
@@ -173,7 +173,7 @@ void MainFrame::showHelp() {
   if (auto error = runHelp(shellOpen_, programFolder_)) {
     // The generic box looks the same on every system and closes like any dialog.
     wxGenericMessageDialog box(this, wxString::FromUTF8(error->c_str()), "Shelvix", wxOK | wxICON_ERROR);
-    box.ShowModal();
+    controls::showModalGivingFocusBack(box);
   }
 }
 

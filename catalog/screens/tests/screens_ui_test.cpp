@@ -22,6 +22,7 @@
 #include "catalog/controls/command_bar_view.h"
 #include "catalog/controls/db_controls.h"
 #include "catalog/controls/dialog_defaults.h"
+#include "catalog/controls/message_dialogs.h"
 #include "catalog/screens/company_screen.h"
 #include "catalog/screens/entry_screen.h"
 #include "catalog/screens/list_screen.h"
@@ -512,6 +513,30 @@ TEST(ScreensUi, TheCalendarByKeyAndTypingOn) {
   c.tables.close();
   EXPECT_EQ(columns(c.folder(), "book.dbf", {"TITLE", "FIRST_ED", "PRICE"}), "DUNE,1965-08-02,9.95\n");
   EXPECT_TRUE(c.e.trapped.empty());
+}
+
+// A message box is as wide as its caption: "Found " and a 30-character title
+// must not be cut by the caption bar.
+TEST(ScreensUi, AMessageBoxFitsItsCaption) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  ListScreen screen(nullptr, RecordScreenKind::BookGenre, c.tables, c.services);
+  const wxString caption = "Found THE LION, THE WITCH AND THE WARDROBE";
+  int boxWidth = 0, captionWidth = 0;
+  Person p;
+  std::size_t ran = runScreen(
+      screen,
+      {[&] { controls::messageBox(&screen, std::string(caption.utf8_str()), "?", "Keep Searching?", " Yes No"); },
+       [&] {
+         wxDialog* box = Person::topBox();
+         ASSERT_NE(box, nullptr);
+         boxWidth = box->GetSize().x;
+         captionWidth = box->GetTextExtent(caption).x;
+         p.click(Person::buttonOf(box, "No"));
+       },
+       [&] { p.click(screen.closeButton()); }});
+  EXPECT_EQ(ran, 3u);
+  EXPECT_GT(boxWidth, captionWidth + 100) << "room for the caption beside the caption bar's buttons";
 }
 
 // The resizable screens cannot be made so small that the navigator or the
