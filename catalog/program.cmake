@@ -171,13 +171,14 @@ if(SHELVIX_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
   find_program(SHELVIX_XDOTOOL xdotool)
   find_program(SHELVIX_WMCTRL wmctrl)
   find_program(SHELVIX_XVFB Xvfb)
-  if(SHELVIX_OPENBOX AND SHELVIX_XDOTOOL AND SHELVIX_WMCTRL AND SHELVIX_XVFB)
+  find_program(SHELVIX_XPROP xprop)
+  if(SHELVIX_OPENBOX AND SHELVIX_XDOTOOL AND SHELVIX_WMCTRL AND SHELVIX_XVFB AND SHELVIX_XPROP)
     add_test(NAME catalog_desktop_e2e
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/screens/tests/desktop_e2e.sh $<TARGET_FILE:shelvix>
         $<TARGET_FILE:shelvix-dbf> ${CMAKE_CURRENT_BINARY_DIR}/desktop_e2e ${CMAKE_CURRENT_BINARY_DIR}/art/about.jpg)
     set_tests_properties(catalog_desktop_e2e PROPERTIES LABELS "gui;desktop" TIMEOUT 400
       PASS_REGULAR_EXPRESSION "(^|\n)[1-9][0-9]* passed, 0 failed")
   else()
-    message(STATUS "catalog: no openbox, xdotool, wmctrl or Xvfb; the desktop test is left out")
+    message(STATUS "catalog: no openbox, xdotool, wmctrl, xprop or Xvfb; the desktop test is left out")
   endif()
 endif()

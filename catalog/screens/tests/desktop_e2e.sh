@@ -150,20 +150,23 @@ close_box "$dvd"
 check_window "$dvd" gone "the close box closes the DVD screen"
 
 # Every Maintenance item; a genre and the report name are typed on the way.
+# On the film genres the navigator's Insert comes first: the typing that follows
+# must land in the edit, not on the button.
 maintenance=(
-  "r|Company Data Entry Screen|Quillmoor Press|report-name"
-  "g|Book Genre Data Entry Screen.|Poetry|book-genres"
-  "f|Film Genre Data Entry Screen.||film-genres"
-  "a|Film Rating Data Entry Screen.||ratings"
+  "r|Company Data Entry Screen||Quillmoor Press|report-name"
+  "g|Book Genre Data Entry Screen.||Poetry|book-genres"
+  "f|Film Genre Data Entry Screen.|+|noir|film-genres"
+  "a|Film Rating Data Entry Screen.|||ratings"
 )
 first=1
 for item in "${maintenance[@]}"; do
-  IFS='|' read -r letter title text name <<<"$item"
+  IFS='|' read -r letter title button text name <<<"$item"
   click "$main" "bar:Maintenance"
   [ "$first" = 1 ] && shot maintenance-menu
   first=0
   keys "$letter"
   check_window "$title" shown "Maintenance opens the $name screen"
+  [ -n "$button" ] && click "$title" "$button"
   [ -n "$text" ] && typed "$text"
   shot "$name"
   close_box "$title"
@@ -251,6 +254,7 @@ check_eq "the date from the calendar: the day after today" "$(date -d tomorrow +
 check_eq "the price typed after the calendar" "12.50" "$(field book.dbf 'TRIM(PRICE)')"
 check_eq "the report name" "Quillmoor Press" "$(field company.dbf 'TRIM(NAME)')"
 check_eq "the genre list" "Poetry" "$(field genre.dbf 'TRIM(GENRE)')"
+check_eq "the film genre typed after Insert" "NOIR" "$(field fgenre.dbf 'TRIM(GENRE)')"
 (cd "$work/data" && "$tool" memo-get book.dbf 1 pic "$work/cover.out" >/dev/null 2>&1)
 if cmp -s "$cover" "$work/cover.out"; then pass "the browsed cover is the record's picture"; else fail "the browsed cover is the record's picture"; fi
 check_eq "one book, no blank record" "1" "$(cd "$work/data" && "$tool" info book.dbf 2>/dev/null | awk -F': *' '/^[Rr]ecords/ { print $2; exit }')"
