@@ -28,7 +28,8 @@ CompanyScreen::CompanyScreen(wxWindow* parent, CollectionTables& tables)
     if (b != controls::NavButton::Insert) return;
     nameEdit_->SetFocus();
     CallAfter([this] {
-      if (IsShown()) nameEdit_->SetFocus();
+      wxWindow* now = wxWindow::FindFocus();
+      if (IsShown() && (!now || now == navigator_ || now->GetParent() == navigator_)) nameEdit_->SetFocus();
     });
   });
   auto* close = new wxButton(p, wxID_CLOSE, "&Close");

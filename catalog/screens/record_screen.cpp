@@ -169,8 +169,11 @@ void RecordScreen::focusFirstEdit() {
   firstEdit_->SetFocus();
   // Once more after the click that asked for it: a navigator button takes the
   // focus as it is released on some desktops, and the typing would go to it.
+  // Only then, though: anything the person (or the program) focused since stays.
   CallAfter([this] {
-    if (firstEdit_ && IsShown()) firstEdit_->SetFocus();
+    wxWindow* now = wxWindow::FindFocus();
+    const bool onNavigator = now && navigator_ && (now == navigator_ || now->GetParent() == navigator_);
+    if (firstEdit_ && IsShown() && (onNavigator || !now || wxGetTopLevelParent(now) != this)) firstEdit_->SetFocus();
   });
 }
 
