@@ -135,6 +135,10 @@ void CommandBar::act(const CommandBarAction& action) {
     // After the click or key is done with: the command may show a modal
     // screen or box, which must own the loop with no button held down.
     auto run = entry.run;
+    // No title stays lit under the screen the command opens: the bar hears
+    // no pointer while that screen is up.
+    model_->pointerLeft();
+    Refresh();
     CallAfter([run] { run(); });
   }
 }

@@ -96,8 +96,8 @@ keys() { xdotool key --delay 120 "$@"; sleep 0.4; }
 typed() { xdotool type --delay 80 "$1"; sleep 0.3; }
 # Waits until a window titled TITLE is shown (or, with "gone", is not).
 window() {
-  local title="$1" want="${2:-shown}"
-  for _ in $(seq 150); do
+  local title="$1" want="${2:-shown}" seconds="${3:-15}"
+  for _ in $(seq $((seconds * 10))); do
     if awk -F'\t' -v t="$title" '$1 == t && $2 == "window" { found = 1 } END { exit !found }' "$layout" 2>/dev/null; then
       [ "$want" = shown ] && return 0
     else
@@ -108,7 +108,7 @@ window() {
   return 1
 }
 check_window() {
-  if window "$1" "${2:-shown}"; then pass "$3"; else fail "$3"; fi
+  if window "$1" "${2:-shown}" "${4:-15}"; then pass "$3"; else fail "$3"; fi
 }
 # The window the keyboard goes to, by its title.
 active() { xdotool getactivewindow getwindowname 2>/dev/null; }
@@ -129,7 +129,8 @@ main="DVD / Book Collections - by Quillmoor"
 book="Book Information Data Entry Screen."
 dvd="DVD Data Entry Screen"
 
-check_window "$main" shown "the main window opens"
+# The first start under Wine may create its prefix first (half a minute).
+check_window "$main" shown "the main window opens" 180
 where "$main" "bar:Help" >/dev/null
 shot main-window
 
