@@ -150,6 +150,13 @@ shot dvd-screen
 close_box "$dvd"
 check_window "$dvd" gone "the close box closes the DVD screen"
 
+# About is a command too: its box opens, and its close box ends it.
+click "$main" "bar:About"
+check_window "About Quillmoor" shown "a click on About opens the about box"
+shot about-box
+close_box "About Quillmoor"
+check_window "About Quillmoor" gone "the close box closes the about box"
+
 # Every Maintenance item; a genre and the report name are typed on the way.
 # On the film genres the navigator's Insert comes first: the typing that follows
 # must land in the edit, not on the button.
