@@ -13,6 +13,7 @@
 #include "catalog/controls/date_text.h"
 #include "catalog/controls/message_text.h"
 #include "catalog/controls/wx_support.h"
+#include "catalog/platform/desktop.h"
 
 namespace shelvix::catalog::controls {
 
@@ -218,6 +219,8 @@ DbLookupEdit::DbLookupEdit(wxWindow* parent, DataSource& source, const std::stri
     if (stale_) refresh();
   });
   Bind(wxEVT_COMBOBOX, &DbLookupEdit::onChosen, this);
+  // Up to eight genres at a glance, not one or two rows with scroll arrows.
+  platform::setDropDownRows(GetHandle(), 8);
   refresh();
 }
 

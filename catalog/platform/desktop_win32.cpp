@@ -1,9 +1,11 @@
 // Windows: the settings file lies beside the program; documents open through
-// ShellExecuteW (paths arrive as UTF-8), whose result is passed on as it is.
+// ShellExecuteW (paths arrive as UTF-8), whose result is passed on as it is;
+// drop-down lists are told how many rows to show.
 // windows.h first: shellapi.h needs its declarations.
 #include <windows.h>
 // clang-format off
 #include <shellapi.h>
+#include <commctrl.h>
 // clang-format on
 
 #include <string>
@@ -39,6 +41,11 @@ int shellOpen(const std::string& file, const std::string& folder) {
   HINSTANCE h = ShellExecuteW(nullptr, L"open", wideFile.c_str(), nullptr,
                               wideFolder.empty() ? nullptr : wideFolder.c_str(), SW_SHOWNORMAL);
   return static_cast<int>(reinterpret_cast<INT_PTR>(h));
+}
+
+void setDropDownRows(void* nativeHandle, int rows) {
+  // Common controls 6 (our manifest) take the count of visible items.
+  if (nativeHandle) SendMessageW(static_cast<HWND>(nativeHandle), CB_SETMINVISIBLE, static_cast<WPARAM>(rows), 0);
 }
 
 bool playMessageSound(int icon) {
