@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "catalog/app/utf8_path.h"
+#include "storage/platform/utf8_path.h"
 
 namespace shelvix::catalog {
 namespace {
@@ -77,7 +77,7 @@ std::optional<std::int32_t> parseIniInteger(std::string_view text) {
 }
 
 IniFile::IniFile(std::string path, std::string newFileEol) : path_(std::move(path)) {
-  std::ifstream in(pathFromUtf8(path_), std::ios::binary);
+  std::ifstream in(storage::platform::utf8Path(path_), std::ios::binary);
   std::string all;
   if (in) {
     std::ostringstream s;
@@ -157,9 +157,9 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
   endsWithEol_ = true;
 
   std::error_code ec;
-  auto folder = pathFromUtf8(path_).parent_path();
+  auto folder = storage::platform::utf8Path(path_).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  std::ofstream out(pathFromUtf8(path_), std::ios::binary | std::ios::trunc);
+  std::ofstream out(storage::platform::utf8Path(path_), std::ios::binary | std::ios::trunc);
   if (!out) return false;
   out << text();
   return static_cast<bool>(out.flush());

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "storage/engine/error_trap_scope.h"
+#include "storage/platform/utf8_path.h"
 
 namespace shelvix::catalog {
 
@@ -20,7 +21,7 @@ PictureImport importPicture(storage::DbfTable& table, std::string_view fileNameT
   // A name that leads nowhere is said as such: the engine's open would only
   // report the system's code, which for a missing file reads as no error at all.
   std::error_code ec;
-  const auto status = std::filesystem::status(std::filesystem::path(path), ec);
+  const auto status = std::filesystem::status(storage::platform::utf8Path(path), ec);
   const char* plainReason = status.type() == std::filesystem::file_type::not_found ? "The file was not found."
                             : std::filesystem::is_directory(status)                ? "That is a folder, not a file."
                                                                                    : nullptr;

@@ -32,7 +32,6 @@
 #include "catalog/app/index_progress.h"
 #include "catalog/app/record_commands.h"
 #include "catalog/app/startup.h"
-#include "catalog/app/utf8_path.h"
 #include "catalog/controls/command_bar_view.h"
 #include "catalog/controls/message_dialogs.h"
 #include "catalog/controls/message_text.h"
@@ -45,6 +44,7 @@
 #include "catalog/screens/main_frame.h"
 #include "catalog/tables/collection_tables.h"
 #include "storage/engine/engine.h"
+#include "storage/platform/utf8_path.h"
 
 namespace shelvix::catalog {
 namespace {
@@ -178,7 +178,7 @@ bool ShelvixApp::OnInit() {
   // The working folder holds the tables; a folder given as first argument becomes it.
   if (argc > 1) {
     std::error_code ec;
-    std::filesystem::path folder = pathFromUtf8(std::string(argv[1].utf8_str()));
+    const std::filesystem::path folder = storage::platform::utf8Path(std::string(argv[1].utf8_str()));
     std::filesystem::create_directories(folder, ec);
     if (!wxSetWorkingDirectory(argv[1])) {
       wxMessageBox("Cannot use the folder " + argv[1], "Shelvix", wxOK | wxICON_ERROR);
@@ -186,7 +186,8 @@ bool ShelvixApp::OnInit() {
     }
   }
   std::string programPath(wxStandardPaths::Get().GetExecutablePath().utf8_str());
-  programFolder_ = utf8FromPath(pathFromUtf8(programPath).parent_path());
+  // UTF-8, as the engine and the settings take names.
+  programFolder_ = storage::platform::utf8Name(storage::platform::utf8Path(programPath).parent_path());
 
   engine_ = std::make_unique<storage::Engine>();
   engine_->callbacks().errorHandler = [](const storage::EngineError& error) {

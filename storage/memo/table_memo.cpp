@@ -6,7 +6,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 namespace shelvix::storage::memo {
@@ -22,11 +21,9 @@ bool isMemoType(char type) {
 }
 
 std::uint64_t freeKilobytes(const std::string& path) {
-  std::error_code ec;
-  auto folder = std::filesystem::path(path).parent_path();
-  if (folder.empty()) folder = ".";
-  auto info = std::filesystem::space(folder, ec);
-  return ec ? std::numeric_limits<std::uint64_t>::max() : info.available / 1024;
+  // Through the platform layer: it reads the UTF-8 name as such on every system.
+  std::uint64_t kb = 0;
+  return platform::freeDiskKBytes(path, kb) == 0 ? kb : std::numeric_limits<std::uint64_t>::max();
 }
 
 std::int64_t parseBlock(const char* text, std::size_t n) {

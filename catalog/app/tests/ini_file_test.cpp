@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "catalog/app/ini_file.h"
-#include "catalog/app/utf8_path.h"
+#include "storage/platform/utf8_path.h"
 #include "storage/tests/support/temp_dir.h"
 
 namespace shelvix::catalog {
@@ -133,7 +133,8 @@ TEST(IniFile, FoldersWithAnyCharactersInTheirNames) {
     SCOPED_TRACE(folder);
     const std::string path = dir.path(std::string(folder) + "/shelvix.INI");
     ASSERT_TRUE(IniFile(path, "\r\n").writeInteger("STARTUP", "COLOR", 4242));
-    EXPECT_TRUE(std::filesystem::is_regular_file(pathFromUtf8(path))) << "the file has the folder's own name";
+    EXPECT_TRUE(std::filesystem::is_regular_file(storage::platform::utf8Path(path)))
+        << "the file has the folder's own name";
     EXPECT_EQ(IniFile(path).readInteger("STARTUP", "COLOR", 0), 4242);
   }
 }
