@@ -77,6 +77,7 @@ endif()
 
 # --- the control layer and the screens ----------------------------------------------
 add_library(shelvix_catalog_wx STATIC
+  controls/command_bar_view.cpp
   controls/db_controls.cpp
   controls/db_navigator.cpp
   controls/message_dialogs.cpp
@@ -163,5 +164,21 @@ if(SHELVIX_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
       COMMAND ${SHELVIX_XVFB_RUN} -a -s "-screen 0 1024x900x24" $<TARGET_FILE:catalog_screens_ui_tests>)
     set_tests_properties(catalog_screens_ui PROPERTIES LABELS gui TIMEOUT 300
       PASS_REGULAR_EXPRESSION "(^|\n)[1-9][0-9]* passed, 0 failed")
+  endif()
+  # The program on a desktop (openbox on Xvfb), driven from outside with
+  # xdotool and wmctrl; about two minutes, so labelled "gui" and "desktop".
+  find_program(SHELVIX_OPENBOX openbox)
+  find_program(SHELVIX_XDOTOOL xdotool)
+  find_program(SHELVIX_WMCTRL wmctrl)
+  find_program(SHELVIX_XVFB Xvfb)
+  find_program(SHELVIX_XPROP xprop)
+  if(SHELVIX_OPENBOX AND SHELVIX_XDOTOOL AND SHELVIX_WMCTRL AND SHELVIX_XVFB AND SHELVIX_XPROP)
+    add_test(NAME catalog_desktop_e2e
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/screens/tests/desktop_e2e.sh $<TARGET_FILE:shelvix>
+        $<TARGET_FILE:shelvix-dbf> ${CMAKE_CURRENT_BINARY_DIR}/desktop_e2e ${CMAKE_CURRENT_BINARY_DIR}/art/about.jpg)
+    set_tests_properties(catalog_desktop_e2e PROPERTIES LABELS "gui;desktop" TIMEOUT 400
+      PASS_REGULAR_EXPRESSION "(^|\n)[1-9][0-9]* passed, 0 failed")
+  else()
+    message(STATUS "catalog: no openbox, xdotool, wmctrl, xprop or Xvfb; the desktop test is left out")
   endif()
 endif()

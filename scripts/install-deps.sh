@@ -12,7 +12,8 @@ export DEBIAN_FRONTEND=noninteractive
 
 linux_pkgs=(build-essential cmake ninja-build googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format python3 python3-dbfread libdbd-xbase-perl
-  libwxgtk3.2-dev librsvg2-bin imagemagick fp-utils xvfb xauth xdotool xdg-utils xchm)
+  libwxgtk3.2-dev librsvg2-bin imagemagick fp-utils xvfb xauth xdotool xdg-utils xchm
+  openbox wmctrl x11-utils)
 windows_pkgs=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   gcc-mingw-w64-x86-64-posix wine wine64 xvfb xauth)
 # The Windows tests run under 32-bit Wine where this machine starts 32-bit code,

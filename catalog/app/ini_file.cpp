@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "storage/platform/utf8_path.h"
+
 namespace shelvix::catalog {
 namespace {
 
@@ -75,7 +77,7 @@ std::optional<std::int32_t> parseIniInteger(std::string_view text) {
 }
 
 IniFile::IniFile(std::string path, std::string newFileEol) : path_(std::move(path)) {
-  std::ifstream in(path_, std::ios::binary);
+  std::ifstream in(storage::platform::utf8Path(path_), std::ios::binary);
   std::string all;
   if (in) {
     std::ostringstream s;
@@ -155,9 +157,9 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
   endsWithEol_ = true;
 
   std::error_code ec;
-  auto folder = std::filesystem::path(path_).parent_path();
+  auto folder = storage::platform::utf8Path(path_).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+  std::ofstream out(storage::platform::utf8Path(path_), std::ios::binary | std::ios::trunc);
   if (!out) return false;
   out << text();
   return static_cast<bool>(out.flush());

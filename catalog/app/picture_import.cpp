@@ -1,6 +1,10 @@
 #include "catalog/app/picture_import.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "storage/engine/error_trap_scope.h"
+#include "storage/platform/utf8_path.h"
 
 namespace shelvix::catalog {
 
@@ -14,6 +18,18 @@ PictureImport importPicture(storage::DbfTable& table, std::string_view fileNameT
   // after all"; handing the engine an empty name would end the program.
   if (path.empty()) return result;
 
+  // A name that leads nowhere is said as such: the engine's open would only
+  // report the system's code, which for a missing file reads as no error at all.
+  std::error_code ec;
+  const auto status = std::filesystem::status(storage::platform::utf8Path(path), ec);
+  const char* plainReason = status.type() == std::filesystem::file_type::not_found ? "The file was not found."
+                            : std::filesystem::is_directory(status)                ? "That is a folder, not a file."
+                                                                                   : nullptr;
+  if (plainReason) {
+    result.outcome = PictureImport::Failed;
+    result.message = "The picture could not be imported from " + path + ".;" + plainReason;
+    return result;
+  }
   const bool wasBrowsing = table.state() == DatasetState::Browse;
   storage::Engine& engine = table.engine();
   std::int64_t n = 0;

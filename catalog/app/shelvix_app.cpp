@@ -6,6 +6,9 @@
 //   SHELVIX_TOUR=FOLDER        show every window in turn and save a picture of each
 //   SHELVIX_SNAP_COMMAND=CMD   take those pictures with CMD ("%s" = file, "%g" = geometry)
 //   SHELVIX_TOUR_HELP=0        leave the Help command out of the tour
+//   SHELVIX_LAYOUT=FILE        keep FILE listing where each shown window's controls
+//                              and command titles are on the screen, for tests that
+//                              drive the program from outside with mouse and keys
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -16,17 +19,22 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "catalog/app/index_progress.h"
 #include "catalog/app/record_commands.h"
 #include "catalog/app/startup.h"
+#include "catalog/controls/command_bar_view.h"
 #include "catalog/controls/message_dialogs.h"
+#include "catalog/controls/message_text.h"
 #include "catalog/platform/desktop.h"
 #include "catalog/screens/about_box.h"
 #include "catalog/screens/company_screen.h"
@@ -57,6 +65,20 @@ class BoxNotifier : public storage::UserNotifier {
   }
 };
 
+// The index-progress window of the control layer, shown while it lives.
+class ShownProgress : public IndexProgressWindow {
+ public:
+  ShownProgress(wxWindow* parent, const std::string& caption) : window_(new controls::ProgressWindow(parent, caption)) {
+    window_->Show();
+    window_->update(0, 100, caption);
+  }
+  ~ShownProgress() override { window_->Destroy(); }
+  void update(int percent) override { window_->update(percent, 100); }
+
+ private:
+  controls::ProgressWindow* window_;
+};
+
 // Saves a picture of `window` as it is on the screen.
 bool snapshot(wxWindow* window, const wxString& file) {
   if (const char* command = std::getenv("SHELVIX_SNAP_COMMAND")) {
@@ -81,6 +103,42 @@ bool snapshot(wxWindow* window, const wxString& file) {
   return bitmap.ConvertToImage().SaveFile(file, type);
 }
 
+// One line per control of every shown window: the window's title, the
+// control's name (its label when it has no name of its own; "bar:" and the
+// caption for a command title), and its place on the screen.
+std::string describeLayout() {
+  std::string out;
+  auto line = [&out](const wxString& top, const wxString& key, const wxRect& r) {
+    out += std::string(top.utf8_str()) + "\t" + std::string(key.utf8_str()) + "\t" + std::to_string(r.x) + "\t" +
+           std::to_string(r.y) + "\t" + std::to_string(r.width) + "\t" + std::to_string(r.height) + "\n";
+  };
+  std::function<void(const wxString&, wxWindow*)> walk = [&](const wxString& top, wxWindow* w) {
+    for (wxWindow* child : w->GetChildren()) {
+      if (!child->IsShown() || child->IsTopLevel()) continue;
+      if (auto* bar = dynamic_cast<controls::CommandBar*>(child)) {
+        for (int i = 0; i < bar->titleCount(); ++i) {
+          wxRect r = bar->titleRect(i);
+          r.SetPosition(bar->ClientToScreen(r.GetPosition()));
+          line(top, "bar:" + wxString::FromUTF8(controls::plainCaption(bar->caption(i)).c_str()), r);
+        }
+        continue;
+      }
+      wxString key = child->GetName();
+      static const wxString generic[] = {"panel", "button", "text", "staticText", "comboBox", "choice", "frame"};
+      if (std::find(std::begin(generic), std::end(generic), key) != std::end(generic))
+        key = wxStripMenuCodes(child->GetLabel());
+      if (!key.empty()) line(top, key, child->GetScreenRect());
+      walk(top, child);
+    }
+  };
+  for (wxWindow* top : wxTopLevelWindows)
+    if (top->IsShown()) {
+      line(static_cast<wxTopLevelWindow*>(top)->GetTitle(), "window", top->GetScreenRect());
+      walk(static_cast<wxTopLevelWindow*>(top)->GetTitle(), top);
+    }
+  return out;
+}
+
 class ShelvixApp : public wxApp {
  public:
   bool OnInit() override;
@@ -93,6 +151,8 @@ class ShelvixApp : public wxApp {
   void onTourTimer();
   void endModals();
   wxTimer closeTimer_;
+  wxTimer layoutTimer_;
+  std::string layout_;
   std::vector<wxTopLevelWindow*> toEnd_;
   std::set<wxTopLevelWindow*> ended_;
 
@@ -150,6 +210,22 @@ bool ShelvixApp::OnInit() {
   }
   SetTopWindow(main_);
   main_->Show();
+  if (const char* layoutFile = std::getenv("SHELVIX_LAYOUT")) {
+    // A timer, not idle events: it also runs while a box or menu has its own loop.
+    std::string file = layoutFile;
+    layoutTimer_.Bind(wxEVT_TIMER, [this, file](wxTimerEvent&) {
+      std::string now = describeLayout();
+      if (now == layout_) return;
+      layout_ = now;
+      std::string temp = file + ".new";
+      if (FILE* f = std::fopen(temp.c_str(), "wb")) {
+        std::fwrite(now.data(), 1, now.size(), f);
+        std::fclose(f);
+        std::rename(temp.c_str(), file.c_str());
+      }
+    });
+    layoutTimer_.Start(200);
+  }
   if (unattended())
     Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
       e.Skip();
@@ -180,6 +256,11 @@ void ShelvixApp::createScreen(ScreenId id) {
     case ScreenId::AboutBox: screen = new screens::AboutBox(main_); break;
     case ScreenId::TableHolder:
       tables_ = std::make_unique<CollectionTables>(*engine_, &notifier_);
+      // A missing index (a first start, a lost book.mdx) is built while the
+      // tables open: the person sees the progress window, not a frozen start.
+      showIndexProgress(*tables_, [this](const std::string& caption) -> std::unique_ptr<IndexProgressWindow> {
+        return std::make_unique<ShownProgress>(main_, caption);
+      });
       tables_->open("");
       return;
     case ScreenId::CompanyScreen: screen = new screens::CompanyScreen(main_, *tables_); break;

@@ -4,6 +4,7 @@
 #include <wx/calctrl.h>
 #include <wx/dcbuffer.h>
 #include <wx/dialog.h>
+#include <wx/generic/calctrlg.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -12,6 +13,7 @@
 #include "catalog/controls/date_text.h"
 #include "catalog/controls/message_text.h"
 #include "catalog/controls/wx_support.h"
+#include "catalog/platform/desktop.h"
 
 namespace shelvix::catalog::controls {
 
@@ -91,7 +93,8 @@ DbDateEdit::DbDateEdit(wxWindow* parent, DataSource& source, const std::string& 
   text_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
   text_->SetMaxLength(10);
   button_ = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(40, -1), wxBU_EXACTFIT);
-  button_->SetToolTip("Choose a date");
+  button_->SetToolTip("Choose a date (Alt+Down or F4)");
+  text_->SetToolTip("Alt+Down or F4 opens the calendar");
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(text_, 1, wxEXPAND);
   row->Add(button_, 0, wxEXPAND | wxLEFT, 2);
@@ -101,6 +104,16 @@ DbDateEdit::DbDateEdit(wxWindow* parent, DataSource& source, const std::string& 
     e.Skip();
   });
   text_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { commitText(); });
+  // The keys of a date picker: Alt+Down or F4 drops the calendar down.
+  text_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+    const bool down = e.GetKeyCode() == WXK_DOWN || e.GetKeyCode() == WXK_NUMPAD_DOWN;
+    if ((down && e.GetModifiers() == wxMOD_ALT) || (e.GetKeyCode() == WXK_F4 && e.GetModifiers() == wxMOD_NONE)) {
+      commitText();
+      popUpCalendar();
+      return;
+    }
+    e.Skip();
+  });
   button_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { popUpCalendar(); });
   showField();
 }
@@ -135,7 +148,9 @@ void DbDateEdit::commitText() {
 void DbDateEdit::popUpCalendar() {
   if (!link_.canModify()) return;
   wxDialog popup(this, wxID_ANY, "Calendar", wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX);
-  auto* cal = new wxCalendarCtrl(&popup, wxID_ANY);
+  // The generic calendar on every system: the arrow keys move the chosen day
+  // (GTK's own only moves a cursor), and it looks the same under Wine.
+  auto* cal = new wxGenericCalendarCtrl(&popup, wxID_ANY);
   if (auto d = parseDateText(toAnsi(text_->GetValue())))
     cal->SetDate(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(d->day), static_cast<wxDateTime::Month>(d->month - 1),
                             d->year));
@@ -150,8 +165,22 @@ void DbDateEdit::popUpCalendar() {
   popup.SetSizerAndFit(col);
   cal->Bind(wxEVT_CALENDAR_DOUBLECLICKED, [&](wxCalendarEvent&) { popup.EndModal(wxID_OK); });
   clear->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { popup.EndModal(wxID_CLEAR); });
+  // Enter takes the date shown, wherever the focus is in the calendar (the
+  // calendar itself would swallow it); Escape leaves the field as it was.
+  ok->SetDefault();
+  popup.Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& e) {
+    const int k = e.GetKeyCode();
+    if ((k == WXK_RETURN || k == WXK_NUMPAD_ENTER) && wxWindow::FindFocus() != clear) {
+      popup.EndModal(wxID_OK);
+      return;
+    }
+    e.Skip();
+  });
   popup.Move(ClientToScreen(wxPoint(0, GetSize().y)));
-  int answer = popup.ShowModal();
+  // The days have the keyboard (the dialog would give it to its OK button).
+  popup.CallAfter([cal] { cal->SetFocus(); });
+  // Back to the date's text afterwards, so the person types on from there.
+  int answer = showModalGivingFocusBack(popup, text_);
   if (answer == wxID_OK) {
     wxDateTime dt = cal->GetDate();
     text_->ChangeValue(fromAnsi(isoDateText({dt.GetYear(), dt.GetMonth() + 1, dt.GetDay()})));
@@ -166,55 +195,75 @@ void DbDateEdit::popUpCalendar() {
 
 DbLookupEdit::DbLookupEdit(wxWindow* parent, DataSource& source, const std::string& field,
                            storage::Dataset& lookupTable, LookupSpec spec, CharCase charCase)
-    : wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_DROPDOWN),
+    : wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_READONLY),
       link_(source, field, [this] { showField(); }),
       lookupTable_(lookupTable),
       spec_(std::move(spec)),
       charCase_(charCase) {
-  Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent&) { fillList(); });
+  // Any change of the lookup table (a post on its list screen) makes the list
+  // old; reading it walks that table, whose own notices are then ignored.
+  subscription_ = lookupTable_.subscribe([this](storage::DatasetChange, const storage::Field*) {
+    if (!updating_) stale_ = true;
+  });
+  // Read afresh before the list can show: the toolkit may not drop down a
+  // list that was empty, nor show items added while it is down.
+  Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+    refresh();
+    e.Skip();
+  });
+  Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& e) {
+    if (stale_) refresh();
+    e.Skip();
+  });
+  Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent&) {
+    if (stale_) refresh();
+  });
   Bind(wxEVT_COMBOBOX, &DbLookupEdit::onChosen, this);
-  Bind(wxEVT_TEXT, &DbLookupEdit::onTyped, this);
-  fillList();
-  showField();
+  // Up to eight genres at a glance, not one or two rows with scroll arrows.
+  platform::setDropDownRows(GetHandle(), 8);
+  refresh();
 }
 
-void DbLookupEdit::fillList() {
+DbLookupEdit::~DbLookupEdit() {
+  lookupTable_.unsubscribe(subscription_);
+}
+
+void DbLookupEdit::refresh() {
   updating_ = true;
-  wxString shown = GetValue();
-  Clear();
-  for (const auto& v : lookupValues(lookupTable_, spec_.lookupList)) Append(fromAnsi(v));
-  ChangeValue(shown);
+  values_ = lookupValues(lookupTable_, spec_.lookupList);
+  stale_ = false;
   updating_ = false;
+  showField();
 }
 
 void DbLookupEdit::showField() {
   if (updating_) return;
   updating_ = true;
-  ChangeValue(fromAnsi(link_.text()));
+  choices_ = lookupChoices(values_, link_.text(), link_.width(), charCase_);
+  wxArrayString items;
+  for (const auto& v : choices_.items) items.Add(fromAnsi(v));
+  if (items != GetStrings()) Set(items);
+  if (GetSelection() != choices_.selected) SetSelection(choices_.selected);
   updating_ = false;
 }
 
 void DbLookupEdit::onChosen(wxCommandEvent&) {
   if (updating_) return;
-  int width = link_.width();
-  auto key = lookupKeyFor(lookupTable_, spec_, toAnsi(GetStringSelection()), width);
-  if (!key) return;
+  const int chosen = GetSelection();
+  std::optional<std::string> key;
+  if (chosen == 0)
+    key = std::string();
+  else if (chosen > 0 && chosen < choices_.firstExtra)
+    key = lookupKeyFor(lookupTable_, spec_, choices_.items[static_cast<std::size_t>(chosen)], link_.width());
+  if (!key || chosen == choices_.selected) {
+    showField();
+    return;
+  }
   updating_ = true;
   bool ok = link_.setText(applyCase(*key, charCase_));
   updating_ = false;
-  if (!ok)
-    showField();
-  else
-    ChangeValue(fromAnsi(applyCase(*key, charCase_)));
-}
-
-void DbLookupEdit::onTyped(wxCommandEvent&) {
-  if (updating_) return;
-  std::string typed = cutToWidth(applyCase(toAnsi(GetValue()), charCase_), link_.width());
-  updating_ = true;
-  bool ok = link_.setText(typed);
-  updating_ = false;
-  if (!ok) showField();
+  if (!ok) wxBell();
+  showField();
 }
 
 // --- DbImage ------------------------------------------------------------------------

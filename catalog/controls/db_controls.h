@@ -77,23 +77,31 @@ class DbDateEdit : public wxPanel {
   bool updating_ = false;
 };
 
-// Lookup edit: a drop-down of another table's values; choosing one stores that
-// row's key, cut to the field's width.
+// Lookup edit: a drop-down list (not editable) of another table's values plus
+// the empty choice; choosing one stores that row's key, cut to the field's
+// width. The list is read from the lookup table again whenever it may be about
+// to show (focus, the pointer arriving, the drop-down) and after the lookup
+// table changed, so a value added on a list screen is there at once.
 class DbLookupEdit : public wxComboBox {
  public:
   DbLookupEdit(wxWindow* parent, DataSource& source, const std::string& field, storage::Dataset& lookupTable,
                LookupSpec spec, CharCase charCase = CharCase::AsTyped);
+  ~DbLookupEdit() override;
+  // Reads the lookup table again and shows the record's value in it.
+  void refresh();
 
  private:
   void showField();
-  void fillList();
   void onChosen(wxCommandEvent& e);
-  void onTyped(wxCommandEvent& e);
 
   FieldLink link_;
   storage::Dataset& lookupTable_;
   LookupSpec spec_;
   CharCase charCase_;
+  LookupChoices choices_;
+  std::vector<std::string> values_;
+  int subscription_ = 0;
+  bool stale_ = true;
   bool updating_ = false;
 };
 

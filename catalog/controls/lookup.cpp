@@ -36,4 +36,23 @@ std::string cutToWidth(std::string_view text, int width) {
   return std::string(text);
 }
 
+LookupChoices lookupChoices(const std::vector<std::string>& values, const std::string& stored, int width,
+                            CharCase charCase) {
+  LookupChoices c;
+  c.items.reserve(values.size() + 2);
+  c.items.emplace_back();
+  c.items.insert(c.items.end(), values.begin(), values.end());
+  c.firstExtra = static_cast<int>(c.items.size());
+  const std::string want = rtrim(stored);
+  if (want.empty()) return c;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (rtrim(applyCase(cutToWidth(values[i], width), charCase)) == want) {
+      c.selected = static_cast<int>(i) + 1;
+      return c;
+    }
+  c.items.push_back(want);
+  c.selected = c.firstExtra;
+  return c;
+}
+
 }  // namespace shelvix::catalog::controls

@@ -5,6 +5,7 @@
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/settings.h>
@@ -39,6 +40,18 @@ wxStaticBitmap* iconFor(wxWindow* parent, MessageIcon icon) {
     case MessageIcon::None: return nullptr;
   }
   return new wxStaticBitmap(parent, wxID_ANY, wxArtProvider::GetBitmap(id, wxART_MESSAGE_BOX));
+}
+
+// Wide enough for the whole caption ("Found " and a 30-character title): the
+// caption bar's font is larger than the box's, and window managers centre the
+// title between the icon on one side and up to three buttons on the other.
+int captionWidth(wxWindow& box, const std::string& caption) {
+  std::string shown = caption;
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  if (shown.empty()) return 0;
+  wxClientDC dc(&box);
+  dc.SetFont(box.GetFont().Bold().Scaled(1.25f));
+  return dc.GetTextExtent(ui(shown)).x + 170;
 }
 
 }  // namespace
@@ -84,13 +97,15 @@ char messageBox(wxWindow* parent, const std::string& caption, const std::string&
   col->Add(body, 1, wxEXPAND);
   col->Add(row, 0, wxALIGN_CENTER | wxBOTTOM, 12);
   box.SetSizerAndFit(col);
-  box.SetMinSize(wxSize(std::max(box.GetSize().x, 260), -1));
-  box.Fit();
+  // Wide enough for its caption too: the title bar would cut a long one.
+  const int width = std::max({box.GetSize().x, 260, captionWidth(box, caption)});
+  box.SetMinSize(wxSize(width, -1));
+  box.SetSize(wxSize(width, box.GetSize().y));
   // Escape has no button to stand for: only the buttons end the box.
   box.SetEscapeId(wxID_NONE);
   applyDialogDefaults(box);
   if (!platform::playMessageSound(static_cast<int>(icon))) wxBell();
-  box.ShowModal();
+  showModalGivingFocusBack(box);
   return answer;
 }
 
@@ -99,7 +114,7 @@ std::optional<std::string> inputBox(wxWindow* parent, const std::string& caption
   wxDialog box(parent, wxID_ANY, ui(caption), wxDefaultPosition, wxDefaultSize, kBoxStyle);
   std::string start = initial;
   while (!start.empty() && start.back() == ' ') start.pop_back();
-  auto* edit = new wxTextCtrl(&box, wxID_ANY, ui(start), wxDefaultPosition, wxSize(280, -1));
+  auto* edit = new wxTextCtrl(&box, wxID_ANY, ui(start), wxDefaultPosition, wxSize(280, -1), wxTE_PROCESS_ENTER);
   auto* body = new wxBoxSizer(wxHORIZONTAL);
   if (auto* bmp = iconFor(&box, iconFromCode(iconCode))) body->Add(bmp, 0, wxALL, 12);
   auto* fields = new wxBoxSizer(wxVERTICAL);
@@ -109,7 +124,10 @@ std::optional<std::string> inputBox(wxWindow* parent, const std::string& caption
   fields->Add(edit, 0, wxEXPAND);
   body->Add(fields, 1, wxALL, 12);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  row->Add(new wxButton(&box, wxID_OK, "&OK"), 0, wxRIGHT, 8);
+  auto* ok = new wxButton(&box, wxID_OK, "&OK");
+  // Enter in the edit presses OK, as in any input box.
+  ok->SetDefault();
+  row->Add(ok, 0, wxRIGHT, 8);
   row->Add(new wxButton(&box, wxID_CANCEL, "&Cancel"));
   auto* col = new wxBoxSizer(wxVERTICAL);
   col->Add(body, 1, wxEXPAND);
@@ -117,7 +135,8 @@ std::optional<std::string> inputBox(wxWindow* parent, const std::string& caption
   box.SetSizerAndFit(col);
   applyDialogDefaults(box);
   edit->SetFocus();
-  if (box.ShowModal() != wxID_OK) return std::nullopt;
+  edit->Bind(wxEVT_TEXT_ENTER, [&box](wxCommandEvent&) { box.EndModal(wxID_OK); });
+  if (showModalGivingFocusBack(box) != wxID_OK) return std::nullopt;
   return std::string(edit->GetValue().utf8_str());
 }
 
@@ -173,6 +192,8 @@ void ProgressWindow::update(long done, long total, const std::string& text) {
   // The work runs on this thread, and GTK draws only from its event loop: let
   // the loop paint (and nothing else, so no click lands in the middle of the work).
   Update();
+  // While the tables open at start-up no event loop runs yet: lend one.
+  wxEventLoopGuarantor loopForStartUp;
   if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
 }
 

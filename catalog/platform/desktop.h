@@ -19,5 +19,9 @@ int shellOpen(const std::string& file, const std::string& folder);
 // 2 information, 3 warning, 4 error); false when the system has no such sounds
 // (the caller then rings the bell).
 bool playMessageSound(int icon);
+// Lets the drop-down list of the combo box with this native handle show up to
+// `rows` items before it scrolls (Windows sizes it for very few otherwise;
+// GTK's lists show every item and need nothing).
+void setDropDownRows(void* nativeHandle, int rows);
 
 }  // namespace shelvix::catalog::platform

@@ -78,6 +78,8 @@ int shellOpen(const std::string& file, const std::string& folder) {
   return 42;
 }
 
+void setDropDownRows(void*, int) {}
+
 bool playMessageSound(int) {
   return false;
 }

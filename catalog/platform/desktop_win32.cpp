@@ -1,10 +1,14 @@
 // Windows: the settings file lies beside the program; documents open through
-// ShellExecute, whose result is passed on as it is.
+// ShellExecuteW (paths arrive as UTF-8), whose result is passed on as it is;
+// drop-down lists are told how many rows to show.
 // windows.h first: shellapi.h needs its declarations.
 #include <windows.h>
 // clang-format off
 #include <shellapi.h>
+#include <commctrl.h>
 // clang-format on
+
+#include <string>
 
 #include "catalog/app/settings.h"
 #include "catalog/platform/desktop.h"
@@ -19,9 +23,29 @@ std::string settingsLineEnding() {
   return "\r\n";
 }
 
+namespace {
+
+// The catalog's paths are UTF-8; the wide API takes every character of them.
+std::wstring wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+}  // namespace
+
 int shellOpen(const std::string& file, const std::string& folder) {
-  HINSTANCE h = ShellExecuteA(nullptr, "open", file.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+  const std::wstring wideFile = wide(file), wideFolder = wide(folder);
+  HINSTANCE h = ShellExecuteW(nullptr, L"open", wideFile.c_str(), nullptr,
+                              wideFolder.empty() ? nullptr : wideFolder.c_str(), SW_SHOWNORMAL);
   return static_cast<int>(reinterpret_cast<INT_PTR>(h));
+}
+
+void setDropDownRows(void* nativeHandle, int rows) {
+  // Common controls 6 (our manifest) take the count of visible items.
+  if (nativeHandle) SendMessageW(static_cast<HWND>(nativeHandle), CB_SETMINVISIBLE, static_cast<WPARAM>(rows), 0);
 }
 
 bool playMessageSound(int icon) {

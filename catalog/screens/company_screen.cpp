@@ -24,6 +24,17 @@ CompanyScreen::CompanyScreen(wxWindow* parent, CollectionTables& tables)
   edit->SetMinSize(wxSize(441, -1));
   nameEdit_ = edit;
   auto* nav = new controls::DbNavigator(p, *source_, controls::NavButtonSet::editingOnly(), true);
+  navigator_ = nav;
+  // After Insert the name edit has the keyboard, as on the record screens;
+  // typing would otherwise go to the navigator and a blank name be saved.
+  nav->setOnClick([this](controls::NavButton b) {
+    if (b != controls::NavButton::Insert) return;
+    nameEdit_->SetFocus();
+    CallAfter([this] {
+      wxWindow* now = wxWindow::FindFocus();
+      if (IsShown() && (!now || now == navigator_ || now->GetParent() == navigator_)) nameEdit_->SetFocus();
+    });
+  });
   auto* close = new wxButton(p, wxID_CLOSE, "&Close");
   close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { this->close(); });
 
@@ -38,9 +49,7 @@ CompanyScreen::CompanyScreen(wxWindow* parent, CollectionTables& tables)
   col->Add(top, 0, wxALL, 16);
   col->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 16);
   p->SetSizer(col);
-  auto* frameSizer = new wxBoxSizer(wxVERTICAL);
-  frameSizer->Add(p, 1, wxEXPAND);
-  SetSizer(frameSizer);
+  layoutFrame();
   SetClientSize(561, 134);
   Layout();
   CentreOnScreen();

@@ -8,6 +8,7 @@
 #include "catalog/app/screen_post.h"
 #include "catalog/app/user_prompts.h"
 #include "catalog/controls/data_source.h"
+#include "catalog/controls/db_navigator.h"
 #include "catalog/screens/modal_frame.h"
 #include "catalog/tables/collection_tables.h"
 
@@ -21,6 +22,7 @@ class CompanyScreen : public ModalFrame, public UserPrompts {
   ~CompanyScreen() override;
 
   wxWindow* nameEdit() { return nameEdit_; }
+  controls::DbNavigator* navigator() { return navigator_; }
   // The close button: posts a pending edit or insert, then closes. A name
   // that was not stored keeps the screen open, showing it.
   void close();
@@ -38,6 +40,7 @@ class CompanyScreen : public ModalFrame, public UserPrompts {
   std::unique_ptr<controls::DataSource> source_;
   std::unique_ptr<ScreenPost> post_;
   wxWindow* nameEdit_ = nullptr;
+  controls::DbNavigator* navigator_ = nullptr;
 };
 
 }  // namespace shelvix::catalog::screens

@@ -78,6 +78,7 @@ FileNameEdit::FileNameEdit(wxWindow* parent, const wxString& wildcard, std::func
   text_ = new wxTextCtrl(this, wxID_ANY);
   browse_ = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1), wxBU_EXACTFIT);
   browse_->SetToolTip("Search for and select a file");
+  browse_->SetName("FNE.browse");
   // The button belongs to the edit: Tab leaves the edit, it does not stop here.
   browse_->DisableFocusFromKeyboard();
   auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -86,22 +87,37 @@ FileNameEdit::FileNameEdit(wxWindow* parent, const wxString& wildcard, std::func
   SetSizer(row);
   text_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
     e.Skip();
-    // Focus going to the browse button (or nowhere in this program while the
-    // file dialog is up) is not leaving the edit.
-    if (e.GetWindow() == browse_ || !IsShown()) return;
+    // Focus going to the browse button, or to the file dialog it opens, is
+    // not leaving the edit.
+    if (browsing_ || e.GetWindow() == browse_ || !IsShown()) return;
+    // Decided once the event loop is back: on some desktops the notice names
+    // no window, and a click on the browse button shows up as leaving.
     CallAfter([this] {
+      wxWindow* now = wxWindow::FindFocus();
+      if (browsing_ || now == text_ || now == browse_ || !IsShown()) return;
       if (onExit_) onExit_();
     });
   });
   browse_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { browse(); });
+  chooser_ = [](wxWindow* parent, const wxString& wildcard) -> std::optional<wxString> {
+    wxFileDialog dialog(parent, "Search for and select a file", wxEmptyString, wxEmptyString, wildcard,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.GetPath();
+  };
 }
 
 void FileNameEdit::browse() {
-  wxFileDialog dialog(this, "Search for and select a file", wxEmptyString, wxEmptyString, wildcard_,
-                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-  if (dialog.ShowModal() == wxID_OK) text_->ChangeValue(dialog.GetPath());
-  text_->SetFocus();
+  browsing_ = true;
+  std::optional<wxString> chosen = chooser_(this, wildcard_);
+  // The chosen name stands in the edit as if typed; Tab imports it, as the
+  // hint beside the edit says.
+  if (chosen) text_->ChangeValue(*chosen);
+  controls::giveFocusBack(text_);
   text_->SetInsertionPointEnd();
+  // The focus comes back to the edit only through the event loop; until then
+  // a focus notice from the closing dialog is not the person leaving the edit.
+  CallAfter([this] { browsing_ = false; });
 }
 
 EntryScreen::EntryScreen(wxWindow* parent, RecordScreenKind kind, CollectionTables& tables, ScreenServices services)
@@ -229,13 +245,14 @@ EntryScreen::EntryScreen(wxWindow* parent, RecordScreenKind kind, CollectionTabl
   }
 
   p->SetSizer(col);
-  auto* frameSizer = new wxBoxSizer(wxVERTICAL);
-  frameSizer->Add(p, 1, wxEXPAND);
-  SetSizer(frameSizer);
+  layoutFrame();
+  // The book screen's size is its client area below the command bar.
   if (book)
-    SetClientSize(493, 797);
-  else
+    SetClientSize(493, 797 + commandBarHeight());
+  else {
     SetSize(539, 885);
+    SetMinClientSize(GetSizer()->CalcMin());
+  }
   Layout();
   CentreOnScreen();
 }
@@ -244,6 +261,14 @@ wxWindow* EntryScreen::control(const std::string& field) const {
   for (const auto& [name, w] : controls_)
     if (name == field) return w;
   return nullptr;
+}
+
+void EntryScreen::onShowing() {
+  // The lookup lists show their tables as they are now: a genre added on its
+  // list screen a moment ago is there when this screen opens.
+  for (const auto& [name, w] : controls_)
+    if (auto* lookup = dynamic_cast<controls::DbLookupEdit*>(w)) lookup->refresh();
+  RecordScreen::onShowing();
 }
 
 void EntryScreen::startImport() {

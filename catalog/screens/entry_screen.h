@@ -4,6 +4,8 @@
 // a hidden file name edit, and the shop link. Commands come from RecordScreen.
 #pragma once
 
+#include <optional>
+
 #include "catalog/screens/record_screen.h"
 #include "catalog/tables/collection_tables.h"
 
@@ -34,6 +36,9 @@ class EntryScreen : public RecordScreen {
   // The field's control, by field name (upper case), or null.
   wxWindow* control(const std::string& field) const;
 
+ protected:
+  void onShowing() override;
+
  private:
   std::vector<std::pair<std::string, wxWindow*>> controls_;
   controls::DbImage* picture_ = nullptr;
@@ -49,6 +54,11 @@ class FileNameEdit : public wxPanel {
  public:
   FileNameEdit(wxWindow* parent, const wxString& wildcard, std::function<void()> onExit);
   wxTextCtrl* text() { return text_; }
+  wxButton* browseButton() { return browse_; }
+  // What the browse button asks with: by default the system's file dialog.
+  // Returns the chosen path, or nothing when the person cancelled.
+  using Chooser = std::function<std::optional<wxString>(wxWindow* parent, const wxString& wildcard)>;
+  void setChooser(Chooser chooser) { chooser_ = std::move(chooser); }
 
  private:
   void browse();
@@ -56,6 +66,10 @@ class FileNameEdit : public wxPanel {
   wxButton* browse_ = nullptr;
   wxString wildcard_;
   std::function<void()> onExit_;
+  Chooser chooser_;
+  // While the file dialog is up the edit has lost the focus to it, which is
+  // not leaving the edit: the chosen name comes back into it.
+  bool browsing_ = false;
 };
 
 }  // namespace shelvix::catalog::screens

@@ -96,10 +96,10 @@ ListScreen::ListScreen(wxWindow* parent, RecordScreenKind kind, CollectionTables
   col->Add(makeCloseButton(), 0, wxALIGN_RIGHT | wxALL, 12);
 
   p->SetSizer(col);
-  auto* frameSizer = new wxBoxSizer(wxVERTICAL);
-  frameSizer->Add(p, 1, wxEXPAND);
-  SetSizer(frameSizer);
+  layoutFrame();
   SetSize(look.outerSize);
+  // Resizable, but never so small that the navigator or Close is cut off.
+  SetMinClientSize(GetSizer()->CalcMin());
   Layout();
   CentreOnScreen();
 }

@@ -8,8 +8,10 @@
 // After msgdlg.h, which declares its base.
 #include <wx/generic/msgdlgg.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 
 #include "catalog/app/help_command.h"
+#include "catalog/controls/command_bar_view.h"
 #include "catalog/controls/message_dialogs.h"
 #include "catalog/controls/wx_support.h"
 #include "catalog/screens/art.h"
@@ -56,12 +58,18 @@ MainFrame::MainFrame(MainWindowModel& model, std::function<int(const std::string
   buildMenu();
 
   auto* canvas = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(kClientWidth, kClientHeight));
+  canvas->SetMinSize(wxSize(kClientWidth, kClientHeight));
   canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
   canvas->Bind(wxEVT_PAINT, [this, canvas](wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(canvas);
     paintTitleAndPicture(dc);
   });
-  SetClientSize(kClientWidth, kClientHeight);
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  column->Add(commandBar_, 0, wxEXPAND);
+  column->Add(canvas, 1, wxEXPAND);
+  SetSizer(column);
+  // The client area of the design lies below the bar.
+  SetClientSize(kClientWidth, kClientHeight + commandBar_->GetBestSize().y);
   CentreOnScreen();
 }
 
@@ -83,19 +91,16 @@ void MainFrame::paintTitleAndPicture(wxDC& dc) {
 }
 
 void MainFrame::buildMenu() {
-  auto* bar = new wxMenuBar;
+  // A bar of our own rather than the toolkit's menu bar: "&Books", "&Dvd's",
+  // "&About" and "&Help" are commands on the bar itself, which a menu bar can
+  // only offer as empty menus that "open" whenever the bar is crossed.
+  auto* bar = new controls::CommandBar(this);
+  commandBar_ = bar;
   auto* file = new wxMenu;
   file->Append(kExit, "&Exit");
-  bar->Append(file, "&File");
-
-  // "&Books", "&Dvd's", "&About" and "&Help" are commands on the bar itself:
-  // empty menus whose opening runs the command.
-  auto* books = new wxMenu;
-  auto* dvds = new wxMenu;
-  auto* about = new wxMenu;
-  auto* help = new wxMenu;
-  bar->Append(books, "&Books");
-  bar->Append(dvds, "&Dvd's");
+  bar->addMenu("&File", file);
+  bar->addCommand("&Books", [this] { showScreen(ScreenId::BookScreen); });
+  bar->addCommand("&Dvd's", [this] { showScreen(ScreenId::DvdScreen); });
 
   auto* maintenance = new wxMenu;
   maintenance->Append(kBackgroundColors, "&Background Colors");
@@ -103,30 +108,16 @@ void MainFrame::buildMenu() {
   maintenance->Append(kGenreDatabase, "Book &Genre Database");
   maintenance->Append(kFilmGenreDatabase, "&Film Genre Database");
   maintenance->Append(kRatings, "R&Atings");
-  bar->Append(maintenance, "&Maintenance");
+  bar->addMenu("&Maintenance", maintenance);
 
   auto* reports = new wxMenu;
   reports->Append(kValueOfBooks, "&Value Of Books");
   reports->Append(kValueDvds, "Value Of &DVD's");
   reports->Append(kValueOfBoth, "Value Of &Both (Books/DVD's)");
-  bar->Append(reports, "&Reports");
-  bar->Append(about, "&About");
-  bar->Append(help, "&Help");
-  SetMenuBar(bar);
+  bar->addMenu("&Reports", reports);
+  bar->addCommand("&About", [this] { showAbout(); });
+  bar->addCommand("&Help", [this] { showHelp(); });
 
-  Bind(wxEVT_MENU_OPEN, [=, this](wxMenuEvent& e) {
-    wxMenu* m = e.GetMenu();
-    // Run after the menu machinery is done, so the modal screen owns the loop.
-    if (m == books)
-      CallAfter([this] { showScreen(ScreenId::BookScreen); });
-    else if (m == dvds)
-      CallAfter([this] { showScreen(ScreenId::DvdScreen); });
-    else if (m == about)
-      CallAfter([this] { showAbout(); });
-    else if (m == help)
-      CallAfter([this] { showHelp(); });
-    e.Skip();
-  });
   Bind(
       wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, kExit);
   Bind(
@@ -172,7 +163,7 @@ void MainFrame::chooseColour() {
     wxColourData data;
     data.SetColour(controls::toWxColour(current));
     wxColourDialog dialog(this, &data);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    if (controls::showModalGivingFocusBack(dialog) != wxID_OK) return std::nullopt;
     return controls::fromWxColour(dialog.GetColourData().GetColour());
   });
   Refresh();
@@ -182,7 +173,7 @@ void MainFrame::showHelp() {
   if (auto error = runHelp(shellOpen_, programFolder_)) {
     // The generic box looks the same on every system and closes like any dialog.
     wxGenericMessageDialog box(this, wxString::FromUTF8(error->c_str()), "Shelvix", wxOK | wxICON_ERROR);
-    box.ShowModal();
+    controls::showModalGivingFocusBack(box);
   }
 }
 

@@ -16,6 +16,10 @@
 
 class wxTopLevelWindow;
 
+namespace shelvix::catalog::controls {
+class CommandBar;
+}
+
 namespace shelvix::catalog::screens {
 
 class MainFrame : public wxFrame {
@@ -27,6 +31,8 @@ class MainFrame : public wxFrame {
   // The screens made at start-up (dialogs or modal frames); the menu shows them.
   void setScreen(ScreenId id, wxTopLevelWindow* screen) { screens_[id] = screen; }
   wxTopLevelWindow* screen(ScreenId id) const;
+  // The strip of menus and commands across the top.
+  controls::CommandBar* commandBar() { return commandBar_; }
   // Sets the screen's colour to ScaleColor(main colour, 1.1) and shows it modally.
   void showScreen(ScreenId id);
 
@@ -44,6 +50,7 @@ class MainFrame : public wxFrame {
   std::function<int(const std::string&, const std::string&)> shellOpen_;
   std::string programFolder_;
   std::map<ScreenId, wxTopLevelWindow*> screens_;
+  controls::CommandBar* commandBar_ = nullptr;
   wxBitmap picture_;
   wxFont titleFont_;
 };

@@ -10,6 +10,10 @@ ModalFrame::ModalFrame(wxWindow* parent, const wxString& caption, long style)
     : wxFrame(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
               style | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT) {
   body_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+  Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& e) {
+    if (wxWindow* now = wxWindow::FindFocus(); now && wxGetTopLevelParent(now) == this) lastFocused_ = now;
+    e.Skip();
+  });
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
     if (e.CanVeto() && IsModal()) {
       e.Veto();
@@ -57,6 +61,17 @@ void ModalFrame::EndModal(int code) {
   ending_ = true;
   // The loop may be below a box's loop just now; it ends once that one has.
   loop_->ScheduleExit(code);
+}
+
+int ModalFrame::commandBarHeight() const {
+  return commandBar_ ? commandBar_->GetBestSize().y : 0;
+}
+
+void ModalFrame::layoutFrame() {
+  auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+  if (commandBar_) frameSizer->Add(commandBar_, 0, wxEXPAND);
+  frameSizer->Add(body_, 1, wxEXPAND);
+  SetSizer(frameSizer);
 }
 
 bool ModalFrame::SetBackgroundColour(const wxColour& colour) {

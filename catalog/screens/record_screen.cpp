@@ -3,9 +3,9 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
-#include <wx/menu.h>
 #include <wx/utils.h>
 
+#include "catalog/controls/command_bar_view.h"
 #include "catalog/controls/message_dialogs.h"
 #include "catalog/controls/message_text.h"
 #include "catalog/controls/wx_support.h"
@@ -70,26 +70,13 @@ RecordScreen::~RecordScreen() {
 }
 
 void RecordScreen::buildMenu() {
-  // The commands sit on the bar itself: empty menus whose opening runs them.
-  auto* bar = new wxMenuBar;
-  for (const auto& item : recordScreenSpec(kind_).menu) bar->Append(new wxMenu, item.second);
-  SetMenuBar(bar);
-  Bind(wxEVT_MENU_OPEN, [this, bar](wxMenuEvent& e) {
-    e.Skip();
-    const auto& menu = recordScreenSpec(kind_).menu;
-    for (std::size_t i = 0; i < menu.size(); ++i) {
-      if (bar->GetMenu(i) != e.GetMenu()) continue;
-      // After the menu machinery is done, so the boxes own the loop. The bar
-      // is hidden and shown again first, which closes the open empty menu: a
-      // command that opens no window (Recall, Pack) would otherwise leave the
-      // bar open, and the person's next click would only close it.
-      CallAfter([this, bar, i] {
-        bar->Show(false);
-        bar->Show(true);
-        runCommand(recordScreenSpec(kind_).menu[i].first);
-      });
-    }
-  });
+  // The commands are titles of a bar of our own: each runs only when chosen
+  // (a click on it, or Alt and its access letter), never when the bar is
+  // merely crossed; see command_bar.h.
+  auto* bar = new controls::CommandBar(this);
+  for (const auto& [command, caption] : recordScreenSpec(kind_).menu)
+    bar->addCommand(caption, [this, command = command] { runCommand(command); });
+  setCommandBar(bar);
 }
 
 void RecordScreen::guarded(const std::function<void()>& action) {
@@ -178,7 +165,16 @@ void RecordScreen::showDeletedLabel(bool shown) {
 }
 
 void RecordScreen::focusFirstEdit() {
-  if (firstEdit_) firstEdit_->SetFocus();
+  if (!firstEdit_) return;
+  firstEdit_->SetFocus();
+  // Once more after the click that asked for it: a navigator button takes the
+  // focus as it is released on some desktops, and the typing would go to it.
+  // Only then, though: anything the person (or the program) focused since stays.
+  CallAfter([this] {
+    wxWindow* now = wxWindow::FindFocus();
+    const bool onNavigator = now && navigator_ && (now == navigator_ || now->GetParent() == navigator_);
+    if (firstEdit_ && IsShown() && (onNavigator || !now || wxGetTopLevelParent(now) != this)) firstEdit_->SetFocus();
+  });
 }
 
 void RecordScreen::showGrid() {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "catalog/app/ini_file.h"
+#include "storage/platform/utf8_path.h"
 #include "storage/tests/support/temp_dir.h"
 
 namespace shelvix::catalog {
@@ -121,6 +122,21 @@ TEST(IniFile, NewFileTakesTheGivenLineEnding) {
   std::string path = dir.path("w.INI");
   IniFile(path, "\r\n").writeInteger("STARTUP", "COLOR", 1);
   EXPECT_EQ(slurp(path), "[STARTUP]\r\nCOLOR=1\r\n");
+}
+
+// A settings file in a folder whose name is not ASCII (a Windows user named
+// Zoë, a folder named for the euro): written and read under exactly that name,
+// not under the name the ANSI code page would make of its UTF-8 bytes.
+TEST(IniFile, FoldersWithAnyCharactersInTheirNames) {
+  TempDir dir;
+  for (const char* folder : {"Zo\xC3\xAB", "Sammlung \xE2\x82\xAC", "\xE6\x9B\xB8\xE6\x9E\xB6"}) {
+    SCOPED_TRACE(folder);
+    const std::string path = dir.path(std::string(folder) + "/shelvix.INI");
+    ASSERT_TRUE(IniFile(path, "\r\n").writeInteger("STARTUP", "COLOR", 4242));
+    EXPECT_TRUE(std::filesystem::is_regular_file(storage::platform::utf8Path(path)))
+        << "the file has the folder's own name";
+    EXPECT_EQ(IniFile(path).readInteger("STARTUP", "COLOR", 0), 4242);
+  }
 }
 
 TEST(IniFile, UnwritablePathReportsFailure) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "catalog/tables/collection_tables.h"
 #include "storage/tests/support/temp_dir.h"
 
@@ -71,16 +73,20 @@ TEST(PictureImport, MistakesLeaveTheRecordAsItWas) {
     std::string fileText;
     bool editing;  // an edit of the title is pending when the import runs
     PictureImport::Outcome outcome;
+    const char* says;  // part of the message of a failure
   } cases[] = {
-      {"no name", "", false, PictureImport::NoFile},
-      {"only blanks", "     ", true, PictureImport::NoFile},
-      {"a file that is not there", "no-such-cover.jpg", false, PictureImport::Failed},
-      {"not there, while editing", "no-such-cover.jpg", true, PictureImport::Failed},
+      {"no name", "", false, PictureImport::NoFile, ""},
+      {"only blanks", "     ", true, PictureImport::NoFile, ""},
+      // Not "Error # 0 (Undefined error)": the person is told what is wrong.
+      {"a file that is not there", "no-such-cover.jpg", false, PictureImport::Failed, "The file was not found."},
+      {"not there, while editing", "no-such-cover.jpg", true, PictureImport::Failed, "The file was not found."},
+      {"a folder, not a file", "covers.jpg", false, PictureImport::Failed, "That is a folder, not a file."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Books b;
     writeFile(b.dir.path("first.jpg"), bytesOf("\xFF\xD8old\xFF\xD9"));
+    std::filesystem::create_directory(b.dir.path("covers.jpg"));
     ASSERT_EQ(importPicture(b.book, b.dir.path("first.jpg")).outcome, PictureImport::Stored);
     if (c.editing) {
       b.book.edit();
@@ -92,7 +98,8 @@ TEST(PictureImport, MistakesLeaveTheRecordAsItWas) {
     EXPECT_TRUE(b.e.trapped.empty()) << "nothing reaches the error trap";
     if (c.outcome == PictureImport::Failed) {
       EXPECT_NE(r.message.find(name), std::string::npos) << r.message;
-      EXPECT_NE(r.message.find("Error # "), std::string::npos) << r.message;
+      EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
+      EXPECT_EQ(r.message.find("Error # 0 "), std::string::npos) << r.message;
     }
     EXPECT_EQ(b.book.state(), c.editing ? DatasetState::Edit : DatasetState::Browse);
     EXPECT_EQ(b.book.fieldByName("TITLE").asString(), c.editing ? "DUNE MESSIAH" : "DUNE");

@@ -167,5 +167,36 @@ TEST(Lookup, ListAndKeyCutToTheFieldWidth) {
   EXPECT_EQ(cutToWidth("AB", 3), "AB");
 }
 
+// The drop-down is a choice: the empty one, the table's values, and what the
+// record holds when the table no longer has it; nothing typed.
+TEST(Lookup, ChoicesAreTheEmptyOneAndTheTablesValues) {
+  const std::string longRate = "PG-13 PARENTS STRONGLY CAUTIONED XXXXXX";
+  const std::vector<std::string> rates = {"G", longRate, "R"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> values;
+    std::string stored;
+    CharCase charCase;
+    std::vector<std::string> items;
+    int selected;
+  };
+  const Case cases[] = {
+      {"empty field", rates, "", CharCase::Upper, {"", "G", longRate, "R"}, 0},
+      {"a value of the list", rates, "R", CharCase::Upper, {"", "G", longRate, "R"}, 3},
+      {"stored cut to the field", rates, longRate.substr(0, 20), CharCase::Upper, {"", "G", longRate, "R"}, 2},
+      {"stored in upper case", {"Poetry"}, "POETRY", CharCase::Upper, {"", "Poetry"}, 1},
+      {"as typed: case counts", {"Poetry"}, "POETRY", CharCase::AsTyped, {"", "Poetry", "POETRY"}, 2},
+      {"no longer in the table", {"Fantasy"}, "Westerns", CharCase::AsTyped, {"", "Fantasy", "Westerns"}, 2},
+      {"an empty lookup table", {}, "", CharCase::AsTyped, {""}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LookupChoices got = lookupChoices(c.values, c.stored, 20, c.charCase);
+    EXPECT_EQ(got.items, c.items);
+    EXPECT_EQ(got.selected, c.selected);
+    EXPECT_EQ(got.firstExtra, static_cast<int>(c.values.size()) + 1) << "only table values are keys";
+  }
+}
+
 }  // namespace
 }  // namespace shelvix::catalog::controls

@@ -20,8 +20,10 @@
 #include <sstream>
 
 #include "catalog/app/record_commands.h"
+#include "catalog/controls/command_bar_view.h"
 #include "catalog/controls/db_controls.h"
 #include "catalog/controls/dialog_defaults.h"
+#include "catalog/controls/message_dialogs.h"
 #include "catalog/screens/company_screen.h"
 #include "catalog/screens/entry_screen.h"
 #include "catalog/screens/list_screen.h"
@@ -61,6 +63,35 @@ std::string tool(const std::string& folder, const std::string& args) {
     char buf[4096];
     while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
     pclose(p);
+  }
+  return out;
+}
+
+// The values of some columns of `table`, a record a line, fields joined by
+// ",": the dump's columns picked by name (the values hold no commas).
+std::string columns(const std::string& folder, const std::string& table, const std::vector<std::string>& names) {
+  std::istringstream in(tool(folder, "dump " + table));
+  std::string line, out;
+  std::vector<std::size_t> picks;
+  auto split = [](const std::string& l) {
+    std::vector<std::string> cells;
+    std::stringstream ls(l);
+    for (std::string cell; std::getline(ls, cell, ',');) cells.push_back(cell);
+    if (!l.empty() && l.back() == ',') cells.emplace_back();
+    return cells;
+  };
+  for (bool header = true; std::getline(in, line); header = false) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    auto cells = split(line);
+    if (header) {
+      for (const auto& n : names)
+        for (std::size_t i = 0; i < cells.size(); ++i)
+          if (cells[i] == n) picks.push_back(i);
+      continue;
+    }
+    for (std::size_t k = 0; k < picks.size(); ++k)
+      out += (k ? "," : "") + (picks[k] < cells.size() ? cells[picks[k]] : std::string());
+    out += "\n";
   }
   return out;
 }
@@ -160,7 +191,7 @@ TEST(ScreensUi, TypingThroughTheBookScreenInTabOrder) {
   EntryScreen book(nullptr, RecordScreenKind::Book, c.tables, c.services);
   Person p;
   // One text per field, typed after Tab from the field before; the Y/N list
-  // takes no text and is passed by Tab.
+  // takes no text and is passed by Tab; the genre lookup is chosen by key.
   std::size_t ran =
       runScreen(book, {[&] { EXPECT_EQ(wxWindow::FindFocus(), book.control("TITLE")) << "the title has the focus"; },
                        [&] { p.click(book.control("TITLE")); }, [&] { p.type("the hobbit"); },
@@ -169,7 +200,8 @@ TEST(ScreensUi, TypingThroughTheBookScreenInTabOrder) {
                        [&] { p.key(WXK_TAB), p.type("31x0"); },
                        [&] { p.key(WXK_TAB), p.key(WXK_TAB), p.type("WWW.Tolkien.COM"); },
                        [&] { p.key(WXK_TAB), p.type("allen & unwin"); }, [&] { p.key(WXK_TAB), p.type("1937-09-21"); },
-                       [&] { p.key(WXK_TAB), p.type("12.505"); }, [&] { p.key(WXK_TAB), p.type("Fantasy"); },
+                       // The genre is a choice from its list: the arrow key picks the first genre.
+                       [&] { p.key(WXK_TAB), p.type("12.505"); }, [&] { p.key(WXK_TAB), p.key(WXK_DOWN); },
                        [&] { EXPECT_EQ(c.tables.bookdat().state(), storage::DatasetState::Insert); },
                        // Close posts what is being typed.
                        [&] { p.click(book.closeButton()); }});
@@ -220,7 +252,7 @@ TEST(ScreensUi, NavigatorAndMenuKeepTheDeletedLabelRight) {
                            EXPECT_TRUE(screen.deletedLabel()->shown());
                            // "&Pack" with the mouse: the first item of the bar. No Escape
                            // after it: the bar must not stay open and swallow the next click.
-                           wxRect bar = screen.GetMenuBar()->GetScreenRect();
+                           wxRect bar = screen.commandBar()->GetScreenRect();
                            p.clickAt(bar.x + 30, bar.y + bar.height / 2);
                          },
                          [&] {
@@ -461,6 +493,228 @@ TEST(ScreensUi, PictureImportStoresAnyBytesAndShowsOnlyPictures) {
   b << want.rdbuf();
   EXPECT_EQ(a.str(), b.str()) << "the JPEG replaced the text bytes whole";
   EXPECT_TRUE(c.e.trapped.empty());
+}
+
+// The command titles run only when chosen. F10, the arrow keys and the pointer
+// crossing the bar leave the marked record alone; a click on Recall unmarks it.
+TEST(ScreensUi, CrossingTheCommandBarRunsNothing) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  for (const char* g : {"FANTASY", "HISTORY"}) c.add(c.tables.fgenredat(), {{"GENRE", g}});
+  auto& table = c.tables.fgenredat();
+  table.first();
+  table.remove();
+  ListScreen screen(nullptr, RecordScreenKind::FilmGenre, c.tables, c.services);
+  auto* bar = dynamic_cast<controls::CommandBar*>(screen.commandBar());
+  ASSERT_NE(bar, nullptr);
+  Person p;
+  auto titleCentre = [&](int title) {
+    wxRect r = bar->titleRect(title);
+    return bar->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+  };
+  std::size_t ran = runScreen(screen, {[&] { p.key(WXK_F10); }, [&] { p.key(WXK_RIGHT), p.key(WXK_RIGHT); },
+                                       [&] { p.key(WXK_RETURN), p.key(WXK_ESCAPE); },
+                                       [&] {
+                                         // The pointer travels over every title and off the bar.
+                                         wxUIActionSimulator sim;
+                                         for (int t = 0; t < bar->titleCount(); ++t) {
+                                           wxPoint at = titleCentre(t);
+                                           sim.MouseMove(at.x, at.y);
+                                           Person::settle();
+                                         }
+                                         wxPoint below = titleCentre(0) + wxPoint(0, 60);
+                                         sim.MouseMove(below.x, below.y);
+                                       },
+                                       [&] {
+                                         EXPECT_EQ(table.recordCount(), 2) << "nothing was packed";
+                                         EXPECT_TRUE(table.deleted()) << "nothing was recalled";
+                                         EXPECT_EQ(Person::topBox(), nullptr) << "no search box";
+                                         wxPoint at = titleCentre(1);  // "&Recall"
+                                         p.clickAt(at.x, at.y);
+                                       },
+                                       [&] {
+                                         EXPECT_FALSE(table.deleted()) << "a click on Recall runs it";
+                                         p.click(screen.closeButton());
+                                       }});
+  EXPECT_EQ(ran, 6u);
+  EXPECT_TRUE(c.e.trapped.empty());
+}
+
+// A genre added on its list screen is in the book screen's lookup the moment
+// that screen opens (both screens made beforehand, as at start-up), and the
+// lookup stores only what its list offers.
+TEST(ScreensUi, ALookupShowsItsTableAsItIsNow) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  c.add(c.tables.bookdat(), {{"TITLE", "THE ODYSSEY"}});
+  EntryScreen book(nullptr, RecordScreenKind::Book, c.tables, c.services);
+  ListScreen genres(nullptr, RecordScreenKind::BookGenre, c.tables, c.services);
+  Person p;
+  enum { Insert = 4 };
+  std::size_t ran = runScreen(genres, {[&] { p.click(genres.navigator()->GetChildren()[Insert]); },
+                                       [&] { p.type("Poetry"); }, [&] { p.click(genres.closeButton()); }});
+  EXPECT_EQ(ran, 3u);
+  auto* lookup = dynamic_cast<wxComboBox*>(book.control("GENRE"));
+  ASSERT_NE(lookup, nullptr);
+  wxArrayString seen;
+  ran = runScreen(
+      book, {[&] {
+               seen = lookup->GetStrings();
+               p.click(lookup);
+             },
+             [&] { p.key(WXK_ESCAPE); },
+             // Letters are no value: the edit offers the list only.
+             [&] { p.type("Westerns"); },
+             [&] { EXPECT_EQ(c.tables.bookdat().state(), storage::DatasetState::Browse) << "typing changed nothing"; },
+             [&] { p.key(WXK_DOWN); }, [&] { p.click(book.closeButton()); }});
+  EXPECT_EQ(ran, 6u);
+  ASSERT_EQ(seen.size(), 2u) << "the empty choice and the genre just added";
+  EXPECT_EQ(seen[1], "Poetry");
+  c.tables.close();
+  EXPECT_EQ(columns(c.folder(), "book.dbf", {"TITLE", "GENRE"}), "THE ODYSSEY,Poetry\n");
+  EXPECT_TRUE(c.e.trapped.empty());
+}
+
+// Browsing for the cover: the file dialog takes the focus from the name edit
+// while it is up; the chosen name then stands in the edit and Tab imports it,
+// exactly as a typed one.
+TEST(ScreensUi, ABrowsedCoverIsImportedLikeATypedOne) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  c.add(c.tables.bookdat(), {{"TITLE", "DUNE"}});
+  EntryScreen book(nullptr, RecordScreenKind::Book, c.tables, c.services);
+  book.fileNameEdit()->setChooser([](wxWindow* parent, const wxString&) -> std::optional<wxString> {
+    // A window of its own, modal, as the system's file dialog is.
+    wxDialog dialog(parent, wxID_ANY, "Open");
+    auto* edit = new wxTextCtrl(&dialog, wxID_ANY);
+    edit->SetFocus();
+    wxTimer close;
+    close.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { dialog.EndModal(wxID_OK); });
+    close.StartOnce(700);
+    dialog.ShowModal();
+    return wxString(SHELVIX_SAMPLE_JPEG);
+  });
+  Person p;
+  bool shownWhileBrowsing = false;
+  std::size_t ran =
+      runScreen(book, {[&] { p.click(book.importButton()); }, [&] { p.click(book.fileNameEdit()->browseButton()); },
+                       [&] { shownWhileBrowsing = book.fileNameEdit()->IsShown(); }, [] {}, [] {},
+                       [&] {
+                         EXPECT_TRUE(book.fileNameEdit()->IsShown()) << "the edit waits for Tab";
+                         EXPECT_EQ(book.fileNameEdit()->text()->GetValue(), SHELVIX_SAMPLE_JPEG);
+                         EXPECT_EQ(wxWindow::FindFocus(), book.fileNameEdit()->text());
+                         p.key(WXK_TAB);
+                       },
+                       [&] {
+                         EXPECT_FALSE(book.fileNameEdit()->IsShown());
+                         EXPECT_TRUE(book.picture()->hasPicture());
+                         p.click(book.closeButton());
+                       }});
+  EXPECT_EQ(ran, 7u);
+  EXPECT_TRUE(shownWhileBrowsing) << "the dialog taking the focus is not leaving the edit";
+  c.tables.close();
+  std::string out = c.dir.path("out.bin");
+  tool(c.folder(), "memo-get book.dbf 1 pic '" + out + "'");
+  std::ifstream got(out, std::ios::binary), want(SHELVIX_SAMPLE_JPEG, std::ios::binary);
+  std::stringstream a, b;
+  a << got.rdbuf();
+  b << want.rdbuf();
+  EXPECT_EQ(a.str(), b.str());
+  EXPECT_TRUE(c.e.trapped.empty());
+}
+
+// Alt+Down drops the calendar from the date edit, Enter takes the date shown,
+// and the keyboard is back in the date edit: Tab and typing go on from there.
+TEST(ScreensUi, TheCalendarByKeyAndTypingOn) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  c.add(c.tables.bookdat(), {{"TITLE", "DUNE"}, {"FIRST_ED", "1965-08-01"}});
+  EntryScreen book(nullptr, RecordScreenKind::Book, c.tables, c.services);
+  auto* date = dynamic_cast<controls::DbDateEdit*>(book.control("FIRST_ED"));
+  ASSERT_NE(date, nullptr);
+  Person p;
+  wxString calendarTitle, secondTitle;
+  std::size_t ran = runScreen(book, {[&] { p.click(date->text()); }, [&] { p.key(WXK_DOWN, wxMOD_ALT); },
+                                     [&] {
+                                       if (auto* box = Person::topBox()) calendarTitle = box->GetTitle();
+                                       p.key(WXK_RIGHT);  // the next day
+                                     },
+                                     [&] { p.key(WXK_RETURN); },
+                                     [&] {
+                                       EXPECT_EQ(Person::topBox(), nullptr) << "Enter closed the calendar";
+                                       EXPECT_EQ(wxWindow::FindFocus(), date->text());
+                                       p.key(WXK_TAB), p.type("9.95");
+                                     },
+                                     [&] { p.click(date->text()); }, [&] { p.key(WXK_F4); },
+                                     [&] {
+                                       if (auto* box = Person::topBox()) secondTitle = box->GetTitle();
+                                       p.key(WXK_ESCAPE);
+                                     },
+                                     [&] { p.click(book.closeButton()); }});
+  EXPECT_EQ(ran, 9u);
+  EXPECT_EQ(calendarTitle, "Calendar");
+  EXPECT_EQ(secondTitle, "Calendar") << "F4 opens it too";
+  EXPECT_NE(date->text()->GetToolTipText().Find("Alt+Down"), wxNOT_FOUND);
+  c.tables.close();
+  EXPECT_EQ(columns(c.folder(), "book.dbf", {"TITLE", "FIRST_ED", "PRICE"}), "DUNE,1965-08-02,9.95\n");
+  EXPECT_TRUE(c.e.trapped.empty());
+}
+
+// A message box is as wide as its caption: "Found " and a 30-character title
+// must not be cut by the caption bar.
+TEST(ScreensUi, AMessageBoxFitsItsCaption) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  ListScreen screen(nullptr, RecordScreenKind::BookGenre, c.tables, c.services);
+  const wxString caption = "Found THE LION, THE WITCH AND THE WARDROBE";
+  int boxWidth = 0, captionWidth = 0;
+  Person p;
+  std::size_t ran = runScreen(
+      screen,
+      {[&] { controls::messageBox(&screen, std::string(caption.utf8_str()), "?", "Keep Searching?", " Yes No"); },
+       [&] {
+         wxDialog* box = Person::topBox();
+         ASSERT_NE(box, nullptr);
+         boxWidth = box->GetSize().x;
+         captionWidth = box->GetTextExtent(caption).x;
+         p.click(Person::buttonOf(box, "No"));
+       },
+       [&] { p.click(screen.closeButton()); }});
+  EXPECT_EQ(ran, 3u);
+  EXPECT_GT(boxWidth, captionWidth + 100) << "room for the caption beside the caption bar's buttons";
+}
+
+// The resizable screens cannot be made so small that the navigator or the
+// close button is cut off.
+TEST(ScreensUi, ResizableScreensKeepTheirControlsInSight) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  for (RecordScreenKind kind : {RecordScreenKind::BookGenre, RecordScreenKind::FilmGenre, RecordScreenKind::Rating}) {
+    ListScreen screen(nullptr, kind, c.tables, c.services);
+    screen.SetSize(120, 90);
+    screen.Layout();
+    const wxSize client = screen.GetClientSize();
+    const wxPoint close = screen.closeButton()->GetPosition() + screen.body()->GetPosition();
+    EXPECT_GE(client.x, screen.navigator()->GetBestSize().x) << static_cast<int>(kind);
+    EXPECT_LE(close.y + screen.closeButton()->GetSize().y, client.y) << static_cast<int>(kind);
+  }
+}
+
+// The report name screen: after Insert the name edit has the keyboard.
+TEST(ScreensUi, AfterInsertTheCompanyNameIsTyped) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  CompanyScreen screen(nullptr, c.tables);
+  Person p;
+  std::size_t ran = runScreen(screen, {[&] { p.click(screen.navigator()->GetChildren()[0]); },  // Insert
+                                       [&] {
+                                         EXPECT_EQ(wxWindow::FindFocus(), screen.nameEdit());
+                                         p.type("Quillmoor Press");
+                                       },
+                                       [&] { screen.close(); }});
+  EXPECT_EQ(ran, 3u);
+  c.tables.close();
+  EXPECT_EQ(columns(c.folder(), "company.dbf", {"NAME"}), "Quillmoor Press\n");
 }
 
 }  // namespace
