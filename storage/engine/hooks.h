@@ -9,6 +9,17 @@
 
 namespace shelvix::storage {
 
+// A file that is rebuilt whole (Pack, an index build) is written under this
+// name beside the live one and renamed over it only when it is complete.
+inline std::string rebuiltName(const std::string& live) {
+  return live + ".$new";
+}
+// Where Pack moves a live file while the rebuilt one takes its name, so that
+// the swap can be undone until every file is in place.
+inline std::string asideName(const std::string& live) {
+  return live + ".$old";
+}
+
 // Memo file of one open table. The record buffer it sees is the work area's.
 class MemoHooks {
  public:
@@ -19,8 +30,21 @@ class MemoHooks {
   // The work area moved to another record, or a write ended (stored or not):
   // contents pending for the record in the buffer belong to no record now.
   virtual void discardPending() {}
-  // The records have just been packed: drop memos no record refers to.
-  virtual void pack() {}
+  // Pack builds a new memo file beside the live one, holding only the memos
+  // the kept records name. beginPack creates it and returns its name (empty:
+  // nothing to build); packRecord copies the memos of one kept record (its
+  // bytes as in the table file) and puts their new block numbers into it;
+  // finishPack completes the file and closes it; abandonPack removes it.
+  // Each throws EngineFailure; the live file is never touched by them.
+  virtual std::string beginPack() { return {}; }
+  virtual void packRecord(char* record, std::int32_t recNo) { (void)record, (void)recNo; }
+  virtual void finishPack() {}
+  virtual void abandonPack() noexcept {}
+  // Pack puts the new files in place of the live ones under closed handles:
+  // detach closes the live file, attach opens the file of that name again
+  // (the new one after a swap, the old one after a swap that was undone).
+  virtual void detachFile() {}
+  virtual void attachFile() {}
   virtual void close() {}
 };
 
@@ -58,8 +82,14 @@ class IndexHooks {
   virtual void afterReplace(std::int32_t recNo) { (void)recNo; }
   // GO positioned the work area on `recNo` outside tag order.
   virtual void sync(std::int32_t recNo) { (void)recNo; }
-  // Pack changed every record number.
-  virtual void rebuild() {}
+  // Pack: builds every tag anew from the packed records (the work area's file
+  // and count are the new table's while it runs) into a file beside the live
+  // one and returns that file's name (empty: nothing to build). The live file
+  // stays as it is; throws EngineFailure, leaving no new file behind.
+  virtual std::string buildPacked() { return {}; }
+  // As MemoHooks::detachFile and attachFile, for the index file.
+  virtual void detachFile() {}
+  virtual void attachFile() {}
   virtual void close() {}
 };
 

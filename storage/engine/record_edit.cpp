@@ -141,34 +141,184 @@ bool Engine::reopenTable(bool exclusive) {
   return reopen(*wa, exclusive);
 }
 
-bool Engine::packRecords(WorkArea& wa) {
+namespace {
+// The files Pack rebuilt, each to take a live file's place.
+struct PackSwap {
+  std::string live;
+  std::string fresh;
+};
+}  // namespace
+
+void Engine::packInto(WorkArea& wa, const std::string& fresh, PackResult& result) {
+  const std::string failed = "Error packing " + wa.fileName + " [Pack]";
+  std::unique_ptr<platform::File> out;
+  if (int code = platform::File::create(fresh, out, faults_)) raise(code, failed);
   const std::size_t len = wa.header.recordLength;
-  std::vector<char> rec(len);
-  std::int32_t write = 0, kept = 0;
-  for (std::int32_t r = 1; r <= wa.recCount; ++r) {
-    std::size_t got = 0;
-    if (int code = wa.file->readAt(wa.recordOffset(r), rec.data(), len, got))
-      raise(code, "Error packing " + wa.fileName);
-    if (got < len) raise(213, "Error packing " + wa.fileName);
-    if (rec[0] == '*') {
-      if (write == 0) write = r;
-      continue;
+  std::vector<char> header(wa.header.headerLength);
+  std::size_t got = 0;
+  if (int code = wa.file->readAt(0, header.data(), header.size(), got)) raise(code, failed);
+  if (got < header.size()) raise(213, failed);
+
+  const bool memo = wa.header.hasMemo();
+  const auto perBlock = static_cast<std::int32_t>(std::max<std::size_t>(1, 65536 / len));
+  std::vector<char> in(static_cast<std::size_t>(perBlock) * len), kept;
+  kept.reserve(in.size());
+  std::int32_t count = 0;
+  std::uint64_t at = wa.header.headerLength;
+  for (std::int32_t r = 1; r <= wa.recCount;) {
+    const std::int32_t n = std::min(perBlock, wa.recCount - r + 1);
+    const std::size_t want = static_cast<std::size_t>(n) * len;
+    if (int code = wa.file->readAt(wa.recordOffset(r), in.data(), want, got)) raise(code, failed);
+    if (got < want) raise(213, failed);
+    kept.clear();
+    for (std::int32_t k = 0; k < n; ++k, ++r) {
+      char* rec = in.data() + static_cast<std::size_t>(k) * len;
+      if (rec[0] == '*') continue;
+      if (memo) wa.memo->packRecord(rec, r);
+      kept.insert(kept.end(), rec, rec + len);
+      ++count;
     }
-    ++kept;
-    if (write > 0) {
-      if (int code = wa.file->writeAt(wa.recordOffset(write), rec.data(), len))
-        raise(code, "Error packing " + wa.fileName);
-      ++write;
+    if (!kept.empty()) {
+      if (int code = out->writeAt(at, kept.data(), kept.size())) raise(code, failed);
+      at += kept.size();
     }
   }
   const std::uint8_t eofMark = 0x1A;
-  std::uint64_t end = wa.recordOffset(kept + 1);
-  if (int code = wa.file->truncate(end)) raise(code, "Error packing " + wa.fileName);
-  if (int code = wa.file->writeAt(end, &eofMark, 1)) raise(code, "Error packing " + wa.fileName);
-  wa.recCount = kept;
-  wa.state = TableState::Appended;
-  rewriteHeader(wa);
-  return true;
+  if (int code = out->writeAt(at, &eofMark, 1)) raise(code, failed);
+  // The header as the file holds it (bytes other programs own included), with
+  // today's date and the new count.
+  TableHeader stamped = wa.header;
+  if (stamped.kind != HeaderKind::DBase2) std::copy_n(header.begin() + 16, 12, stamped.prolog.begin() + 16);
+  const platform::Date d = platform::today();
+  stamped.stamp(d.year, d.month, d.day, static_cast<std::uint32_t>(count));
+  std::copy_n(stamped.prolog.begin(), stamped.prologSize(), header.begin());
+  if (int code = out->writeAt(0, header.data(), header.size())) raise(code, failed);
+  if (int code = out->flush()) raise(code, failed);
+  result.header = std::move(stamped);
+  result.count = count;
+  result.file = std::move(out);
+}
+
+void Engine::packFiles(WorkArea& wa) {
+  std::vector<PackSwap> swaps{{wa.fileName, rebuiltName(wa.fileName)}};
+  bool memoStarted = false;
+  // Until the swap, a failure removes whatever was built; the live files and
+  // the work area's handles on them were never touched.
+  struct Abandon {
+    Engine& e;
+    WorkArea& wa;
+    std::vector<PackSwap>& swaps;
+    bool& memoStarted;
+    bool active = true;
+    ~Abandon() {
+      if (!active) return;
+      if (memoStarted) wa.memo->abandonPack();
+      for (const PackSwap& s : swaps)
+        if (platform::fileExists(s.fresh)) platform::removeFile(s.fresh, e.faults_);
+    }
+  } abandon{*this, wa, swaps, memoStarted};
+
+  if (wa.header.hasMemo()) {
+    const std::string memoFresh = wa.memo->beginPack();
+    memoStarted = !memoFresh.empty();
+    if (memoStarted) swaps.push_back({memoFresh.substr(0, memoFresh.size() - rebuiltName("").size()), memoFresh});
+  }
+  PackResult packed;
+  packInto(wa, swaps.front().fresh, packed);
+  if (memoStarted) wa.memo->finishPack();
+  memoStarted = false;
+  if (wa.index->active()) {
+    // The tags are built from the new table: the work area reads it for as long.
+    std::swap(wa.file, packed.file);
+    const std::int32_t liveCount = wa.recCount;
+    wa.recCount = packed.count;
+    std::string indexFresh;
+    try {
+      indexFresh = wa.index->buildPacked();
+    } catch (...) {
+      std::swap(wa.file, packed.file);
+      wa.recCount = liveCount;
+      throw;
+    }
+    std::swap(wa.file, packed.file);
+    wa.recCount = liveCount;
+    if (!indexFresh.empty())
+      swaps.push_back({indexFresh.substr(0, indexFresh.size() - rebuiltName("").size()), indexFresh});
+  }
+  packed.file.reset();
+  abandon.active = false;
+
+  // Every file is complete: they take the live ones' places, each live file
+  // stepping aside first so that a rename that fails can be undone and leave
+  // all three as they were. Open files can be neither renamed nor replaced.
+  wa.memo->detachFile();
+  wa.index->detachFile();
+  wa.file.reset();
+  int failure = 0;
+  std::string failedName;
+  std::size_t done = 0;
+  bool halfDone = false;
+  for (; done < swaps.size(); ++done) {
+    const PackSwap& s = swaps[done];
+    if (int code = platform::renameFile(s.live, asideName(s.live), faults_)) {
+      failure = code, failedName = s.live;
+      break;
+    }
+    if (int code = platform::renameFile(s.fresh, s.live, faults_)) {
+      failure = code, failedName = s.live, halfDone = true;
+      break;
+    }
+  }
+  if (failure) {
+    if (halfDone) platform::renameFile(asideName(swaps[done].live), swaps[done].live, faults_);
+    for (std::size_t i = done; i-- > 0;) platform::renameFile(asideName(swaps[i].live), swaps[i].live, faults_);
+    for (const PackSwap& s : swaps)
+      if (platform::fileExists(s.fresh)) platform::removeFile(s.fresh, faults_);
+  } else {
+    // The old files have served their purpose; one that cannot be removed is
+    // only a leftover.
+    for (const PackSwap& s : swaps) platform::removeFile(asideName(s.live), faults_);
+    wa.header = packed.header;
+    wa.recCount = packed.count;
+    wa.state = TableState::Open;
+  }
+  attachFiles(wa);
+  if (failure) raise(failure, "Cannot replace " + failedName + " [Pack]");
+}
+
+void Engine::attachFiles(WorkArea& wa) {
+  // Pack holds the table exclusively until it has finished.
+  const platform::Access access = wa.readOnly ? platform::Access::ReadOnly : platform::Access::ReadWrite;
+  if (int code = platform::File::open(wa.fileName, access, platform::ShareMode::Exclusive, wa.file, faults_)) {
+    // The files are in place, but the table cannot be reached: it is closed
+    // rather than left without a file.
+    wa.memo->close();
+    wa.index->close();
+    wa.memo = std::make_unique<MemoHooks>();
+    wa.index = std::make_unique<IndexHooks>();
+    wa.open = false;
+    wa.state = TableState::Closed;
+    raise(code, "Failure to open " + wa.fileName + " [Pack]");
+  }
+  if (!wa.file->enableMappedReads() && settings_.exclusiveReadCacheBytes > 0)
+    wa.file->enableReadCache(settings_.exclusiveReadCacheBytes);
+  std::optional<EngineFailure> failure;
+  try {
+    wa.memo->attachFile();
+  } catch (const EngineFailure& f) {
+    // Memo routines then say that there is no memo file, never reach a closed one.
+    wa.memo = std::make_unique<MemoHooks>();
+    failure = f;
+  }
+  try {
+    wa.index->attachFile();
+  } catch (const EngineFailure& f) {
+    // Positioning goes on in record order; the index file itself is in step.
+    wa.index->close();
+    wa.index = std::make_unique<IndexHooks>();
+    if (!failure) failure = f;
+  }
+  if (failure) throw *failure;
 }
 
 bool Engine::pack() {
@@ -176,6 +326,7 @@ bool Engine::pack() {
     WorkArea& wa = requireOpen("Pack");
     refreshCount(wa);
     if (wa.recCount == 0) return true;
+    if (wa.readOnly) raise(5, "File:  " + wa.fileName + " [Pack]");
     bool reopened = false;
     if (!wa.exclusive) {
       releaseLocks(wa);
@@ -191,7 +342,7 @@ bool Engine::pack() {
       WorkArea& wa;
       bool active;
       ~Restore() {
-        if (active) e.reopen(wa, false);
+        if (active && wa.open) e.reopen(wa, false);
       }
     } restore{*this, wa, false};
     if (settings_.confirmPack && callbacks_.confirm && !callbacks_.confirm("PACK " + wa.fileName)) {
@@ -199,7 +350,8 @@ bool Engine::pack() {
       return false;
     }
     restore.active = reopened;
-    packRecords(wa);
+    wa.memo->discardPending();
+    packFiles(wa);
     if (wa.recCount > 0) {
       readRecord(wa, 1, "  [GetDbfRecord]");
       wa.recNo = 1;
@@ -209,28 +361,6 @@ bool Engine::pack() {
       wa.recNo = 0;
       wa.eof = wa.bof = true;
     }
-    // The records are renumbered now: the index must follow them even when the
-    // memo file could not be packed (its records then keep the old memo file).
-    std::optional<EngineFailure> memoFailure;
-    if (wa.header.hasMemo()) {
-      try {
-        wa.memo->pack();
-      } catch (const EngineFailure& f) {
-        memoFailure = f;
-      }
-    }
-    if (wa.index->active()) {
-      try {
-        wa.index->rebuild();
-      } catch (const EngineFailure&) {
-        // The records are packed; an index that could not follow them names
-        // records by their old numbers. The table goes on without it.
-        wa.index->close();
-        wa.index = std::make_unique<IndexHooks>();
-        throw;
-      }
-    }
-    if (memoFailure) throw *memoFailure;
     if (reopened) {
       restore.active = false;
       if (!reopen(wa, false)) raise(lastError_.code, "Cannot re-open database sharable. " + wa.fileName + " [Pack]");

@@ -267,52 +267,55 @@ bool WorkAreaIndex::syncTo(std::int32_t recNo, bool strict) {
   }
 }
 
-void WorkAreaIndex::rebuild() {
+std::string WorkAreaIndex::buildPacked() {
   std::vector<TagSpec> specs;
   for (Tag& t : tags_) {
     const TagDefinition& d = t.tree->definition();
     specs.push_back({d.name, d.keyExpression, d.forCondition, d.descending, d.unique});
   }
-  const std::string path = file_->path();
-  // The new trees go into a file of their own and take the old one's place only
-  // when complete: a build that fails (a key naming an alias that has gone, no
-  // room on the disk) leaves this object's tags on the open file, never on
-  // freed nodes. The old file names the records as they were before Pack
-  // renumbered them, so it goes either way: after a failure the caller detaches
-  // the index, and the next open builds it again.
-  const std::string fresh = path + ".new";
+  const std::string fresh = rebuiltName(file_->path());
   std::vector<Tag> built;
   try {
     buildIndexFile(engine_, area(), fresh, specs, built, {});
   } catch (...) {
-    platform::removeFile(fresh);
-    discardFile(path);
+    if (platform::fileExists(fresh)) platform::removeFile(fresh, engine_.faultPlan());
     throw;
   }
-  discardFile(path);
-  if (int code = platform::renameFile(fresh, path)) {
-    platform::removeFile(fresh);
-    throw EngineFailure{code, "Cannot rename " + fresh + " to " + path + " [Pack]"};
+  return fresh;
+}
+
+void WorkAreaIndex::detachFile() {
+  // From here on no tag may be used until attachFile gives them their trees.
+  if (!file_) return;
+  try {
+    file_->flush();
+  } catch (const IndexFailure&) {
+    // The file is either replaced or was flushed by the last change.
   }
+  detachedPath_ = file_->path();
+  for (Tag& t : tags_) t.tree = nullptr;
+  file_.reset();
+  cursorRec_ = 0;
+}
+
+void WorkAreaIndex::attachFile() {
+  if (file_ || detachedPath_.empty()) return;
   try {
     // Pack holds a shared table exclusively while it runs, but the table goes
     // back to shared afterwards: the index keeps the mode it was opened with (a
     // shared one is the one with a semaphore), or other programs could no longer
     // open it.
-    file_ = MdxFile::open(path, semaphore_ ? platform::ShareMode::DenyNone : platform::ShareMode::Exclusive);
+    file_ = MdxFile::open(detachedPath_, semaphore_ ? platform::ShareMode::DenyNone : platform::ShareMode::Exclusive,
+                          engine_.faultPlan());
   } catch (const IndexFailure& f) {
     fail(f);
   }
-  tags_ = std::move(built);
+  file_->setWorkArea(workArea_);
+  if (file_->tagCount() != static_cast<int>(tags_.size()))
+    throw EngineFailure{222, "Invalid dBASE key expression or corrupted index file " + detachedPath_};
   for (std::size_t i = 0; i < tags_.size(); ++i) tags_[i].tree = &file_->tag(static_cast<int>(i));
+  detachedPath_.clear();
   cursorRec_ = 0;
-}
-
-void WorkAreaIndex::discardFile(const std::string& path) {
-  // From here on no tag may be used: the caller installs new ones or detaches.
-  for (Tag& t : tags_) t.tree = nullptr;
-  file_.reset();
-  platform::removeFile(path);
 }
 
 void WorkAreaIndex::close() {

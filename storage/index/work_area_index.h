@@ -68,7 +68,9 @@ class WorkAreaIndex : public IndexHooks {
   void beforeReplace(std::int32_t recNo, const std::string& stored) override;
   void afterReplace(std::int32_t recNo) override;
   void sync(std::int32_t recNo) override;
-  void rebuild() override;
+  std::string buildPacked() override;
+  void detachFile() override;
+  void attachFile() override;
   void close() override;
 
  private:
@@ -84,8 +86,6 @@ class WorkAreaIndex : public IndexHooks {
   // entry fails with error 212 when `strict`, else returns false.
   bool syncTo(std::int32_t recNo, bool strict);
   void rereadRecord(std::int32_t recNo);
-  // Closes and deletes the index file at `path`; the tags name no tree after it.
-  void discardFile(const std::string& path);
   void begin(bool change);
   void end(bool change);
   template <class Body>
@@ -126,6 +126,7 @@ class WorkAreaIndex : public IndexHooks {
   std::int32_t cursorRec_ = 0;  // the record under the controlling tag's cursor
   std::vector<std::string> oldKeys_;
   std::vector<bool> oldBelongs_;
+  std::string detachedPath_;  // the file while Pack swaps files
 };
 
 }  // namespace shelvix::storage

@@ -49,21 +49,22 @@ class TableMemo : public MemoHooks {
   std::uint32_t copyFrom(TableMemo& source, std::int64_t block);
 
   void afterRecordWrite(std::int32_t recNo) override;
-  void pack() override;
+  std::string beginPack() override;
+  void packRecord(char* record, std::int32_t recNo) override;
+  void finishPack() override;
+  void abandonPack() noexcept override;
+  void detachFile() override;
+  void attachFile() override;
   void close() override;
 
  private:
+  // Writes a block number into a memo field's bytes (blanks for 0).
+  static void putBlock(char* field, std::size_t length, std::int64_t block);
   struct Staged {
     std::string bytes;
     std::int64_t oldBlock = 0;  // the memo the record had when the bytes were staged
     std::int32_t recNo = 0;     // the record that was current then, if it existed
   };
-  struct Move {
-    std::int32_t recNo;
-    int field;
-    std::uint32_t block;
-  };
-  std::vector<Move> packInto(MemoFile& target);
   std::vector<int> memoFields() const;
 
   Engine& engine_;
@@ -73,6 +74,14 @@ class TableMemo : public MemoHooks {
   platform::CodePage codePage_;
   BlobDescriptor blob_;
   std::map<int, Staged> staged_;
+  // Pack: the new file being filled, and the live file's length when it began.
+  std::unique_ptr<MemoFile> packTarget_;
+  std::uint64_t packSource_ = 0;
+  // The live file while Pack swaps files (detachFile until attachFile).
+  struct Detached {
+    std::string path;
+    MemoLayout layout = MemoLayout::DBase4;
+  } detached_;
 };
 
 // The engine's memo layer: creates and opens memo files beside their tables.

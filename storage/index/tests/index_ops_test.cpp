@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "storage/index/index_ops.h"
@@ -171,10 +172,11 @@ TEST_F(IndexedTable, AnAppendThatFailsInALaterTagStillCountsTheBlocksItAdded) {
   EXPECT_EQ(get32(32) * 512u, b.size()) << "page counter = file length in pages, with the other program's view";
 }
 
-// Pack rebuilds the index after renumbering the records. When that build fails
-// the pack reports it, and the table goes on without the index: no tag may
-// still point into the index as it was (AddressSanitizer watches the walk).
-TEST_F(IndexedTable, APackWhoseIndexCannotBeRebuiltLeavesTheTableUsable) {
+// Pack builds the new index from the packed records before any file takes
+// another's place. When that build fails, the pack reports it and changes
+// nothing: the table keeps its deleted record and its index, which still
+// follows it (AddressSanitizer watches that no tag walks freed nodes).
+TEST_F(IndexedTable, APackWhoseIndexCannotBeRebuiltChangesNothing) {
   struct Case {
     const char* name;
     std::string key;
@@ -189,7 +191,12 @@ TEST_F(IndexedTable, APackWhoseIndexCannotBeRebuiltLeavesTheTableUsable) {
          ASSERT_TRUE(e->closeDbf());
          ASSERT_TRUE(e->select(1));
        }},
-      {"the new index file cannot be created", "UPPER(name)", [&] { std::filesystem::create_directory(mdx + ".new"); }},
+      {"the new index file cannot be created", "UPPER(name)",
+       [&] { std::filesystem::create_directory(rebuiltName(mdx)); }},
+  };
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,20 +208,23 @@ TEST_F(IndexedTable, APackWhoseIndexCannotBeRebuiltLeavesTheTableUsable) {
     ASSERT_TRUE(setIndexTo(e.engine, "")) << e->lastError().context;
     ASSERT_TRUE(e->go(2));
     ASSERT_TRUE(e->deleteRec());
+    const std::vector<std::string> order = walk();
+    ASSERT_TRUE(e->flushDbf());
+    const std::string table = bytes(file), index = bytes(mdx);
     c.spoil();
     e->errorTrapOff();
     EXPECT_FALSE(e->pack());
     EXPECT_NE(e->dbfError(), 0);
     e->errorTrapOn();
-    EXPECT_FALSE(e->index()->active()) << "the index no longer follows the table";
-    EXPECT_FALSE(std::filesystem::exists(mdx)) << "an index naming the old record numbers is not left behind";
-    EXPECT_EQ(e->recCount(), 4);
-    EXPECT_EQ(walk(), (std::vector<std::string>{"Carol", "Bob", "Dave", "Eve"}));
-    // Appends go on without it.
-    add("Fay", 50, "19760101");
+    EXPECT_TRUE(e->index()->active()) << "the index still follows the table";
+    EXPECT_EQ(bytes(file), table);
+    EXPECT_EQ(bytes(mdx), index);
     EXPECT_EQ(e->recCount(), 5);
+    EXPECT_EQ(walk(), order);
+    EXPECT_FALSE(std::filesystem::exists(rebuiltName(file)));
+    EXPECT_FALSE(std::filesystem::exists(asideName(file)));
 
-    std::filesystem::remove(mdx + ".new");
+    std::filesystem::remove(rebuiltName(mdx));
     ASSERT_TRUE(e->select(2));
     e->closeDbf();
     ASSERT_TRUE(e->select(1));
