@@ -24,8 +24,12 @@ inline std::string asideName(const std::string& live) {
 class MemoHooks {
  public:
   virtual ~MemoHooks() = default;
-  // The record buffer has just been written as record `recNo` (Append, Replace):
-  // store whatever memo contents are pending for it.
+  // The record buffer is about to be written as record `recNo` (Append,
+  // Replace): the memo contents pending for it go into blocks of their own and
+  // their numbers into the buffer. The blocks the stored record names are not
+  // touched, so a write that fails after this leaves the record with its memos.
+  virtual void beforeRecordWrite(std::int32_t recNo) { (void)recNo; }
+  // The record and its keys are stored: the blocks it no longer names are freed.
   virtual void afterRecordWrite(std::int32_t recNo) { (void)recNo; }
   // The work area moved to another record, or a write ended (stored or not):
   // contents pending for the record in the buffer belong to no record now.

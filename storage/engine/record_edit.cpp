@@ -32,14 +32,40 @@ bool Engine::append() {
       raise(212, "Database \"" + wa.alias + "\" holds the most records a table can [APPEND]");
     if (wa.index->active()) wa.index->beforeAppend();
     std::int32_t r = wa.recCount + 1;
-    writeRecord(wa, r, " [Replace/Append/PutDbfRecord]");
+    // What lies at the end now (the end marker), to be put back should the
+    // record not be stored with its keys.
+    const std::uint64_t at = wa.recordOffset(r);
+    std::uint64_t size = 0;
+    std::vector<char> tail;
+    if (wa.file->size(size) == 0 && size > at && size - at <= wa.header.recordLength) {
+      tail.resize(static_cast<std::size_t>(size - at));
+      std::size_t got = 0;
+      if (wa.file->readAt(at, tail.data(), tail.size(), got) != 0 || got != tail.size()) tail.clear(), size = 0;
+    }
+    const std::vector<char> typed(wa.record);
+    const TableState state = wa.state;
+    bool written = false;
+    try {
+      wa.memo->beforeRecordWrite(r);
+      written = true;
+      writeRecord(wa, r, " [Replace/Append/PutDbfRecord]");
+      if (wa.index->active()) wa.index->afterAppend(r);
+    } catch (...) {
+      // Best effort, after a failure that is the one reported: the file ends
+      // where it did, and the buffer holds what was to be appended.
+      wa.record = typed;
+      wa.recCount = r - 1;
+      wa.state = state;
+      if (written && size != 0 && wa.file->truncate(size < at ? size : at) == 0 && !tail.empty())
+        wa.file->writeAt(at, tail.data(), tail.size());
+      throw;
+    }
     wa.recNo = r;
     if (settings_.flushOnEveryWrite) {
       rewriteHeader(wa);
       wa.state = TableState::Appended;  // the end marker is still owed at close
     }
     wa.memo->afterRecordWrite(r);
-    if (wa.index->active()) wa.index->afterAppend(r);
     wa.eof = wa.bof = false;
     return true;
   });
@@ -54,18 +80,40 @@ bool Engine::replace() {
     if (wa.recNo > wa.recCount) raise(212, who + " is at EOF." + " [REPLACE]");
     if (!wa.exclusive && !wa.fileLock && !isHeld(wa, wa.recNo))
       raise(1200, "Record #" + std::to_string(wa.recNo) + " in " + wa.alias + " [REPLACE]");
+    // The stored version: the index needs its keys, and it goes back into the
+    // file should the new one not be stored with its keys.
+    // Its bytes as the file holds them: text does not always survive the
+    // trip through ANSI and back.
+    const std::size_t len = wa.header.recordLength;
+    std::string raw(len, ' ');
+    std::size_t got = 0;
+    if (int code = wa.file->readCached(wa.recordOffset(wa.recNo), raw.data(), len, got))
+      raise(code, "File:  " + wa.fileName + "  [GetDbfRecord]");
+    if (got < len) raise(213, "File:  " + wa.fileName + "  [GetDbfRecord]");
     if (wa.index->active()) {
-      // The index needs the stored version's keys: read it, then put the new values back.
-      std::vector<char> fresh(wa.record);
-      readRecord(wa, wa.recNo, "  [GetDbfRecord]");
-      std::string stored(wa.record.begin(), wa.record.end());
-      wa.record.swap(fresh);
+      std::string stored = raw;
+      if (wa.oem) codePage().oemToAnsi(stored.data() + 1, len - 1);
       wa.index->beforeReplace(wa.recNo, stored);
     }
-    writeRecord(wa, wa.recNo, " [Replace/Append/PutDbfRecord]");
+    const std::vector<char> typed(wa.record);
+    const TableState state = wa.state;
+    bool written = false;
+    try {
+      wa.memo->beforeRecordWrite(wa.recNo);
+      written = true;
+      writeRecord(wa, wa.recNo, " [Replace/Append/PutDbfRecord]");
+      if (wa.index->active()) wa.index->afterReplace(wa.recNo);
+    } catch (...) {
+      // Best effort, after a failure that is the one reported: the stored
+      // version goes back (it still names its own memos), and the buffer
+      // holds the values that could not be stored.
+      if (written) wa.file->writeAt(wa.recordOffset(wa.recNo), raw.data(), len);
+      wa.record = typed;
+      wa.state = state;
+      throw;
+    }
     if (settings_.flushOnEveryWrite) wa.file->flush();
     wa.memo->afterRecordWrite(wa.recNo);
-    if (wa.index->active()) wa.index->afterReplace(wa.recNo);
     return true;
   });
 }

@@ -206,6 +206,10 @@ class MdxFile {
   // header and each tag's root again (cursors must be placed anew). Throws
   // IndexFailure.
   void reload();
+  // After a change that failed part way and a reload: the header's page
+  // counter names the file's whole length again, blocks the change added
+  // included (written at the next flush).
+  void countEveryPage() { setPageCounter(endPage_); }
 
   // The work area the file is open in, for messages (0 when none).
   void setWorkArea(int number) { workArea_ = number; }

@@ -130,35 +130,64 @@ std::int32_t WorkAreaIndex::prior(std::int32_t recNo) {
 }
 
 template <class Body>
-void WorkAreaIndex::updateTags(Body&& body) {
+void WorkAreaIndex::updateTags(std::int32_t recNo, Body&& body) {
   // The tags change first and the file header (its page counter) is written once
-  // after all of them. However the change ends, blocks it already added at the
-  // end of the file are counted before the semaphore goes: other programs put
-  // their new blocks at the page the header names.
-  auto flushQuietly = [&] {
-    try {
-      file_->flush();
-    } catch (const IndexFailure&) {
-      // The change's own failure is the one reported.
+  // after all of them. A change that fails part way is taken back in every tag
+  // it reached, from the file as it is on the disk, so that the record's
+  // failed write leaves the index as it found it. However the change ends,
+  // blocks it already added at the end of the file are counted before the
+  // semaphore goes: other programs put their new blocks at the page the header
+  // names.
+  std::vector<TagChange> done;
+  auto takeBack = [&] {
+    // Each step on its own: a tag that cannot be read (the one that failed)
+    // does not keep the others from being put right. What cannot be taken
+    // back leaves a tag out of step with the record: check finds it and
+    // reindex mends it. The change's own failure is the one reported.
+    auto quietly = [](auto&& step) {
+      try {
+        step();
+      } catch (const IndexFailure&) {
+      } catch (const EngineFailure&) {
+      }
+    };
+    quietly([&] {
+      file_->reload();
+      file_->countEveryPage();
+    });
+    for (auto c = done.rbegin(); c != done.rend(); ++c) {
+      quietly([&] {
+        MdxTag& tree = *tags_[c->tag].tree;
+        if (c->inserted)
+          tree.remove(c->key, recNo);
+        else if (!tree.seekEntry(c->key, recNo))
+          tree.insert(c->key, recNo);
+      });
     }
+    quietly([&] { file_->flush(); });
+    cursorRec_ = 0;
   };
   try {
-    body();
+    body(done);
     file_->flush();
   } catch (const IndexFailure& f) {
-    flushQuietly();
+    takeBack();
     throw EngineFailure{254, "Index file corrupted. " + f.context + " [AppendNewKey]"};
   } catch (...) {
-    flushQuietly();
+    takeBack();
     throw;
   }
 }
 
 void WorkAreaIndex::afterAppend(std::int32_t recNo) {
   changing([&] {
-    updateTags([&] {
-      for (Tag& t : tags_)
-        if (belongs(t)) t.tree->insert(keyOf(t), recNo);
+    updateTags(recNo, [&](std::vector<TagChange>& done) {
+      for (std::size_t i = 0; i < tags_.size(); ++i) {
+        Tag& t = tags_[i];
+        if (!belongs(t)) continue;
+        done.push_back({i, true, keyOf(t)});
+        t.tree->insert(done.back().key, recNo);
+      }
     });
   });
   cursorRec_ = 0;
@@ -185,14 +214,20 @@ void WorkAreaIndex::afterReplace(std::int32_t recNo) {
 }
 
 void WorkAreaIndex::replaceKeys(std::int32_t recNo) {
-  updateTags([&] {
+  updateTags(recNo, [&](std::vector<TagChange>& done) {
     for (std::size_t i = 0; i < tags_.size() && i < oldKeys_.size(); ++i) {
       Tag& t = tags_[i];
       const std::string key = keyOf(t);
       const bool in = belongs(t);
       if (in == oldBelongs_[i] && key == oldKeys_[i]) continue;  // unchanged: the tag stays as it is
-      if (oldBelongs_[i]) t.tree->remove(oldKeys_[i], recNo);
-      if (in) t.tree->insert(key, recNo);
+      if (oldBelongs_[i]) {
+        done.push_back({i, false, oldKeys_[i]});
+        t.tree->remove(oldKeys_[i], recNo);
+      }
+      if (in) {
+        done.push_back({i, true, key});
+        t.tree->insert(key, recNo);
+      }
     }
   });
 }

@@ -79,9 +79,17 @@ class WorkAreaIndex : public IndexHooks {
   // Puts the controlling tag's cursor on `recNo` when it is not already there.
   bool placeOn(std::int32_t recNo);
   void replaceKeys(std::int32_t recNo);
-  // Runs the tag changes of one record, then writes the file header once.
+  // One entry added to or removed from a tag for the record being written.
+  struct TagChange {
+    std::size_t tag;
+    bool inserted;
+    std::string key;
+  };
+  // Runs the tag changes of record `recNo` (`body` lists each in the vector
+  // it is given before making it), then writes the file header once; takes
+  // them back when one fails.
   template <class Body>
-  void updateTags(Body&& body);
+  void updateTags(std::int32_t recNo, Body&& body);
   // Places the controlling tag's cursor on the record in the buffer; a missing
   // entry fails with error 212 when `strict`, else returns false.
   bool syncTo(std::int32_t recNo, bool strict);

@@ -73,14 +73,6 @@ void TableMemo::setFieldBlock(int field, std::int64_t block) {
   putBlock(area_.record.data() + f.offset, f.length, block);
 }
 
-void TableMemo::writeFieldToTable(int field, std::int32_t recNo) {
-  const FieldInfo& f = area_.header.fields.at(field - 1);
-  const std::string context = "File:  " + area_.fileName + " [Replace/Append/PutDbfRecord]";
-  if (area_.readOnly) fail(5, context);
-  if (int code = area_.file->writeAt(area_.recordOffset(recNo) + f.offset, area_.record.data() + f.offset, f.length))
-    fail(code, context);
-}
-
 void TableMemo::stage(int field, std::string bytes) {
   Staged s;
   s.bytes = std::move(bytes);
@@ -92,21 +84,35 @@ void TableMemo::stage(int field, std::string bytes) {
   staged_[field] = std::move(s);
 }
 
-void TableMemo::afterRecordWrite(std::int32_t recNo) {
+void TableMemo::beforeRecordWrite(std::int32_t recNo) {
+  replaced_.clear();
   if (staged_.empty()) return;
   auto staged = std::move(staged_);
   staged_.clear();
   prepareWrite();
   for (auto& [field, s] : staged) {
-    std::int64_t old = s.recNo == recNo ? s.oldBlock : 0;
-    std::int64_t block = 0;
-    if (s.bytes.empty()) {
-      file_->freeMemo(old, "Replace/Append");
-    } else {
-      block = file_->writeMemo(old, s.bytes.data(), s.bytes.size(), "Replace/Append");
-    }
+    // Never written over in place: until the record is stored, it names the
+    // old memo, which must still read as it did.
+    const std::int64_t old = s.recNo == recNo ? s.oldBlock : 0;
+    const std::int64_t block =
+        s.bytes.empty() ? 0 : file_->writeMemo(0, s.bytes.data(), s.bytes.size(), "Replace/Append");
     setFieldBlock(field, block);
-    writeFieldToTable(field, recNo);
+    if (old > 0 && old != block) replaced_.push_back(old);
+  }
+}
+
+void TableMemo::afterRecordWrite(std::int32_t recNo) {
+  (void)recNo;
+  auto replaced = std::move(replaced_);
+  replaced_.clear();
+  for (std::int64_t old : replaced) {
+    try {
+      file_->freeMemo(old, "Replace/Append");
+    } catch (const EngineFailure&) {
+      // The record is stored and names its new memo; a group that could not
+      // be freed stays unused until Pack.
+      file_->releaseLockQuietly();
+    }
   }
 }
 

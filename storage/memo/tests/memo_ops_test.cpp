@@ -183,14 +183,20 @@ TEST_F(MemoOpsTest, StagedMemosAreWrittenWithTheRecord) {
   EXPECT_EQ(pic(4, "NOTE"), "fourth");
   EXPECT_EQ(pic(4, "PIC"), binaryBytes(900, 3)) << "the copied block number stays as the caller left it";
 
-  // Replace: the record's own blocks are reused when the new memo fits.
+  // Replace: the new memo goes into blocks of its own, never over the ones the
+  // stored record names (a write that failed half way would leave the record
+  // naming neither memo); those are freed once the record is stored.
   std::int64_t before = block(2, "PIC");
   ASSERT_TRUE(e->rLock());
   ASSERT_TRUE(ops.stageBlobField("PIC", "short"));
   ASSERT_TRUE(ops.stageBlobField("NOTE", ""));
   ASSERT_TRUE(e->replace());
+  const std::int64_t atEnd = block(2, "PIC");
+  EXPECT_GT(atEnd, before);
+  ASSERT_TRUE(ops.stageBlobField("PIC", "short"));
+  ASSERT_TRUE(e->replace());
   ASSERT_TRUE(e->unlock());
-  EXPECT_EQ(block(2, "PIC"), before);
+  EXPECT_LT(block(2, "PIC"), atEnd) << "the next memo takes blocks freed by the last replace";
   EXPECT_EQ(pic(2), "short");
   EXPECT_EQ(ops.getMFieldType("NOTE"), 0);
   // The file's record holds the same numbers as the buffer.
