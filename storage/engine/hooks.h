@@ -7,18 +7,9 @@
 #include <memory>
 #include <string>
 
-namespace shelvix::storage {
+#include "storage/platform/file_swap.h"
 
-// A file that is rebuilt whole (Pack, an index build) is written under this
-// name beside the live one and renamed over it only when it is complete.
-inline std::string rebuiltName(const std::string& live) {
-  return live + ".$new";
-}
-// Where Pack moves a live file while the rebuilt one takes its name, so that
-// the swap can be undone until every file is in place.
-inline std::string asideName(const std::string& live) {
-  return live + ".$old";
-}
+namespace shelvix::storage {
 
 // Memo file of one open table. The record buffer it sees is the work area's.
 class MemoHooks {

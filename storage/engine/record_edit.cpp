@@ -189,14 +189,6 @@ bool Engine::reopenTable(bool exclusive) {
   return reopen(*wa, exclusive);
 }
 
-namespace {
-// The files Pack rebuilt, each to take a live file's place.
-struct PackSwap {
-  std::string live;
-  std::string fresh;
-};
-}  // namespace
-
 void Engine::packInto(WorkArea& wa, const std::string& fresh, PackResult& result) {
   const std::string failed = "Error packing " + wa.fileName + " [Pack]";
   std::unique_ptr<platform::File> out;
@@ -248,28 +240,32 @@ void Engine::packInto(WorkArea& wa, const std::string& fresh, PackResult& result
 }
 
 void Engine::packFiles(WorkArea& wa) {
-  std::vector<PackSwap> swaps{{wa.fileName, rebuiltName(wa.fileName)}};
+  std::vector<platform::FileSwap> swaps{{wa.fileName, platform::rebuiltName(wa.fileName)}};
   bool memoStarted = false;
   // Until the swap, a failure removes whatever was built; the live files and
   // the work area's handles on them were never touched.
   struct Abandon {
     Engine& e;
     WorkArea& wa;
-    std::vector<PackSwap>& swaps;
+    std::vector<platform::FileSwap>& swaps;
     bool& memoStarted;
     bool active = true;
     ~Abandon() {
       if (!active) return;
       if (memoStarted) wa.memo->abandonPack();
-      for (const PackSwap& s : swaps)
+      for (const platform::FileSwap& s : swaps)
         if (platform::fileExists(s.fresh)) platform::removeFile(s.fresh, e.faults_);
     }
   } abandon{*this, wa, swaps, memoStarted};
+  // The live name of a file the memo or index layer rebuilt.
+  auto liveOf = [](const std::string& fresh) {
+    return fresh.substr(0, fresh.size() - platform::rebuiltName("").size());
+  };
 
   if (wa.header.hasMemo()) {
     const std::string memoFresh = wa.memo->beginPack();
     memoStarted = !memoFresh.empty();
-    if (memoStarted) swaps.push_back({memoFresh.substr(0, memoFresh.size() - rebuiltName("").size()), memoFresh});
+    if (memoStarted) swaps.push_back({liveOf(memoFresh), memoFresh});
   }
   PackResult packed;
   packInto(wa, swaps.front().fresh, packed);
@@ -290,42 +286,19 @@ void Engine::packFiles(WorkArea& wa) {
     }
     std::swap(wa.file, packed.file);
     wa.recCount = liveCount;
-    if (!indexFresh.empty())
-      swaps.push_back({indexFresh.substr(0, indexFresh.size() - rebuiltName("").size()), indexFresh});
+    if (!indexFresh.empty()) swaps.push_back({liveOf(indexFresh), indexFresh});
   }
   packed.file.reset();
   abandon.active = false;
 
-  // Every file is complete: they take the live ones' places, each live file
-  // stepping aside first so that a rename that fails can be undone and leave
-  // all three as they were. Open files can be neither renamed nor replaced.
+  // Every file is complete: all of them take the live ones' places, or none.
+  // Open files can be neither renamed nor replaced.
   wa.memo->detachFile();
   wa.index->detachFile();
   wa.file.reset();
-  int failure = 0;
   std::string failedName;
-  std::size_t done = 0;
-  bool halfDone = false;
-  for (; done < swaps.size(); ++done) {
-    const PackSwap& s = swaps[done];
-    if (int code = platform::renameFile(s.live, asideName(s.live), faults_)) {
-      failure = code, failedName = s.live;
-      break;
-    }
-    if (int code = platform::renameFile(s.fresh, s.live, faults_)) {
-      failure = code, failedName = s.live, halfDone = true;
-      break;
-    }
-  }
-  if (failure) {
-    if (halfDone) platform::renameFile(asideName(swaps[done].live), swaps[done].live, faults_);
-    for (std::size_t i = done; i-- > 0;) platform::renameFile(asideName(swaps[i].live), swaps[i].live, faults_);
-    for (const PackSwap& s : swaps)
-      if (platform::fileExists(s.fresh)) platform::removeFile(s.fresh, faults_);
-  } else {
-    // The old files have served their purpose; one that cannot be removed is
-    // only a leftover.
-    for (const PackSwap& s : swaps) platform::removeFile(asideName(s.live), faults_);
+  const int failure = platform::swapInFiles(swaps, faults_, failedName);
+  if (failure == 0) {
     wa.header = packed.header;
     wa.recCount = packed.count;
     wa.state = TableState::Open;

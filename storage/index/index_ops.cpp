@@ -87,7 +87,7 @@ bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::stri
   // The trees are built in a file of their own that takes the old one's place
   // only when it is complete: a build that fails part way (no room, a read
   // error, a key that cannot be computed) leaves the old index as it was.
-  const std::string fresh = rebuiltName(path);
+  const std::string fresh = platform::rebuiltName(path);
   try {
     // Programs that open the index meanwhile wait at the semaphore until the
     // new file is complete.

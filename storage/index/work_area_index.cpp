@@ -308,7 +308,7 @@ std::string WorkAreaIndex::buildPacked() {
     const TagDefinition& d = t.tree->definition();
     specs.push_back({d.name, d.keyExpression, d.forCondition, d.descending, d.unique});
   }
-  const std::string fresh = rebuiltName(file_->path());
+  const std::string fresh = platform::rebuiltName(file_->path());
   std::vector<Tag> built;
   try {
     buildIndexFile(engine_, area(), fresh, specs, built, {});

@@ -133,7 +133,7 @@ std::string TableMemo::beginPack() {
     fail(1012, "Insufficient disk space to pack memo file " + path + " [PackMemofile]");
   file_->setLocking(false);
   packSource_ = file_->fileSize();
-  const std::string fresh = rebuiltName(path);
+  const std::string fresh = platform::rebuiltName(path);
   try {
     MemoFile::create(fresh, file_->layout(), file_->blockSize(), faults);
     packTarget_ =

@@ -192,7 +192,7 @@ TEST_F(IndexedTable, APackWhoseIndexCannotBeRebuiltChangesNothing) {
          ASSERT_TRUE(e->select(1));
        }},
       {"the new index file cannot be created", "UPPER(name)",
-       [&] { std::filesystem::create_directory(rebuiltName(mdx)); }},
+       [&] { std::filesystem::create_directory(platform::rebuiltName(mdx)); }},
   };
   auto bytes = [](const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -221,10 +221,10 @@ TEST_F(IndexedTable, APackWhoseIndexCannotBeRebuiltChangesNothing) {
     EXPECT_EQ(bytes(mdx), index);
     EXPECT_EQ(e->recCount(), 5);
     EXPECT_EQ(walk(), order);
-    EXPECT_FALSE(std::filesystem::exists(rebuiltName(file)));
-    EXPECT_FALSE(std::filesystem::exists(asideName(file)));
+    EXPECT_FALSE(std::filesystem::exists(platform::rebuiltName(file)));
+    EXPECT_FALSE(std::filesystem::exists(platform::asideName(file)));
 
-    std::filesystem::remove(rebuiltName(mdx));
+    std::filesystem::remove(platform::rebuiltName(mdx));
     ASSERT_TRUE(e->select(2));
     e->closeDbf();
     ASSERT_TRUE(e->select(1));
