@@ -216,13 +216,13 @@ class Engine {
   bool isHeld(const WorkArea& wa, std::int32_t recNo) const;
   void setDeletionFlag(WorkArea& wa, char flag, const char* routine);
   // Pack: the kept records into a new table file `fresh` (complete and
-  // flushed), their memos into the memo layer's new file.
+  // flushed), their memos into the memo layer's new file when `memos`.
   struct PackResult {
     TableHeader header;
     std::int32_t count = 0;
     std::unique_ptr<platform::File> file;
   };
-  void packInto(WorkArea& wa, const std::string& fresh, PackResult& result);
+  void packInto(WorkArea& wa, const std::string& fresh, bool memos, PackResult& result);
   // Builds the new table, memo and index files and swaps them in together.
   void packFiles(WorkArea& wa);
   // Opens the table, memo and index files again after Pack's swap.

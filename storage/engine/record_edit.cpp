@@ -32,17 +32,7 @@ bool Engine::append() {
       raise(212, "Database \"" + wa.alias + "\" holds the most records a table can [APPEND]");
     if (wa.index->active()) wa.index->beforeAppend();
     std::int32_t r = wa.recCount + 1;
-    // What lies at the end now (the end marker), to be put back should the
-    // record not be stored with its keys.
-    const std::uint64_t at = wa.recordOffset(r);
-    std::uint64_t size = 0;
-    std::vector<char> tail;
-    if (wa.file->size(size) == 0 && size > at && size - at <= wa.header.recordLength) {
-      tail.resize(static_cast<std::size_t>(size - at));
-      std::size_t got = 0;
-      if (wa.file->readAt(at, tail.data(), tail.size(), got) != 0 || got != tail.size()) tail.clear(), size = 0;
-    }
-    const std::vector<char> typed(wa.record);
+    wa.typed.assign(wa.record.begin(), wa.record.end());
     const TableState state = wa.state;
     bool written = false;
     try {
@@ -52,12 +42,14 @@ bool Engine::append() {
       if (wa.index->active()) wa.index->afterAppend(r);
     } catch (...) {
       // Best effort, after a failure that is the one reported: the file ends
-      // where it did, and the buffer holds what was to be appended.
-      wa.record = typed;
+      // after the last record again, with its end marker, and the buffer holds
+      // what was to be appended. Nobody else appends meanwhile: the append
+      // lock, or the table to ourselves.
+      wa.record.swap(wa.typed);
       wa.recCount = r - 1;
       wa.state = state;
-      if (written && size != 0 && wa.file->truncate(size < at ? size : at) == 0 && !tail.empty())
-        wa.file->writeAt(at, tail.data(), tail.size());
+      const std::uint8_t eofMark = 0x1A;
+      if (written && wa.file->truncate(wa.recordOffset(r)) == 0) wa.file->writeAt(wa.recordOffset(r), &eofMark, 1);
       throw;
     }
     wa.recNo = r;
@@ -95,7 +87,7 @@ bool Engine::replace() {
       if (wa.oem) codePage().oemToAnsi(stored.data() + 1, len - 1);
       wa.index->beforeReplace(wa.recNo, stored);
     }
-    const std::vector<char> typed(wa.record);
+    wa.typed.assign(wa.record.begin(), wa.record.end());
     const TableState state = wa.state;
     bool written = false;
     try {
@@ -108,7 +100,7 @@ bool Engine::replace() {
       // version goes back (it still names its own memos), and the buffer
       // holds the values that could not be stored.
       if (written) wa.file->writeAt(wa.recordOffset(wa.recNo), raw.data(), len);
-      wa.record = typed;
+      wa.record.swap(wa.typed);
       wa.state = state;
       throw;
     }
@@ -189,7 +181,7 @@ bool Engine::reopenTable(bool exclusive) {
   return reopen(*wa, exclusive);
 }
 
-void Engine::packInto(WorkArea& wa, const std::string& fresh, PackResult& result) {
+void Engine::packInto(WorkArea& wa, const std::string& fresh, bool memos, PackResult& result) {
   const std::string failed = "Error packing " + wa.fileName + " [Pack]";
   std::unique_ptr<platform::File> out;
   if (int code = platform::File::create(fresh, out, faults_)) raise(code, failed);
@@ -199,7 +191,6 @@ void Engine::packInto(WorkArea& wa, const std::string& fresh, PackResult& result
   if (int code = wa.file->readAt(0, header.data(), header.size(), got)) raise(code, failed);
   if (got < header.size()) raise(213, failed);
 
-  const bool memo = wa.header.hasMemo();
   const auto perBlock = static_cast<std::int32_t>(std::max<std::size_t>(1, 65536 / len));
   std::vector<char> in(static_cast<std::size_t>(perBlock) * len), kept;
   kept.reserve(in.size());
@@ -214,7 +205,7 @@ void Engine::packInto(WorkArea& wa, const std::string& fresh, PackResult& result
     for (std::int32_t k = 0; k < n; ++k, ++r) {
       char* rec = in.data() + static_cast<std::size_t>(k) * len;
       if (rec[0] == '*') continue;
-      if (memo) wa.memo->packRecord(rec, r);
+      if (memos) wa.memo->packRecord(rec, r);
       kept.insert(kept.end(), rec, rec + len);
       ++count;
     }
@@ -268,7 +259,7 @@ void Engine::packFiles(WorkArea& wa) {
     if (memoStarted) swaps.push_back({liveOf(memoFresh), memoFresh});
   }
   PackResult packed;
-  packInto(wa, swaps.front().fresh, packed);
+  packInto(wa, swaps.front().fresh, memoStarted, packed);
   if (memoStarted) wa.memo->finishPack();
   memoStarted = false;
   if (wa.index->active()) {
