@@ -72,10 +72,9 @@ bool Engine::replace() {
     if (wa.recNo > wa.recCount) raise(212, who + " is at EOF." + " [REPLACE]");
     if (!wa.exclusive && !wa.fileLock && !isHeld(wa, wa.recNo))
       raise(1200, "Record #" + std::to_string(wa.recNo) + " in " + wa.alias + " [REPLACE]");
-    // The stored version: the index needs its keys, and it goes back into the
-    // file should the new one not be stored with its keys.
-    // Its bytes as the file holds them: text does not always survive the
-    // trip through ANSI and back.
+    // The stored version, in the bytes the file holds (text does not always
+    // survive the trip through ANSI and back): the index needs its keys, and
+    // it goes back into the file should the new one not be stored with its keys.
     const std::size_t len = wa.header.recordLength;
     std::string raw(len, ' ');
     std::size_t got = 0;
@@ -150,13 +149,13 @@ bool Engine::reopen(WorkArea& wa, bool exclusive) {
   // A table opened read-only may be a file we cannot write: asking for more
   // than it had would fail both opens and close the table.
   const platform::Access access = wa.readOnly ? platform::Access::ReadOnly : platform::Access::ReadWrite;
-  int code = platform::File::open(wa.fileName, access,
-                                  exclusive ? platform::ShareMode::Exclusive : platform::ShareMode::DenyNone, file);
+  int code = platform::File::open(
+      wa.fileName, access, exclusive ? platform::ShareMode::Exclusive : platform::ShareMode::DenyNone, file, faults_);
   if (code != 0) {
     // Get the table back as it was; the caller reports the failure. Should even
     // that fail, the work area is closed rather than left without a file.
     platform::File::open(wa.fileName, access,
-                         exclusive ? platform::ShareMode::DenyNone : platform::ShareMode::Exclusive, wa.file);
+                         exclusive ? platform::ShareMode::DenyNone : platform::ShareMode::Exclusive, wa.file, faults_);
     if (!wa.file) {
       wa.open = false;
       wa.state = TableState::Closed;
