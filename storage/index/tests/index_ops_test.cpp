@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "storage/index/index_ops.h"
+#include "storage/index/tag_check.h"
 #include "storage/index/tests/people_table.h"
 #include "storage/tests/support/temp_dir.h"
 
@@ -231,6 +232,35 @@ TEST_F(IndexedTable, APackWhoseIndexCannotBeRebuiltChangesNothing) {
     ASSERT_TRUE(e->closeDbf());
     testing::createPeople(e.engine, file);
   }
+}
+
+// Reindex builds the new trees beside the old file. When that fails, the old
+// file is untouched and stays open: the table's later writes keep it in step
+// instead of going on without an index.
+TEST_F(IndexedTable, AReindexThatFailsKeepsTheOldIndexOpen) {
+  ASSERT_TRUE(makeIndex(e.engine, {{"NAME", "UPPER(name)", "", false, false}, {"AGE", "age", "", true, false}}, ""));
+  ASSERT_TRUE(setIndexTo(e.engine, ""));
+  ASSERT_TRUE(setOrderTo(e.engine, 2));
+  const std::string mdx = dir.path("people.mdx");
+  const auto before = testing::readFile(mdx);
+  platform::FaultPlan plan;
+  plan.failNth(platform::FileOp::Write, 1);  // the new file's first write
+  e->setFaultPlan(&plan);
+  e->errorTrapOff();
+  EXPECT_FALSE(reindex(e.engine));
+  EXPECT_EQ(e->dbfError(), 101) << e->lastError().context;
+  e->errorTrapOn();
+  e->setFaultPlan(nullptr);
+  EXPECT_EQ(testing::readFile(mdx), before);
+  ASSERT_TRUE(e->index()->active()) << "the old file is open again";
+  EXPECT_EQ(currentOrder(e.engine), 2) << "in the order it had";
+  add("Fay", 50, "19760101");
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Fay", "Carol", "alice", "Dave", "Bob", "Eve"}));
+  EXPECT_FALSE(std::filesystem::exists(platform::rebuiltName(mdx)));
+  ASSERT_TRUE(e->closeDbf());
+  ASSERT_TRUE(e->use(file));  // the check reads the file beside the work area's own
+  const IndexCheck check = checkIndexFile(e.engine, mdx);
+  EXPECT_TRUE(check.inStep()) << check.failure;
 }
 
 TEST_F(IndexedTable, BadTagsAndFilesAreEngineErrors) {
