@@ -253,31 +253,40 @@ TEST_F(FaultInjection, Replace) {
 }
 
 // A memo written with its record: staged and stored by Replace (the
-// component's way), and written first through a blob of known length.
+// component's way), written first through a blob of known length, and read
+// from a file to the end of the memo file.
 TEST_F(FaultInjection, MemoWrite) {
   makeFixture();
+  enum class Way { Staged, WrittenFirst, FromFile };
   struct Case {
     const char* name;
     std::size_t length;
-    bool staged;
+    Way way;
   };
   const Case cases[] = {
-      {"staged, longer than the old one", 5000, true},
-      {"staged, shorter", 10, true},
-      {"staged, removed", 0, true},
-      {"written first, longer", 5000, false},
-      {"written first, shorter", 10, false},
+      {"staged, longer than the old one", 5000, Way::Staged},
+      {"staged, shorter", 10, Way::Staged},
+      {"staged, removed", 0, Way::Staged},
+      {"written first, longer", 5000, Way::WrittenFirst},
+      {"written first, shorter", 10, Way::WrittenFirst},
+      {"from a file", 7000, Way::FromFile},
   };
+  const std::string input = dir.path("picture.bin");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    testing::writeFile(input, std::vector<std::uint8_t>(c.length, 'q'));
     walkFaults(
         [&](Engine& e) {
           if (!openTable(e, table(work), false) || !e.go(2)) return false;
           memo::MemoOps ops(e);
           const std::string bytes(c.length, 'q');
           if (!e.rLock()) return false;
-          const bool written =
-              c.staged ? ops.stageBlobField("NOTE", bytes) : ops.setBlobField("NOTE", bytes.data(), bytes.size());
+          bool written = false;
+          switch (c.way) {
+            case Way::Staged: written = ops.stageBlobField("NOTE", bytes); break;
+            case Way::WrittenFirst: written = ops.setBlobField("NOTE", bytes.data(), bytes.size()); break;
+            case Way::FromFile: written = ops.fileToBlob(input, "NOTE") == static_cast<std::int64_t>(c.length); break;
+          }
           const bool ok = written && e.replace();
           return e.closeDbf() && ok;
         },
