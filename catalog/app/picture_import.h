@@ -21,11 +21,11 @@ struct PictureImport {
     Failed,  // the file could not be read; `message` says why
   } outcome = NoFile;
   std::int64_t bytes = 0;
-  std::string message;
+  std::string message;  // UTF-8 (it names the file)
 };
 
-// Leaving the file name edit: the text without trailing blanks names the file
-// whose bytes go into `field` of the table's current record, which is posted.
+// Leaving the file name edit: the text (UTF-8) without trailing blanks names the
+// file whose bytes go into `field` of the table's current record, which is posted.
 // A file that cannot be read leaves the record as it was (an edit the person
 // had already begun stays pending) and is reported, not fatal.
 PictureImport importPicture(storage::DbfTable& table, std::string_view fileNameText, const std::string& field = "pic");

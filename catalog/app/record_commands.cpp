@@ -64,7 +64,7 @@ std::string notFoundText(const std::string& searchText) {
 
 RecordCommands::RecordCommands(storage::DbfTable& table, controls::DataSource& source, const RecordScreenSpec& spec,
                                RecordScreenView& view)
-    : table_(table), source_(source), spec_(spec), view_(view) {}
+    : table_(table), source_(source), spec_(spec), view_(view), post_(table, view) {}
 
 bool RecordCommands::currentMarked() {
   if (!table_.active() || table_.isEmpty()) return false;
@@ -79,6 +79,8 @@ void RecordCommands::followRecord() {
 }
 
 void RecordCommands::pack() {
+  // Closing the table for the exclusive open would drop the record being typed.
+  if (!post_.postPending()) return;
   storage::Engine& engine = table_.engine();
   source_.disableControls();
   table_.close();
@@ -113,6 +115,8 @@ void RecordCommands::pack() {
 }
 
 void RecordCommands::recall() {
+  // Recalling re-reads the record: what is being typed is stored first.
+  if (!post_.postPending()) return;
   // An empty table has no record to unmark (the engine would halt the program
   // on the lock of a record that does not exist).
   if (table_.active() && !table_.isEmpty() && table_.state() != DatasetState::Insert) {
@@ -140,6 +144,9 @@ int RecordCommands::findExactCase(const std::string& text, bool fromTop) {
 }
 
 void RecordCommands::search() {
+  // The search moves to the records it finds: what is being typed is stored
+  // first, or the search does not start.
+  if (!post_.postPending()) return;
   // Every later box of the control layer is centred in this area too.
   controls::DialogDefaults d = controls::dialogDefaults();
   d.placeX = 100;
@@ -183,7 +190,8 @@ void RecordCommands::grid() {
 }
 
 void RecordCommands::close() {
-  if (table_.state() == DatasetState::Edit || table_.state() == DatasetState::Insert) table_.post();
+  // A record that was not stored keeps the screen open, showing it.
+  if (!post_.postPending()) return;
   view_.closeScreen();
 }
 

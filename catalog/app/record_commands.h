@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/app/screen_post.h"
+#include "catalog/app/user_prompts.h"
 #include "catalog/controls/data_source.h"
 #include "catalog/controls/navigator.h"
 #include "storage/component/dbf_table.h"
@@ -35,14 +37,10 @@ const RecordScreenSpec& recordScreenSpec(RecordScreenKind kind);
 // grid view opens when it is shown next. The Grid commands write it.
 std::string& gridTableName();
 
-// What the commands need from the screen's window. Texts are ANSI
-// (Windows-1252), as the tables hold them.
-class RecordScreenView {
+// What the commands need from the screen's window besides its message boxes.
+// Texts are ANSI (Windows-1252), as the tables hold them.
+class RecordScreenView : public UserPrompts {
  public:
-  virtual ~RecordScreenView() = default;
-  // The control layer's message box; returns the pressed button's upper-case access letter.
-  virtual char messageBox(const std::string& caption, const std::string& iconCode, const std::string& text,
-                          const std::string& buttons) = 0;
   // The control layer's input box: the edited text when OK was pressed.
   virtual std::optional<std::string> inputBox(const std::string& caption, const std::string& iconCode,
                                               const std::string& prompt, const std::string& initial) = 0;
@@ -57,11 +55,15 @@ class RecordScreenView {
 };
 
 // The commands of one screen. The table, its data source and the view must
-// outlive the object; the table is one of the holder's shared tables.
+// outlive the object; the table is one of the holder's shared tables, and the
+// commands answer its post questions (ScreenPost) while they live.
 class RecordCommands {
  public:
   RecordCommands(storage::DbfTable& table, controls::DataSource& source, const RecordScreenSpec& spec,
                  RecordScreenView& view);
+
+  // Pack, Recall, Search and Close first post a record being edited or
+  // inserted; when it is not stored (ScreenPost::postPending) they stop there.
 
   // Reopens the table exclusively and removes the records marked for deletion;
   // the table always ends open and shared. Another user of the file makes the
@@ -72,7 +74,7 @@ class RecordCommands {
   // Asks for a text and walks the records that hold it, one per "Yes".
   void search();
   void grid();
-  // Posts a pending edit or insert, then closes the screen.
+  // Closes the screen.
   void close();
   // After the navigator did what `button` stands for.
   void navigatorClicked(controls::NavButton button);
@@ -93,6 +95,7 @@ class RecordCommands {
   controls::DataSource& source_;
   const RecordScreenSpec& spec_;
   RecordScreenView& view_;
+  ScreenPost post_;
 };
 
 // The texts the commands show.

@@ -36,6 +36,7 @@
 #include "catalog/screens/main_frame.h"
 #include "catalog/tables/collection_tables.h"
 #include "storage/engine/engine.h"
+#include "storage/platform/utf8_path.h"
 
 namespace shelvix::catalog {
 namespace {
@@ -117,7 +118,7 @@ bool ShelvixApp::OnInit() {
   // The working folder holds the tables; a folder given as first argument becomes it.
   if (argc > 1) {
     std::error_code ec;
-    std::filesystem::path folder(std::string(argv[1].utf8_str()));
+    const std::filesystem::path folder = storage::platform::utf8Path(std::string(argv[1].utf8_str()));
     std::filesystem::create_directories(folder, ec);
     if (!wxSetWorkingDirectory(argv[1])) {
       wxMessageBox("Cannot use the folder " + argv[1], "Shelvix", wxOK | wxICON_ERROR);
@@ -125,7 +126,8 @@ bool ShelvixApp::OnInit() {
     }
   }
   std::string programPath(wxStandardPaths::Get().GetExecutablePath().utf8_str());
-  programFolder_ = std::filesystem::path(programPath).parent_path().string();
+  // UTF-8, as the engine and the settings take names.
+  programFolder_ = storage::platform::utf8Name(storage::platform::utf8Path(programPath).parent_path());
 
   engine_ = std::make_unique<storage::Engine>();
   engine_->callbacks().errorHandler = [](const storage::EngineError& error) {

@@ -44,11 +44,15 @@ bool navEnabled(NavButton b, const NavContext& c) {
   bool browse = c.state == DatasetState::Browse;
   bool editing = c.state == DatasetState::Edit || c.state == DatasetState::Insert;
   bool empty = c.bof && c.eof;
+  // A move while a record is being edited or inserted posts it first (and
+  // stays when that fails), so the moves stay enabled then. A new record is not
+  // in the table yet: once posted, every move has somewhere to go.
+  const bool inserting = c.state == DatasetState::Insert;
   switch (b) {
     case NavButton::First:
-    case NavButton::Prior: return browse && !c.bof;
+    case NavButton::Prior: return inserting || ((browse || editing) && !c.bof);
     case NavButton::Next:
-    case NavButton::Last: return browse && !c.eof;
+    case NavButton::Last: return inserting || ((browse || editing) && !c.eof);
     case NavButton::Insert: return browse && !c.readOnly;
     case NavButton::Delete:
     case NavButton::Edit: return browse && !c.readOnly && !empty;

@@ -14,6 +14,8 @@
 
 #include "catalog/tables/collection_tables.h"
 #include "storage/engine/engine.h"
+#include "storage/platform/command_line.h"
+#include "storage/platform/utf8_path.h"
 
 #define SHELVIX_COVER(name)                          \
   extern const unsigned char shelvix_cover_##name[]; \
@@ -51,12 +53,13 @@ bool fill(shelvix::storage::DbfTable& table, const std::vector<Row>& rows) {
 // Stores each cover in the PIC memo of the record with its title, the way the
 // entry screens import a picture: from a file, through FileToBlob.
 void addCovers(shelvix::storage::DbfTable& table, const std::vector<Cover>& covers, const std::filesystem::path& dir) {
-  const std::string file = (dir / "shelvix-sample-cover.jpg").string();
+  const std::filesystem::path path = dir / "shelvix-sample-cover.jpg";
+  const std::string file = shelvix::storage::platform::utf8Name(path);  // as the engine takes names
   for (const Cover& c : covers) {
     for (table.first(); !table.eof(); table.next()) {
       if (table.fieldByName("TITLE").asString() != c.title) continue;
       {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(c.bytes), static_cast<std::streamsize>(c.size));
         if (!out) throw std::runtime_error("cannot write " + file);
       }
@@ -65,7 +68,7 @@ void addCovers(shelvix::storage::DbfTable& table, const std::vector<Cover>& cove
     }
   }
   std::error_code ec;
-  std::filesystem::remove(file, ec);
+  std::filesystem::remove(path, ec);
 }
 
 // Appends `count` records to `file` in an exclusive work area; each record's
@@ -90,26 +93,29 @@ bool appendMany(shelvix::storage::Engine& engine, const std::string& file, int c
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--bulk") {
+  // UTF-8 on every system, as the engine takes folder names.
+  const std::vector<std::string> args = shelvix::storage::platform::utf8Arguments(argc, argv);
+  using shelvix::storage::platform::utf8Path;
+  if (args.size() == 3 && args[0] == "--bulk") {
     shelvix::storage::Engine engine;
     bool failed = false;
     engine.callbacks().errorHandler = [&failed](const shelvix::storage::EngineError& e) {
       std::fprintf(stderr, "Program halted.\n%s\n", e.fullText().c_str());
       failed = true;
     };
-    std::filesystem::create_directories(argv[3]);
+    std::filesystem::create_directories(utf8Path(args[2]));
     {
       shelvix::catalog::CollectionTables tables(engine, nullptr);
-      tables.open(argv[3]);
+      tables.open(args[2]);
     }
-    int n = std::atoi(argv[2]);
-    std::filesystem::path folder(argv[3]);
+    int n = std::atoi(args[1].c_str());
+    const std::filesystem::path folder = utf8Path(args[2]);
     if (!appendMany(engine, (folder / "book.dbf").string(), n) ||
         !appendMany(engine, (folder / "dvd.dbf").string(), n) || failed)
       return 1;
     return 0;
   }
-  if (argc != 2) {
+  if (args.size() != 1) {
     std::fprintf(stderr, "usage: shelvix-sample FOLDER\n");
     return 2;
   }
@@ -120,9 +126,9 @@ int main(int argc, char** argv) {
     status = e.code ? e.code : 1;
   };
   try {
-    std::filesystem::create_directories(argv[1]);
+    std::filesystem::create_directories(utf8Path(args[0]));
     shelvix::catalog::CollectionTables tables(engine, nullptr);
-    tables.open(argv[1]);
+    tables.open(args[0]);
     fill(tables.compdat(), {{{"NAME", "THE HARBOUR TOWN COLLECTION"}}});
     fill(tables.genredat(), {{{"GENRE", "ADVENTURE"}},
                              {{"GENRE", "FANTASY"}},
@@ -206,7 +212,7 @@ int main(int argc, char** argv) {
                                                  {"BOOK", "N"},
                                                  {"YEAR", "2012-12-01"},
                                                  {"PRICE", "5.00"}}});
-    const std::filesystem::path folder(argv[1]);
+    const std::filesystem::path folder = utf8Path(args[0]);
     if (newBooks)
       addCovers(tables.bookdat(),
                 {{"THE LIGHTHOUSE KEEPER", shelvix_cover_lighthouse, shelvix_cover_lighthouse_size},

@@ -6,6 +6,8 @@
 
 #include "catalog/controls/db_controls.h"
 #include "catalog/controls/db_navigator.h"
+#include "catalog/controls/message_dialogs.h"
+#include "catalog/controls/wx_support.h"
 
 namespace shelvix::catalog::screens {
 
@@ -13,6 +15,7 @@ CompanyScreen::CompanyScreen(wxWindow* parent, CollectionTables& tables)
     : ModalFrame(parent, "Company Data Entry Screen", wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX),
       table_(tables.compdat()) {
   source_ = std::make_unique<controls::DataSource>(table_);
+  post_ = std::make_unique<ScreenPost>(table_, *this);
   wxWindow* p = body();
   auto* label = new wxStaticText(p, wxID_ANY, "Company Name");
   label->SetForegroundColour(*wxBLACK);
@@ -45,6 +48,7 @@ CompanyScreen::CompanyScreen(wxWindow* parent, CollectionTables& tables)
 
 CompanyScreen::~CompanyScreen() {
   DestroyChildren();
+  post_.reset();
 }
 
 void CompanyScreen::onShowing() {
@@ -52,8 +56,15 @@ void CompanyScreen::onShowing() {
 }
 
 void CompanyScreen::close() {
-  if (table_.state() == storage::DatasetState::Edit || table_.state() == storage::DatasetState::Insert) table_.post();
+  if (!post_->postPending()) return;
   EndModal(wxID_OK);
+}
+
+char CompanyScreen::messageBox(const std::string& caption, const std::string& iconCode, const std::string& text,
+                               const std::string& buttons) {
+  // The boxes take UTF-8; the texts may quote the tables' ANSI.
+  const auto utf8 = [](const std::string& ansi) { return std::string(controls::fromAnsi(ansi).utf8_str()); };
+  return controls::messageBox(this, utf8(caption), iconCode, utf8(text), buttons);
 }
 
 }  // namespace shelvix::catalog::screens

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "catalog/app/screen_post.h"
+#include "catalog/app/user_prompts.h"
 #include "catalog/controls/data_source.h"
 #include "catalog/screens/modal_frame.h"
 #include "catalog/tables/collection_tables.h"
@@ -13,14 +15,19 @@ class wxButton;
 
 namespace shelvix::catalog::screens {
 
-class CompanyScreen : public ModalFrame {
+class CompanyScreen : public ModalFrame, public UserPrompts {
  public:
   CompanyScreen(wxWindow* parent, CollectionTables& tables);
   ~CompanyScreen() override;
 
   wxWindow* nameEdit() { return nameEdit_; }
-  // The close button: posts a pending edit or insert, then closes.
+  // The close button: posts a pending edit or insert, then closes. A name
+  // that was not stored keeps the screen open, showing it.
   void close();
+
+  // UserPrompts: the post's questions and failures.
+  char messageBox(const std::string& caption, const std::string& iconCode, const std::string& text,
+                  const std::string& buttons) override;
 
  protected:
   void onCloseBox() override { close(); }
@@ -29,6 +36,7 @@ class CompanyScreen : public ModalFrame {
  private:
   storage::DbfTable& table_;
   std::unique_ptr<controls::DataSource> source_;
+  std::unique_ptr<ScreenPost> post_;
   wxWindow* nameEdit_ = nullptr;
 };
 

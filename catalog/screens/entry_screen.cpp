@@ -10,6 +10,7 @@
 
 #include "catalog/app/picture_import.h"
 #include "catalog/controls/db_controls.h"
+#include "catalog/controls/message_dialogs.h"
 #include "catalog/controls/wx_support.h"
 
 namespace shelvix::catalog::screens {
@@ -258,13 +259,15 @@ void EntryScreen::startImport() {
 void EntryScreen::finishImport() {
   if (!importing_) return;
   importing_ = false;
-  std::string name = controls::toAnsi(fileName_->text()->GetValue());
+  // File names go to the engine in UTF-8 (it hands them to the file system as
+  // they are), never through the tables' code page.
+  std::string name(fileName_->text()->GetValue().utf8_str());
   fileName_->Hide();
   hints_[0]->Hide();
   hints_[1]->Hide();
   body()->Layout();
   PictureImport result = importPicture(table(), name);
-  if (result.outcome == PictureImport::Failed) messageBox("", "!", result.message, "&OK");
+  if (result.outcome == PictureImport::Failed) controls::messageBox(this, "", "!", result.message, "&OK");
   // The picture repaints at once.
   letMessagesRun();
 }

@@ -1,7 +1,8 @@
 #include "catalog/tables/collection_tables.h"
 
 #include <cctype>
-#include <filesystem>
+
+#include "storage/platform/utf8_path.h"
 
 namespace shelvix::catalog {
 
@@ -58,7 +59,10 @@ CollectionTables::~CollectionTables() {
 void CollectionTables::open(const std::string& folder) {
   const auto& defs = collectionDefinitions();
   for (std::size_t i = 0; i < defs.size(); ++i) {
-    std::string path = folder.empty() ? defs[i].fileName : (std::filesystem::path(folder) / defs[i].fileName).string();
+    // UTF-8 on every system, as the engine takes names.
+    std::string path = folder.empty()
+                           ? defs[i].fileName
+                           : storage::platform::utf8Name(storage::platform::utf8Path(folder) / defs[i].fileName);
     tables_[i]->setDbfFileName(path);
     tables_[i]->open();
   }

@@ -30,7 +30,7 @@ class CollectionTables {
   CollectionTables(storage::Engine& engine, storage::UserNotifier* notifier);
   ~CollectionTables();  // closes every table
 
-  // Opens the six tables from `folder` (empty: the current folder), in order.
+  // Opens the six tables from `folder` (UTF-8; empty: the current folder), in order.
   // Throws storage::DatasetError when one cannot be opened; the ones opened
   // before stay open.
   void open(const std::string& folder);

@@ -191,6 +191,7 @@ void Dataset::edit() {
   }
   fire(events_.beforeEdit);
   cursorRead(buffer_);  // edit what is in the file now, not an old copy
+  editBase_ = buffer_;
   modified_ = false;
   setState(DatasetState::Edit);
   fire(events_.afterEdit);
@@ -202,21 +203,41 @@ bool Dataset::post() {
   fire(events_.beforePost);
   const bool inserting = state_ == DatasetState::Insert;
   for (;;) {
-    if (inserting ? writeInsert(buffer_) : writeEdit(buffer_)) break;
+    const WriteOutcome outcome =
+        inserting ? (writeInsert(buffer_) ? WriteOutcome::Stored : WriteOutcome::Refused) : writeEdit(buffer_);
+    if (outcome == WriteOutcome::Stored) break;
+    if (outcome == WriteOutcome::Superseded) {
+      // The other program's version stays: the edit ends as a cancel would,
+      // and the buffer shows that version.
+      editDiscarded();
+      endEdit();
+      return false;
+    }
     // Nothing was stored: what was typed stays in the buffer, in the same state,
     // so that the user can try again or cancel.
     bool retry = false;
     if (events_.onPostError) events_.onPostError(*this, writeFailure(), retry);
     if (!retry) return false;
   }
+  endEdit();
+  fire(events_.afterPost);
+  return true;
+}
+
+void Dataset::endEdit() {
   state_ = DatasetState::Browse;
   modified_ = false;
+  editBase_.clear();
   notify(DatasetChange::State);
   // The source now stands on the stored record: show what is really in the file.
   bool none = !cursorOnRecord();
   resync(none, none);
-  fire(events_.afterPost);
-  return true;
+}
+
+void Dataset::editedRecordFlagChanged(char flag) {
+  if (state_ != DatasetState::Edit || buffer_.empty() || editBase_.empty()) return;
+  buffer_[0] = editBase_[0] = flag;
+  notify(DatasetChange::Record);
 }
 
 void Dataset::cancel() {
@@ -225,6 +246,7 @@ void Dataset::cancel() {
   fire(events_.beforeCancel);
   editDiscarded();
   state_ = DatasetState::Browse;
+  editBase_.clear();
   notify(DatasetChange::State);
   resync(bof_, eof_);
   fire(events_.afterCancel);

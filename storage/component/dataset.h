@@ -48,6 +48,11 @@ using DatasetNotify = std::function<void(class Dataset&)>;
 // the write again. Without a retry the dataset stays in its edit or insert
 // state with the values as typed, and post() returns false.
 using PostErrorEvent = std::function<void(class Dataset&, const std::string& error, bool& retry)>;
+// Posting an edit found the record changed in the file (by another program)
+// since the edit began. `overwrite` starts true: left so, the edit is stored
+// over that change; set false, the edit ends unstored, the dataset shows the
+// record as the file holds it and post() returns false.
+using EditConflictEvent = std::function<void(class Dataset&, bool& overwrite)>;
 
 struct DatasetEvents {
   DatasetNotify beforeOpen, afterOpen, beforeClose, afterClose;
@@ -56,6 +61,14 @@ struct DatasetEvents {
   DatasetNotify beforeDelete, afterDelete, beforeScroll, afterScroll;
   DatasetNotify onNewRecord, beforeRestore, afterRestore;
   PostErrorEvent onPostError;
+  EditConflictEvent onEditConflict;
+};
+
+// What a source's write of an edited record came to.
+enum class WriteOutcome {
+  Stored,
+  Refused,     // nothing stored (a refused lock, an error): the edit goes on
+  Superseded,  // nothing stored: another program's change was kept (onEditConflict), the edit ends
 };
 
 class Dataset {
@@ -97,7 +110,10 @@ class Dataset {
   void edit();
   // Stores the record being edited or inserted; true when it was stored. A
   // refused lock or a failed write leaves the dataset in its edit or insert
-  // state with the typed values kept and fires onPostError.
+  // state with the typed values kept and fires onPostError. An edit of a
+  // record another program changed meanwhile asks onEditConflict first; when
+  // the other version is kept, the edit ends unstored and the dataset browses
+  // the record as the file holds it (false too).
   bool post();
   void cancel();
   void remove();  // Delete
@@ -155,7 +171,9 @@ class Dataset {
   virtual std::string blankRecord() = 0;
   // Writes; false when the change could not be stored (the lock was refused).
   virtual bool writeInsert(const std::string& record) = 0;
-  virtual bool writeEdit(const std::string& record) = 0;
+  // May find that another program changed the record since editBase() and end
+  // the edit (Superseded), leaving the source on the record as stored.
+  virtual WriteOutcome writeEdit(const std::string& record) = 0;
   virtual bool writeDelete() = 0;
   virtual bool writeRestore() = 0;
   // Why the last write returned false, for onPostError.
@@ -185,6 +203,13 @@ class Dataset {
     if (cursorOnRecord()) cursorRead(buffer_);
   }
   void notify(DatasetChange change, const Field* field = nullptr);
+  // The record as it was read when the current edit began (what the person saw
+  // and changed); empty outside an edit.
+  const std::string& editBase() const { return editBase_; }
+  // The source changed the deletion flag of the record being edited (a recall
+  // while editing): the edit goes on, and neither the typed values nor the
+  // post's comparison with the file take the flag for someone else's change.
+  void editedRecordFlagChanged(char flag);
   void requireActive(const char* what) const;
   // Posts a modified edit or cancels an unmodified one; false when the post
   // failed and the dataset is still editing (the caller must not move).
@@ -200,6 +225,8 @@ class Dataset {
   friend class MemoField;
   char* editBuffer(const Field& field);  // throws unless editing
   void setState(DatasetState s);
+  // Back to browse after a post that ended the edit, showing the stored record.
+  void endEdit();
   void fire(const DatasetNotify& event) {
     if (event) event(*this);
   }
@@ -210,6 +237,7 @@ class Dataset {
   std::string name_;
   DatasetState state_ = DatasetState::Inactive;
   std::string buffer_;
+  std::string editBase_;
   std::vector<std::unique_ptr<Field>> fields_;
   bool bof_ = true;
   bool eof_ = true;

@@ -263,25 +263,76 @@ void DbfTable::settleOnVisible() {
   if (engine_.eof()) engine_.goBottom();
 }
 
-bool DbfTable::writeRecord(const std::string& record, bool inserting) {
+WriteOutcome DbfTable::writeRecord(const std::string& record, bool inserting) {
   claimBlob();
   const char* what = inserting ? "Insert" : "Post";
   writeFailure_.clear();
+  writeFailureTold_ = false;
   if (!enter(what)) {
     writeFailure_ = engine_.lastError().fullText();
-    return false;
+    return WriteOutcome::Refused;
   }
   if (readOnly_) {
     writeFailure_ = name() + ": Cannot modify a read-only dataset";
-    return false;
+    return WriteOutcome::Refused;
   }
-  const bool locked = inserting ? withLock([this] { return engine_.aLock(); }, onALockFailedOnInsert, what)
-                                : withLock([this] { return engine_.rLock(); }, onRLockFailedOnPost, what);
-  if (!locked) {
-    writeFailure_ = std::string("Lock failed [") + what + "]";
-    return false;
+  // The version of the record the person agreed to write over: at first the
+  // one the edit began from. (Copies are made only once another program's
+  // change is met, so that the usual post allocates nothing.)
+  const std::string* accepted = &editBase();
+  std::string acceptedTheirs, merged;
+  const std::string* toWrite = &record;
+  for (;;) {
+    const bool locked = inserting ? withLock([this] { return engine_.aLock(); }, onALockFailedOnInsert, what)
+                                  : withLock([this] { return engine_.rLock(); }, onRLockFailedOnPost, what);
+    if (!locked) {
+      writeFailure_ = std::string("Lock failed [") + what + "]";
+      // Without a lock event the person has just seen the "Lock failed" box.
+      writeFailureTold_ = notifier_ && !(inserting ? onALockFailedOnInsert : onRLockFailedOnPost);
+      return WriteOutcome::Refused;
+    }
+    // A table open exclusively has no other program to change the record.
+    if (inserting || accepted->empty() || engine_.area()->exclusive) break;
+    // No lock is held while a record is on the screen, so another program may
+    // have stored its own edit of it meanwhile. Under our lock the file's
+    // version cannot change any more: compare it with the one the edit began from.
+    if (!engine_.getDbfRecord(engine_.recNo())) {
+      const EngineError failure = engine_.lastError();
+      engine_.unlock();
+      writeFailure_ = failure.fullText();
+      return WriteOutcome::Refused;
+    }
+    const std::string_view onFile = engine_.recordBuffer();
+    if (onFile == *accepted) {
+      if (accepted != &editBase()) {
+        merged = overTheirs(record, acceptedTheirs);
+        toWrite = &merged;
+      }
+      break;
+    }
+    acceptedTheirs.assign(onFile);
+    // Asked without the lock: the other program must not wait on a person.
+    engine_.unlock();
+    bool overwrite = true;
+    if (events().onEditConflict) events().onEditConflict(*this, overwrite);
+    if (!enter(what)) {
+      writeFailure_ = engine_.lastError().fullText();
+      return WriteOutcome::Refused;
+    }
+    if (!overwrite) {
+      // Theirs stays; the dataset shows it (or the next visible record, when
+      // theirs is a deletion this table hides).
+      pendingMemos_.clear();
+      replacedMemos_.clear();
+      engine_.go(engine_.recNo());
+      settleOnVisible();
+      return WriteOutcome::Superseded;
+    }
+    // Taken again and compared once more: a further change while the question
+    // was open is asked about too.
+    accepted = &acceptedTheirs;
   }
-  engine_.setRecordBuffer(record);
+  engine_.setRecordBuffer(*toWrite);
   bool stored = stagePendingMemos();
   if (stored) stored = inserting ? engine_.append() : engine_.replace();
   // Kept before the unlock clears it: the write's own error is the one to tell.
@@ -289,12 +340,53 @@ bool DbfTable::writeRecord(const std::string& record, bool inserting) {
   engine_.unlock();
   if (!stored) {
     writeFailure_ = failure.code ? failure.fullText() : std::string("Write failed [") + what + "]";
-    return false;
+    return WriteOutcome::Refused;
   }
   pendingMemos_.clear();
   freeReplacedMemos();
+  const std::int32_t written = engine_.recNo();
   settleOnVisible();
-  return true;
+  // The buffer takes the record as the file now holds it, so that a later edit
+  // begins from the stored bytes, not from what was handed to the write: where
+  // the system converts (Windows), text the OEM page lacks is stored as a
+  // look-alike. The file holds the buffer's text converted to OEM, so
+  // converting it there and back gives what a read would, without the read.
+  // (A record moved to because ours is hidden now was read from the file.)
+  if (WorkArea* wa = engine_.area(); wa && wa->oem && engine_.recNo() == written && cursorOnRecord()) {
+    const platform::CodePage codePage = engine_.codePage();
+    std::string stored(engine_.recordBuffer());
+    codePage.ansiToOem(stored.data() + 1, stored.size() - 1);
+    codePage.oemToAnsi(stored.data() + 1, stored.size() - 1);
+    engine_.setRecordBuffer(stored);
+  }
+  return WriteOutcome::Stored;
+}
+
+std::string DbfTable::overTheirs(const std::string& ours, const std::string& theirs) {
+  std::string out = ours;
+  const std::string& base = editBase();
+  const WorkArea* wa = engine_.area();
+  for (const auto& f : fields()) {
+    if (f->dbfType() != 'M') continue;
+    const FieldInfo& info = wa->header.fields[static_cast<std::size_t>(f->number() - 1)];
+    const auto at = [&](const std::string& r) { return std::string_view(r).substr(info.offset, info.length); };
+    if (at(ours) == at(base)) {
+      // This edit kept the memo it began with; the other program may have
+      // replaced and freed it since. The record names the memo the file names
+      // (text typed for the field replaces that one when it is staged).
+      std::copy_n(theirs.begin() + static_cast<std::ptrdiff_t>(info.offset), info.length,
+                  out.begin() + static_cast<std::ptrdiff_t>(info.offset));
+    } else if (auto replaced = replacedMemos_.find(f->number()); replaced != replacedMemos_.end()) {
+      // This edit wrote a memo of its own: the one the record stops naming is
+      // the file's now, not the one the edit began with (its owner freed that).
+      const std::int64_t block = std::strtoll(std::string(at(theirs)).c_str(), nullptr, 10);
+      if (block > 0)
+        replaced->second = block;
+      else
+        replacedMemos_.erase(replaced);
+    }
+  }
+  return out;
 }
 
 void DbfTable::freeReplacedMemos() {
@@ -312,10 +404,10 @@ void DbfTable::freeReplacedMemos() {
 }
 
 bool DbfTable::writeInsert(const std::string& record) {
-  return writeRecord(record, true);
+  return writeRecord(record, true) == WriteOutcome::Stored;
 }
 
-bool DbfTable::writeEdit(const std::string& record) {
+WriteOutcome DbfTable::writeEdit(const std::string& record) {
   return writeRecord(record, false);
 }
 
@@ -357,6 +449,9 @@ void DbfTable::editDiscarded() {
 bool DbfTable::pack() {
   claimBlob();
   if (!enter("Pack")) return false;
+  // A pending edit or insert is stored first, as a move stores it; when that
+  // fails nothing is packed and the edit goes on.
+  if (!checkBrowseMode()) return false;
   bool ok = engine_.pack();
   bool found = cursorFirst();
   resync(true, !found);
@@ -365,7 +460,14 @@ bool DbfTable::pack() {
 
 void DbfTable::recallRec() {
   if (!enter("RecallRec")) return;
-  engine_.recallRec();
+  const bool recalled = engine_.recallRec();
+  if (state() == DatasetState::Edit || state() == DatasetState::Insert) {
+    // Re-reading the record would drop what is being typed (and the caller
+    // holds the record lock, which a post first would release). An edit takes
+    // the new flag; a new record is another record, not the one recalled.
+    if (recalled) editedRecordFlagChanged(' ');
+    return;
+  }
   bool on = cursorOnRecord();
   resync(!on, !on);
 }
@@ -384,6 +486,9 @@ int DbfTable::tableFieldCount() {
 
 void DbfTable::go(std::int32_t recNo) {
   if (!enter("Go")) return;
+  // A move: the record being edited or inserted is posted first, and stays
+  // (with the cursor) when that fails.
+  if (!checkBrowseMode()) return;
   if (engine_.go(recNo)) resync(false, false);
 }
 
@@ -397,6 +502,12 @@ void DbfTable::skip(int count) {
 
 void DbfTable::search(std::string_view text, int& fieldNo, bool fromTop) {
   if (!enter("Search")) return;
+  // The search moves the cursor: a pending edit or insert is posted first (its
+  // buffer would otherwise take the found record). Not posted, nothing is found.
+  if (!checkBrowseMode()) {
+    fieldNo = 0;
+    return;
+  }
   std::int32_t found = searchText(engine_, text, fieldNo, fromTop);
   (void)found;
   // Reposition the cursor on what the engine now stands on.

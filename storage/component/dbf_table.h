@@ -138,6 +138,9 @@ class DbfTable : public Dataset {
                                                std::uint64_t expectedLength = 0);
   bool rLock();
   void unLock();
+  // Whether the person has already been told why the last post stored
+  // nothing: a refused lock without a lock event is shown through the notifier.
+  bool postFailureShown() const { return writeFailureTold_; }
   int workArea() const { return workArea_; }
   Engine& engine() { return engine_; }
 
@@ -168,7 +171,7 @@ class DbfTable : public Dataset {
   void cursorRead(std::string& out) override;
   std::string blankRecord() override;
   bool writeInsert(const std::string& record) override;
-  bool writeEdit(const std::string& record) override;
+  WriteOutcome writeEdit(const std::string& record) override;
   bool writeDelete() override;
   bool writeRestore() override;
   std::string writeFailure() override { return writeFailure_; }
@@ -191,8 +194,15 @@ class DbfTable : public Dataset {
   // visible one (at the end, the previous one).
   void settleOnVisible();
   // Append (inserting) or Replace of the dataset's record under its lock, with
-  // the memo texts typed into it.
-  bool writeRecord(const std::string& record, bool inserting);
+  // the memo texts typed into it. An edit first checks, under the lock, that
+  // no other program changed the record since the edit began, and asks
+  // onEditConflict when one did.
+  WriteOutcome writeRecord(const std::string& record, bool inserting);
+  // The edited record `ours` made fit to be written over `theirs`, the file's
+  // version that another program changed: memo block numbers that this edit
+  // did not change are taken from `theirs`, and a memo this edit replaced
+  // frees the file's block after the post, not the one the edit began with.
+  std::string overTheirs(const std::string& ours, const std::string& theirs);
   // Hands the typed memo texts to the engine for the write that follows.
   bool stagePendingMemos();
   // After a post: frees the memos the stored record named before this edit's
@@ -241,6 +251,7 @@ class DbfTable : public Dataset {
   std::unique_ptr<expr::CompiledExpr> filter_;
   std::map<int, std::string> pendingMemos_;  // field number -> memo text (ANSI) typed into this edit
   std::string writeFailure_;                 // why the last write stored nothing
+  bool writeFailureTold_ = false;            // ... and the notifier has shown it
   // field number -> memo block the stored record named when this edit wrote a
   // new memo of known length for it; freed once the record is posted without it
   std::map<int, std::int64_t> replacedMemos_;

@@ -10,7 +10,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -54,12 +53,9 @@ std::string baseNameOf(const std::string& path) {
 
 // Free kilobytes on the drive that holds `path`; max when it cannot be told.
 std::uint64_t freeKilobytes(const std::string& path) {
-  std::error_code ec;
-  auto folder = std::filesystem::path(path).parent_path();
-  if (folder.empty()) folder = ".";
-  auto info = std::filesystem::space(folder, ec);
-  if (ec) return std::numeric_limits<std::uint64_t>::max();
-  return info.available / 1024;
+  // Through the platform layer: it reads the UTF-8 name as such on every system.
+  std::uint64_t kb = 0;
+  return platform::freeDiskKBytes(path, kb) == 0 ? kb : std::numeric_limits<std::uint64_t>::max();
 }
 
 }  // namespace

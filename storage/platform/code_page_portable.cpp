@@ -10,7 +10,8 @@ namespace shelvix::storage::platform {
 
 CodePage::CodePage(OemCodePage oem)
     : toOem_(oem == OemCodePage::Cp437 ? tables::k1252To437.data() : tables::k1252To850.data()),
-      toAnsi_(oem == OemCodePage::Cp437 ? tables::k437To1252.data() : tables::k850To1252.data()) {}
+      toAnsi_(oem == OemCodePage::Cp437 ? tables::k437To1252.data() : tables::k850To1252.data()),
+      characters_(oem == OemCodePage::Cp437 ? tables::k437ToUnicode.data() : tables::k850ToUnicode.data()) {}
 
 namespace {
 // Both code pages agree with ASCII below 0x80, so runs of eight ASCII bytes (the
@@ -34,6 +35,28 @@ void CodePage::ansiToOem(char* bytes, std::size_t n) const {
 
 void CodePage::oemToAnsi(char* bytes, std::size_t n) const {
   convert(bytes, n, toAnsi_);
+}
+
+bool CodePage::keepsEveryByte() {
+  return true;
+}
+
+char32_t CodePage::oemCharacter(unsigned char oem) const {
+  return characters_[oem];
+}
+
+bool CodePage::oemByteOf(char32_t c, unsigned char& oem) const {
+  if (c < 0x80) {
+    oem = static_cast<unsigned char>(c);
+    return true;
+  }
+  for (int b = 0x80; b < 256; ++b) {
+    if (characters_[b] == c) {
+      oem = static_cast<unsigned char>(b);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace shelvix::storage::platform

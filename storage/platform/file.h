@@ -6,12 +6,17 @@
 // Locks belong to the open file, not to the process: two File objects on the
 // same path exclude each other even inside one process, and closing one never
 // drops the other's locks (Windows LockFileEx; POSIX open-file-description locks).
+//
+// Every name here is UTF-8, whatever the system: POSIX takes it as it is, Windows
+// gets it as the UTF-16 name its wide functions take. No name passes through a
+// code page, so any file the user can name can be opened, created and renamed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "storage/platform/fault_plan.h"
 
@@ -30,7 +35,7 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // Opens an existing file. Names are in the ANSI code page. Returns 0 and sets
+  // Opens an existing file (a UTF-8 name). Returns 0 and sets
   // `out`, or returns the error code and leaves `out` empty. An exclusive open
   // fails with 32 while anybody else has the file open, and vice versa.
   // `faults` (tests only; it must outlive the File) fails the calls it plans.
@@ -154,18 +159,27 @@ class File {
   FaultPlan* faults_ = nullptr;  // tests only
 };
 
-// Whether a file exists (names in the ANSI code page).
+// Whether a file exists.
 bool fileExists(const std::string& path);
 
 // Adds ".<ext>" when the last path component has no extension. `ext` is given in
-// upper case; on systems with case-sensitive names a lower-case name gets a
-// lower-case extension, so "book" becomes "book.dbf" there and "BOOK.DBF" elsewhere.
+// upper case; on systems with case-sensitive names a name without capitals (in
+// any script) gets a lower-case extension, so "book" becomes "book.dbf" and
+// "Ωmega" "Ωmega.DBF" there; elsewhere the extension is always upper case.
 std::string withExtension(const std::string& path, const char* ext);
 
 // The name of an existing file that matches `path` apart from letter case (only
 // the last component is matched), or `path` itself when it exists as given or
-// nothing matches. On Windows names are never case-sensitive: returns `path`.
+// nothing matches. Letters outside ASCII match their other case too (Latin,
+// Greek and Cyrillic: "CAFÉ.DBT" finds "café.dbt"). On Windows names are never
+// case-sensitive: returns `path`.
 std::string findIgnoringCase(const std::string& path);
+
+// The name with every letter in lower case, as findIgnoringCase compares names
+// (Latin, Greek and Cyrillic letters; other characters and bytes that are no
+// UTF-8 stay as they are): two names lead to one file on a case-insensitive
+// file system when their folded forms are equal.
+std::string foldedName(std::string_view utf8);
 
 // Deletes a file; returns 0 or the error code. A file that another File object
 // (in any process) holds open cannot be deleted: 32, as on Windows. `faults`,

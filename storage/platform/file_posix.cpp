@@ -8,14 +8,12 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
-#include "storage/platform/code_page.h"
 #include "storage/platform/file.h"
 
 namespace shelvix::storage::platform {
@@ -45,8 +43,9 @@ int fd(std::intptr_t h) {
   return static_cast<int>(h);
 }
 
-std::string nativeName(const std::string& ansi) {
-  return CodePage::ansiToUtf8(ansi);
+// Names are UTF-8, which is what the kernel takes: they go to it as they are.
+const char* nativeName(const std::string& utf8) {
+  return utf8.c_str();
 }
 
 }  // namespace
@@ -60,7 +59,7 @@ File::~File() {
 int File::osOpen(const std::string& path, Access access, ShareMode share, std::unique_ptr<File>& out) {
   out.reset();
   int flags = (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-  int f = ::open(nativeName(path).c_str(), flags);
+  int f = ::open(nativeName(path), flags);
   if (f < 0) return dosCode(errno);
   struct stat st {};
   if (::fstat(f, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -78,7 +77,7 @@ int File::osOpen(const std::string& path, Access access, ShareMode share, std::u
 
 int File::osCreate(const std::string& path, std::unique_ptr<File>& out) {
   out.reset();
-  int f = ::open(nativeName(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int f = ::open(nativeName(path), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (f < 0) return dosCode(errno);
   if (::flock(f, LOCK_EX | LOCK_NB) != 0) {
     ::close(f);
@@ -171,7 +170,7 @@ bool File::tryLock(std::uint64_t offset, std::uint64_t length) {
     // Opened for reading only. A second descriptor, open for writing, takes the
     // lock as Windows would through the reading handle; it belongs to this File
     // like the first one, so the locks still follow the open file.
-    const int f = ::open(nativeName(path_).c_str(), O_RDWR | O_CLOEXEC);
+    const int f = ::open(nativeName(path_), O_RDWR | O_CLOEXEC);
     if (f < 0) {
       // Not writable for us at all: a read lock still keeps out every program
       // that locks for writing, only not other readers of such a file.
@@ -191,7 +190,7 @@ bool File::unlock(std::uint64_t offset, std::uint64_t length) {
 
 bool fileExists(const std::string& path) {
   struct stat st {};
-  return ::stat(nativeName(path).c_str(), &st) == 0;
+  return ::stat(nativeName(path), &st) == 0;
 }
 
 int osRemoveFile(const std::string& path) {
@@ -237,7 +236,7 @@ int osFreeDiskKBytes(const std::string& path, std::uint64_t& out) {
   const auto slash = path.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   struct statvfs st {};
-  if (::statvfs(nativeName(dir).c_str(), &st) != 0) return dosCode(errno);
+  if (::statvfs(nativeName(dir), &st) != 0) return dosCode(errno);
   out = static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize / 1024;
   return 0;
 }
@@ -245,7 +244,7 @@ int osFreeDiskKBytes(const std::string& path, std::uint64_t& out) {
 bool sameFile(const std::string& a, const std::string& b) {
   struct stat sa {
   }, sb{};
-  if (::stat(nativeName(a).c_str(), &sa) != 0 || ::stat(nativeName(b).c_str(), &sb) != 0) return false;
+  if (::stat(nativeName(a), &sa) != 0 || ::stat(nativeName(b), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
@@ -253,10 +252,8 @@ std::string withExtension(const std::string& path, const char* ext) {
   auto slash = path.find_last_of('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.find('.') != std::string::npos) return path;
-  bool hasUpper = false;
-  for (char c : name) hasUpper |= (c >= 'A' && c <= 'Z');
   std::string e(ext);
-  if (!hasUpper)
+  if (foldedName(name) == name)
     for (auto& c : e) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return path + "." + e;
 }
@@ -265,13 +262,13 @@ std::string findIgnoringCase(const std::string& path) {
   if (fileExists(path)) return path;
   auto slash = path.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  std::string name = CodePage::ansiToUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
-  DIR* d = ::opendir(nativeName(dir).c_str());
+  const std::string wanted = foldedName(slash == std::string::npos ? path : path.substr(slash + 1));
+  DIR* d = ::opendir(nativeName(dir));
   if (!d) return path;
   std::string found;
   while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
-      found = CodePage::utf8ToAnsi(e->d_name);
+    if (foldedName(e->d_name) == wanted) {
+      found = e->d_name;
       break;
     }
   }
@@ -289,7 +286,7 @@ Date today() {
 
 int fileDate(const std::string& path, Date& out) {
   struct stat st {};
-  if (::stat(nativeName(path).c_str(), &st) != 0) return dosCode(errno);
+  if (::stat(nativeName(path), &st) != 0) return dosCode(errno);
   struct tm t {};
   ::localtime_r(&st.st_mtime, &t);
   out = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};

@@ -1,6 +1,10 @@
 // Win32 file layer: share modes, LockFileEx/UnlockFileEx and the system's own
-// error codes, which already are the DOS codes the engine reports.
+// error codes, which already are the DOS codes the engine reports. Names arrive
+// as UTF-8 and go to the wide (W) functions as UTF-16: the ANSI functions would
+// turn every character outside the ANSI code page into '?'.
 #include <windows.h>
+
+#include <string>
 
 #include "storage/platform/file.h"
 
@@ -15,6 +19,16 @@ int lastCode() {
   DWORD e = GetLastError();
   if (e == ERROR_HANDLE_DISK_FULL || e == ERROR_DISK_FULL) return 101;
   return e != 0 && e < 100 ? static_cast<int>(e) : 100;
+}
+
+// A UTF-8 name as the UTF-16 name Windows takes (bytes that are no valid UTF-8
+// become U+FFFD, the replacement character).
+std::wstring wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
 }
 
 OVERLAPPED at(std::uint64_t offset) {
@@ -33,7 +47,7 @@ int File::osOpen(const std::string& path, Access access, ShareMode share, std::u
   out.reset();
   DWORD acc = access == Access::ReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   DWORD sh = share == ShareMode::Exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
-  HANDLE f = CreateFileA(path.c_str(), acc, sh, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE f = CreateFileW(wide(path).c_str(), acc, sh, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return lastCode();
   out.reset(new File(reinterpret_cast<std::intptr_t>(f), path));
   return 0;
@@ -41,8 +55,8 @@ int File::osOpen(const std::string& path, Access access, ShareMode share, std::u
 
 int File::osCreate(const std::string& path, std::unique_ptr<File>& out) {
   out.reset();
-  HANDLE f = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+  HANDLE f = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return lastCode();
   out.reset(new File(reinterpret_cast<std::intptr_t>(f), path));
   return 0;
@@ -127,28 +141,29 @@ bool File::unlock(std::uint64_t offset, std::uint64_t length) {
 }
 
 bool fileExists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 int osRemoveFile(const std::string& path) {
-  return DeleteFileA(path.c_str()) ? 0 : lastCode();
+  return DeleteFileW(wide(path).c_str()) ? 0 : lastCode();
 }
 
 int osRenameFile(const std::string& from, const std::string& to) {
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : lastCode();
+  return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : lastCode();
 }
 
 namespace {
-std::string fullPath(const std::string& path) {
-  char buf[MAX_PATH * 2];
-  DWORD n = GetFullPathNameA(path.c_str(), sizeof buf, buf, nullptr);
-  return n > 0 && n < sizeof buf ? std::string(buf, n) : path;
+std::wstring fullPath(const std::string& path) {
+  const std::wstring name = wide(path);
+  wchar_t buf[MAX_PATH * 2];
+  const DWORD n = GetFullPathNameW(name.c_str(), MAX_PATH * 2, buf, nullptr);
+  return n > 0 && n < MAX_PATH * 2 ? std::wstring(buf, n) : name;
 }
 
 // The volume and file index of a file; opened without access rights, which no
 // other handle's share mode can refuse.
 bool fileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-  HANDLE f = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  HANDLE f = CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (f == INVALID_HANDLE_VALUE) return false;
   const bool ok = GetFileInformationByHandle(f, &info) != 0;
@@ -159,7 +174,7 @@ bool fileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
 
 bool sameFile(const std::string& a, const std::string& b) {
   if (!fileExists(a) || !fileExists(b)) return false;
-  if (lstrcmpiA(fullPath(a).c_str(), fullPath(b).c_str()) == 0) return true;
+  if (lstrcmpiW(fullPath(a).c_str(), fullPath(b).c_str()) == 0) return true;
   BY_HANDLE_FILE_INFORMATION ia{}, ib{};
   return fileIdentity(a, ia) && fileIdentity(b, ib) && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
          ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
@@ -171,7 +186,7 @@ int osFreeDiskKBytes(const std::string& path, std::uint64_t& out) {
   const auto slash = dir.find_last_of("\\/");
   dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash + 1);
   ULARGE_INTEGER avail{};
-  if (!GetDiskFreeSpaceExA(dir.c_str(), &avail, nullptr, nullptr)) return lastCode();
+  if (!GetDiskFreeSpaceExW(wide(dir).c_str(), &avail, nullptr, nullptr)) return lastCode();
   out = avail.QuadPart / 1024;
   return 0;
 }
@@ -194,7 +209,7 @@ Date today() {
 
 int fileDate(const std::string& path, Date& out) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return lastCode();
+  if (!GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data)) return lastCode();
   FILETIME local;
   SYSTEMTIME t;
   if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &t)) return lastCode();

@@ -1,5 +1,6 @@
-// Windows-1252 <-> UTF-8. Both systems need it: tools print UTF-8 on Linux, and
-// the POSIX file layer turns ANSI file names into the UTF-8 names the kernel sees.
+// Windows-1252 <-> UTF-8, for the installer's texts, which are ANSI by
+// definition. Table text goes to the console through the OEM page's own
+// characters instead (CodePage::oemCharacter), and file names are UTF-8 already.
 #include <cstdint>
 
 #include "storage/platform/code_page.h"

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "catalog/tables/collection_tables.h"
+#include "storage/platform/utf8_path.h"
 #include "tools/dbf_tool/commands.h"
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/halt.h"
@@ -17,14 +18,15 @@
 namespace shelvix::tools {
 
 namespace fs = std::filesystem;
+using storage::platform::utf8Name;
+using storage::platform::utf8Path;
 
 namespace {
 
-// The folder as typed: std::filesystem takes it in the system's narrow encoding
-// (UTF-8 here, ANSI on Windows), the engine in ANSI.
+// The folder as typed (UTF-8), as the engine takes it too.
 void makeFolder(const std::string& dir) {
   std::error_code ec;
-  fs::create_directories(fs::path(dir), ec);
+  fs::create_directories(utf8Path(dir), ec);
   if (ec) throw ToolFailure("cannot create the folder \"" + dir + "\": " + ec.message());
 }
 
@@ -35,11 +37,11 @@ std::string lowerAscii(std::string s) {
 }
 
 std::string inFolder(const std::string& dir, const char* name) {
-  return (fs::path(dir) / name).string();
+  return utf8Name(utf8Path(dir) / name);
 }
 
 void writeText(const std::string& path, std::string_view text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(utf8Path(path), std::ios::binary | std::ios::trunc);
   out << text;
   if (!out) throw ToolFailure("cannot write \"" + path + "\"");
 }
@@ -53,15 +55,15 @@ int initCommand(storage::Engine& engine, Args& args) {
   std::vector<bool> existed;
   for (const catalog::TableDefinition& d : catalog::collectionDefinitions()) {
     requireRegularFiles(inFolder(dir, d.fileName));
-    existed.push_back(fs::exists(fs::path(dir) / d.fileName));
+    existed.push_back(fs::exists(utf8Path(dir) / d.fileName));
   }
   ConsoleNotifier notifier;
   {
     catalog::CollectionTables tables(engine, &notifier);
     try {
-      tables.open(argToAnsi(dir));
+      tables.open(dir);
     } catch (const storage::DatasetError& e) {
-      throw ToolFailure(ansiToConsole(e.what()));
+      throw ToolFailure(messageToConsole(e.what()));
     }
   }
   std::size_t i = 0;
@@ -86,8 +88,8 @@ int demoCommand(storage::Engine& engine, Args& args) {
   std::vector<fs::path> existing;
   std::string listed;
   std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(dir), ec)) {
-    const std::string name = e.path().filename().string();
+  for (const fs::directory_entry& e : fs::directory_iterator(utf8Path(dir), ec)) {
+    const std::string name = utf8Name(e.path().filename());
     if (std::find(names.begin(), names.end(), lowerAscii(name)) == names.end()) continue;
     existing.push_back(e.path());
     listed += (listed.empty() ? "" : ", ") + name;

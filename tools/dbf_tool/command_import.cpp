@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "storage/platform/utf8_path.h"
 #include "tools/dbf_tool/commands.h"
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/csv.h"
@@ -28,11 +29,11 @@ std::vector<storage::Field*> mapHeader(ToolTable& t, const std::vector<std::stri
   if (header.empty()) throw Rejected(at + ": the header row is empty; it must name the fields");
   std::vector<storage::Field*> columns;
   for (std::size_t i = 0; i < header.size(); ++i) {
-    storage::Field* f = t.field(storage::platform::CodePage::utf8ToAnsi(header[i]));
+    storage::Field* f = t.field(tableName(header[i]));
     if (!f) throw Rejected(at + ", column " + std::to_string(i + 1) + ": the table has no field \"" + header[i] + "\"");
     for (const storage::Field* seen : columns)
       if (seen == f)
-        throw Rejected(at + ", column " + std::to_string(i + 1) + ": field " + ansiToConsole(f->name()) +
+        throw Rejected(at + ", column " + std::to_string(i + 1) + ": field " + tableTextToConsole(f->name()) +
                        " is named twice");
     columns.push_back(f);
   }
@@ -41,16 +42,16 @@ std::vector<storage::Field*> mapHeader(ToolTable& t, const std::vector<std::stri
 
 // Fills the insert buffer from one line; throws Rejected naming the field.
 void fillRecord(const std::vector<storage::Field*>& columns, const std::vector<std::string>& values,
-                const storage::platform::CodePage& oem, ValueOptions options, const std::string& at) {
+                ValueOptions options, const std::string& at) {
   if (values.size() != columns.size())
     throw Rejected(at + ": " + std::to_string(values.size()) + (values.size() == 1 ? " value" : " values") +
                    ", but the header names " + std::to_string(columns.size()) +
                    (columns.size() == 1 ? " field" : " fields"));
   for (std::size_t i = 0; i < columns.size(); ++i) {
     try {
-      assignValue(*columns[i], storableFromUtf8(values[i], oem), options);
+      assignValue(*columns[i], tableText(values[i]), options);
     } catch (const Rejected& e) {
-      throw Rejected(at + ", field " + ansiToConsole(columns[i]->name()) + ": " + e.what());
+      throw Rejected(at + ", field " + tableTextToConsole(columns[i]->name()) + ": " + e.what());
     }
   }
 }
@@ -63,11 +64,10 @@ std::string appendedBefore(int appended) {
 
 int importCsv(storage::Engine& engine, const std::string& table, const std::string& csvPath, ImportOptions options) {
   refuseTableFile(table, csvPath, "CSV");
-  std::ifstream in(csvPath, std::ios::binary);
+  std::ifstream in(storage::platform::utf8Path(csvPath), std::ios::binary);
   if (!in) throw ToolFailure("cannot read \"" + csvPath + "\"");
   ToolTable t(engine);
   t.open(table, OpenMode::Write);
-  const storage::platform::CodePage oem = engine.codePage();
   CsvReader reader(in);
   std::vector<std::string> values;
 
@@ -89,7 +89,7 @@ int importCsv(storage::Engine& engine, const std::string& table, const std::stri
       if (values.empty()) continue;  // an empty line carries no record
       const std::string at = where(csvPath, reader.recordLine());
       t.table.append();
-      fillRecord(columns, values, oem, {options.truncate}, at);
+      fillRecord(columns, values, {options.truncate}, at);
       stored = false;
       t.table.post();
       if (!stored)

@@ -86,7 +86,7 @@ void printText(const TableFacts& t) {
   int n = 0;
   for (const storage::FieldInfo& f : h.fields) {
     char line[96];
-    std::string name = ansiToConsole(f.name);
+    std::string name = tableTextToConsole(f.name);
     std::snprintf(line, sizeof line, "%4d  %-10s  %c  %3d  %2d", ++n, name.c_str(), f.type, f.length, f.decimals);
     std::cout << line << '\n';
   }
@@ -96,11 +96,11 @@ void printText(const TableFacts& t) {
   n = 0;
   for (const storage::TagDefinition& d : t.tags) {
     char line[96];
-    std::string name = ansiToConsole(d.name);
+    std::string name = tableTextToConsole(d.name);
     std::snprintf(line, sizeof line, "%4d  %-10s  %c  %3d  ", ++n, name.c_str(), static_cast<char>(d.keyType),
                   d.keyLength);
-    std::cout << line << tagFlags(d) << '\n' << "      key: " << ansiToConsole(d.keyExpression) << '\n';
-    if (!d.forCondition.empty()) std::cout << "      for: " << ansiToConsole(d.forCondition) << '\n';
+    std::cout << line << tagFlags(d) << '\n' << "      key: " << tableTextToConsole(d.keyExpression) << '\n';
+    if (!d.forCondition.empty()) std::cout << "      for: " << tableTextToConsole(d.forCondition) << '\n';
   }
 }
 
@@ -116,7 +116,7 @@ void printJson(const TableFacts& t) {
             << ",\"productionIndex\":" << (t.productionIndex ? "true" : "false") << ",\"fields\":[";
   bool first = true;
   for (const storage::FieldInfo& f : h.fields) {
-    std::cout << (first ? "" : ",") << "{\"name\":" << jsonString(ansiToConsole(f.name))
+    std::cout << (first ? "" : ",") << "{\"name\":" << jsonString(tableTextToConsole(f.name))
               << ",\"type\":" << jsonString(std::string(1, f.type)) << ",\"length\":" << unsigned{f.length}
               << ",\"decimals\":" << unsigned{f.decimals} << '}';
     first = false;
@@ -126,9 +126,9 @@ void printJson(const TableFacts& t) {
   std::cout << ",\"tags\":[";
   first = true;
   for (const storage::TagDefinition& d : t.tags) {
-    std::cout << (first ? "" : ",") << "{\"name\":" << jsonString(ansiToConsole(d.name))
-              << ",\"key\":" << jsonString(ansiToConsole(d.keyExpression))
-              << ",\"for\":" << jsonString(ansiToConsole(d.forCondition))
+    std::cout << (first ? "" : ",") << "{\"name\":" << jsonString(tableTextToConsole(d.name))
+              << ",\"key\":" << jsonString(tableTextToConsole(d.keyExpression))
+              << ",\"for\":" << jsonString(tableTextToConsole(d.forCondition))
               << ",\"unique\":" << (d.unique ? "true" : "false")
               << ",\"descending\":" << (d.descending ? "true" : "false")
               << ",\"keyType\":" << jsonString(std::string(1, static_cast<char>(d.keyType)))
@@ -146,8 +146,8 @@ int infoCommand(storage::Engine& engine, Args& args) {
   ToolTable t(engine);
   t.keepHeaderCount = true;
   t.openWithoutIndexErrors(pos[0], OpenMode::Read, true);
-  TableFacts facts{ansiToConsole(t.table.dbfFileName()), nullptr, t.table.recordCount(), false, {}, {}, t.tags()};
-  facts.indexFile = ansiToConsole(t.indexFile());
+  TableFacts facts{t.table.dbfFileName(), nullptr, t.table.recordCount(), false, {}, {}, t.tags()};
+  facts.indexFile = t.indexFile();
   const storage::WorkArea* area = engine.area(t.table.workArea());
   facts.header = &area->header;
   facts.productionIndex = area->header.kind != storage::HeaderKind::DBase2 && area->header.prolog[kProductionIndexByte];

@@ -8,6 +8,7 @@
 #include "storage/index/index_ops.h"
 #include "storage/index/tag_check.h"
 #include "storage/platform/file.h"
+#include "storage/platform/utf8_path.h"
 #include "tools/dbf_tool/commands.h"
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/csv.h"
@@ -37,8 +38,8 @@ std::string dateKeyText(const std::string& text, const std::string& dateFormat) 
 void printRecord(storage::DbfTable& table) {
   std::vector<std::string> header{"recno"}, row{std::to_string(table.recNo())};
   for (const auto& f : table.fields()) {
-    header.push_back(ansiToConsole(f->name()));
-    row.push_back(ansiToConsole(shownValue(*f)));
+    header.push_back(tableTextToConsole(f->name()));
+    row.push_back(tableTextToConsole(shownValue(*f)));
   }
   useBinaryStdout();
   std::cout << csvRow(header) << csvRow(row);
@@ -52,7 +53,7 @@ void drawProgress(const std::string& caption, int step) {
     return;
   }
   const int cells = step / 2;
-  std::cerr << '\r' << ansiToConsole(caption) << " [" << std::string(static_cast<std::size_t>(cells), '#')
+  std::cerr << '\r' << messageToConsole(caption) << " [" << std::string(static_cast<std::size_t>(cells), '#')
             << std::string(static_cast<std::size_t>(50 - cells), ' ') << "] " << step << '%' << std::flush;
 }
 
@@ -64,13 +65,13 @@ int findCommand(storage::Engine& engine, Args& args) {
   const auto& pos = args.positional(3, 3, "find FILE TAG KEY [--exact] [--deleted]");
   ToolTable t(engine);
   t.open(pos[0], OpenMode::Read, withDeleted);
-  t.setOrder(argToAnsi(pos[1]));
-  std::string key = argToAnsi(pos[2]);
+  t.setOrder(tableText(pos[1], "TAG"));
+  std::string key = tableText(pos[2], "KEY");
   const int order = storage::currentOrder(engine);
   if (t.tags()[static_cast<std::size_t>(order - 1)].keyType == storage::KeyType::Date)
     key = dateKeyText(key, engine.settings().shortDateFormat);
   const bool found = exact ? t.table.findExact(key) : t.table.find(key);
-  if (!found) throw Rejected("no key \"" + pos[2] + "\" in tag " + ansiToConsole(argToAnsi(pos[1])));
+  if (!found) throw Rejected("no key \"" + pos[2] + "\" in tag " + pos[1]);
   printRecord(t.table);
   t.table.close();
   return kExitDone;
@@ -85,7 +86,7 @@ int reindexCommand(storage::Engine& engine, Args& args) {
   std::size_t tags = t.tags().size();
   if (tags == 0) {
     const std::string problem = t.indexProblem();
-    if (problem.empty()) throw Rejected(ansiToConsole(t.table.dbfFileName()) + " has no index to rebuild");
+    if (problem.empty()) throw Rejected(t.table.dbfFileName() + " has no index to rebuild");
     const std::vector<std::string> declared = t.declaredTags();
     if (declared.empty())
       throw ToolFailure("the index cannot be read (" + problem +
@@ -99,15 +100,14 @@ int reindexCommand(storage::Engine& engine, Args& args) {
     fresh.open(pos[0], OpenMode::Exclusive, true);
     tags = fresh.tags().size();
     if (tags == 0) haltOnFailure(engine, "reindex");
-    std::cout << "reindexed " << ansiToConsole(fresh.indexFile()) << ": " << tags << (tags == 1 ? " tag" : " tags")
+    std::cout << "reindexed " << fresh.indexFile() << ": " << tags << (tags == 1 ? " tag" : " tags")
               << ", from the catalog's definitions of the table (the old index: " << problem << ")" << std::endl;
     fresh.table.close();
     return kExitDone;
   }
   if (stderrIsTerminal()) t.table.onIndexProgress = drawProgress;
   if (!t.table.reindex()) haltOnFailure(engine, "reindex");
-  std::cout << "reindexed " << ansiToConsole(t.indexFile()) << ": " << tags << (tags == 1 ? " tag" : " tags")
-            << std::endl;
+  std::cout << "reindexed " << t.indexFile() << ": " << tags << (tags == 1 ? " tag" : " tags") << std::endl;
   t.table.close();
   return kExitDone;
 }
@@ -117,17 +117,17 @@ int checkCommand(storage::Engine& engine, Args& args) {
   const auto& pos = args.positional(1, 1, "check FILE [--index MDX]");
   ToolTable t(engine);
   t.openWithoutIndexErrors(pos[0], OpenMode::Read, true);
-  const std::string path = indexArg ? argToAnsi(*indexArg) : t.productionIndexFile();
+  const std::string path = indexArg ? *indexArg : t.productionIndexFile();
   if (!indexArg && !storage::platform::fileExists(path) && t.tags().empty()) {
     const storage::WorkArea* area = engine.area(t.table.workArea());
     if (area->header.prolog[28] == 0) {
-      std::cout << ansiToConsole(t.table.dbfFileName()) << ": no index to check" << std::endl;
+      std::cout << t.table.dbfFileName() << ": no index to check" << std::endl;
       return kExitDone;
     }
   }
   engine.select(t.table.workArea());
   const storage::IndexCheck check = storage::checkIndexFile(engine, path);
-  std::cout << "Index: " << ansiToConsole(path) << '\n';
+  std::cout << "Index: " << path << '\n';
   // A file this user may not open is not out of step: reindex could not help.
   std::string denied;
   std::unique_ptr<storage::platform::File> probe;
@@ -136,7 +136,7 @@ int checkCommand(storage::Engine& engine, Args& args) {
       storage::platform::File::open(path, storage::platform::Access::ReadWrite, storage::platform::ShareMode::DenyNone,
                                     probe) == kAccessDenied)
     denied = permissionProblem({kAccessDenied, "Failure to open " + path + " ["});
-  if (!check.failure.empty()) std::cout << "cannot be read: " << ansiToConsole(check.failure) << '\n';
+  if (!check.failure.empty()) std::cout << "cannot be read: " << messageToConsole(check.failure) << '\n';
   if (!denied.empty()) {
     std::cout << "NOT CHECKED: " << denied << std::endl;
     return kExitRejected;
@@ -144,13 +144,13 @@ int checkCommand(storage::Engine& engine, Args& args) {
   std::int32_t problems = check.failure.empty() ? 0 : 1;
   for (const storage::TagCheck& tag : check.tags) {
     problems += tag.problemCount;
-    std::cout << ansiToConsole(tag.tag) << ": " << tag.entries << (tag.entries == 1 ? " entry" : " entries");
+    std::cout << tableTextToConsole(tag.tag) << ": " << tag.entries << (tag.entries == 1 ? " entry" : " entries");
     if (tag.problemCount == 0) {
       std::cout << ", in step\n";
       continue;
     }
     std::cout << ", " << tag.problemCount << (tag.problemCount == 1 ? " problem" : " problems") << '\n';
-    for (const std::string& p : tag.problems) std::cout << "  " << ansiToConsole(p) << '\n';
+    for (const std::string& p : tag.problems) std::cout << "  " << messageToConsole(p) << '\n';
     if (tag.problemCount > static_cast<std::int32_t>(tag.problems.size()))
       std::cout << "  ... and " << tag.problemCount - static_cast<std::int32_t>(tag.problems.size()) << " more\n";
   }
@@ -177,8 +177,8 @@ int copyCommand(storage::Engine& engine, Args& args) {
   refuseTableOverlap(pos[0], pos[1]);
   ToolTable t(engine);
   t.openForReading(pos[0], withDeleted);
-  t.setOrder(order ? std::optional(argToAnsi(*order)) : std::nullopt);
-  if (filter) t.setFilter(argToAnsi(*filter));
+  t.setOrder(order ? std::optional(tableText(*order, "--order")) : std::nullopt);
+  if (filter) t.setFilter(tableText(*filter, "--filter"));
   // An existing target is asked about: --replace answers yes.
   engine.settings().confirmPack = true;
   bool asked = false;
@@ -186,7 +186,7 @@ int copyCommand(storage::Engine& engine, Args& args) {
     asked = true;
     return replace;
   };
-  const std::string target = argToAnsi(pos[1]);
+  const std::string& target = pos[1];
   // A copy that fails part way leaves no half-made table: the files it made
   // are removed again. Files that were there before stay (an existing target
   // is refused, or replaced only on request), and so does the source.
@@ -199,14 +199,13 @@ int copyCommand(storage::Engine& engine, Args& args) {
   } catch (...) {
     t.table.close();
     std::error_code ec;
-    for (const std::string& file : made) std::filesystem::remove(file, ec);
+    for (const std::string& file : made) std::filesystem::remove(storage::platform::utf8Path(file), ec);
     throw;
   }
   t.table.close();
   ToolTable copy(engine);
   copy.open(pos[1], OpenMode::Read, true);
-  std::cout << "copied " << copy.table.recordCount() << " records to " << ansiToConsole(copy.table.dbfFileName())
-            << std::endl;
+  std::cout << "copied " << copy.table.recordCount() << " records to " << copy.table.dbfFileName() << std::endl;
   return kExitDone;
 }
 

@@ -3,12 +3,14 @@
 // not write and while other programs change the table.
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 
 #include "storage/expr/expression.h"
 #include "storage/index/index_ops.h"
+#include "storage/platform/utf8_path.h"
 #include "tools/dbf_tool/commands.h"
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/csv.h"
@@ -23,7 +25,7 @@ namespace shelvix::tools {
 namespace {
 
 std::string fieldName(const storage::Field& f) {
-  return ansiToConsole(f.name());
+  return tableTextToConsole(f.name());
 }
 
 }  // namespace
@@ -37,8 +39,8 @@ struct ListOptions {
 
 ListOptions listOptions(Args& args) {
   ListOptions o;
-  if (auto v = args.option("order")) o.order = argToAnsi(*v);
-  if (auto v = args.option("filter")) o.filter = argToAnsi(*v);
+  if (auto v = args.option("order")) o.order = tableText(*v, "--order");
+  if (auto v = args.option("filter")) o.filter = tableText(*v, "--filter");
   o.memoText = args.flag("memo-text");
   return o;
 }
@@ -61,7 +63,7 @@ void writeListing(storage::Engine& engine, const std::string& file, bool withDel
     for (t.table.first(); !t.table.eof(); t.table.next()) {
       row.clear();
       if (withDeleted) row.push_back(t.table.deletedFlag() ? "*" : "");
-      for (const auto& f : t.table.fields()) row.push_back(ansiToConsole(shownValue(*f, list.memoText)));
+      for (const auto& f : t.table.fields()) row.push_back(tableTextToConsole(shownValue(*f, list.memoText)));
       out << csvRow(row);
       ++rows;
     }
@@ -99,17 +101,25 @@ int exportCsvCommand(storage::Engine& engine, Args& args) {
   // half-written CSV behind under the name asked for.
   refuseTableFile(pos[0], pos[1], "CSV");
   const std::string partial = pos[1] + ".partial";
+  using storage::platform::utf8Path;
+  std::error_code ec;
   try {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    std::ofstream out(utf8Path(partial), std::ios::binary | std::ios::trunc);
     if (!out) throw ToolFailure("cannot write \"" + partial + "\"");
     writeListing(engine, pos[0], withDeleted, list, out);
+    // The last bytes reach the file only when it is closed: a full disk shows there.
+    out.close();
     if (!out) throw ToolFailure("cannot write \"" + partial + "\"");
   } catch (...) {
-    std::remove(partial.c_str());
+    std::filesystem::remove(utf8Path(partial), ec);
     throw;
   }
-  std::remove(pos[1].c_str());
-  if (std::rename(partial.c_str(), pos[1].c_str()) != 0) throw ToolFailure("cannot write \"" + pos[1] + "\"");
+  std::filesystem::remove(utf8Path(pos[1]), ec);
+  std::filesystem::rename(utf8Path(partial), utf8Path(pos[1]), ec);
+  if (ec) {
+    std::filesystem::remove(utf8Path(partial), ec);
+    throw ToolFailure("cannot write \"" + pos[1] + "\"");
+  }
   return kExitDone;
 }
 
@@ -125,7 +135,7 @@ int searchCommand(storage::Engine& engine, Args& args) {
     const std::string& a = *fieldArg;
     auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), only);
     if (ec != std::errc() || end != a.data() + a.size()) {
-      const storage::Field* f = t.field(argToAnsi(a));
+      const storage::Field* f = t.field(tableName(a));
       if (!f) throw UsageError("the table has no field \"" + a + "\"");
       only = f->number();
     } else if (only < 1 || only > t.table.fieldCount()) {
@@ -134,7 +144,7 @@ int searchCommand(storage::Engine& engine, Args& args) {
   }
   useBinaryStdout();
   std::cout << csvRow({"recno", "field", "value"});
-  const std::string text = argToAnsi(pos[1]);
+  const std::string text = tableText(pos[1], "TEXT");
   std::int32_t last = 0;
   for (bool fromTop = true;; fromTop = false) {
     int fieldNo = only;
@@ -144,7 +154,7 @@ int searchCommand(storage::Engine& engine, Args& args) {
     if (fieldNo == 0 || t.table.recNo() <= last) break;
     last = t.table.recNo();
     const storage::Field& f = *t.table.fields()[static_cast<std::size_t>(fieldNo - 1)];
-    std::cout << csvRow({std::to_string(last), fieldName(f), ansiToConsole(shownValue(f))});
+    std::cout << csvRow({std::to_string(last), fieldName(f), tableTextToConsole(shownValue(f))});
   }
   std::cout.flush();
   t.table.close();
@@ -209,10 +219,11 @@ int evalCommand(storage::Engine& engine, Args& args) {
   } else {
     engine.goTop();  // an empty table leaves the fields blank
   }
-  auto compiled = compileInput(engine, argToAnsi(pos[1]), settings, "expression");
+  auto compiled = compileInput(engine, tableText(pos[1], "expression"), settings, "expression");
   const storage::expr::ExprValue v = evaluateInput(engine, *compiled, "expression");
   useBinaryStdout();
-  std::cout << compiled->type() << '\t' << ansiToConsole(storage::expr::displayText(v, compiled->decimals())) << "\n";
+  std::cout << compiled->type() << '\t' << tableTextToConsole(storage::expr::displayText(v, compiled->decimals()))
+            << "\n";
   return kExitDone;
 }
 

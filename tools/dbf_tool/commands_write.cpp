@@ -83,13 +83,13 @@ int createCommand(storage::Engine& engine, Args& args) {
     // The component would stop creating at a malformed line; say which one.
     if (!storage::parseDbfFieldLine(pos[i]))
       throw UsageError("a field is \"name, type, width, decimals\" (three commas), not \"" + pos[i] + "\"");
-    lines.push_back(argToAnsi(pos[i]));
+    lines.push_back(tableText(pos[i], "field \"" + pos[i] + "\""));
   }
   checkFieldDefinitions(lines);
   ToolTable t(engine);
   t.setFile(pos[0]);
   if (storage::platform::fileExists(storage::platform::findIgnoringCase(t.table.dbfFileName())))
-    throw Rejected(ansiToConsole(t.table.dbfFileName()) + " already exists; create makes new tables only");
+    throw Rejected(t.table.dbfFileName() + " already exists; create makes new tables only");
   t.table.setDbfFields(lines);
   t.table.setCreateIfNotFound(true);
   t.table.open();
@@ -103,18 +103,17 @@ int appendCommand(storage::Engine& engine, Args& args) {
   const auto& pos = args.positional(1, 1, "append FILE --set FIELD=VALUE... [--truncate]");
   ToolTable t(engine);
   t.open(pos[0], OpenMode::Write);
-  const storage::platform::CodePage oem = engine.codePage();
   t.table.append();
   for (const std::string& set : sets) {
     const auto eq = set.find('=');
     if (eq == std::string::npos || eq == 0) throw UsageError("--set takes FIELD=VALUE, not \"" + set + "\"");
     const std::string name = set.substr(0, eq);
-    storage::Field* f = t.field(argToAnsi(name));
+    storage::Field* f = t.field(tableName(name));
     if (!f) throw Rejected("the table has no field \"" + name + "\"");
     try {
-      assignValue(*f, storableArg(std::string_view(set).substr(eq + 1), oem), {truncate});
+      assignValue(*f, tableText(std::string_view(set).substr(eq + 1)), {truncate});
     } catch (const Rejected& e) {
-      throw Rejected("field " + ansiToConsole(f->name()) + ": " + e.what());
+      throw Rejected("field " + tableTextToConsole(f->name()) + ": " + e.what());
     }
   }
   bool stored = false;
@@ -135,7 +134,7 @@ int recallCommand(storage::Engine& engine, Args& args) {
 
 namespace {
 storage::Field& memoField(ToolTable& t, const std::string& name) {
-  storage::Field* f = t.field(argToAnsi(name));
+  storage::Field* f = t.field(tableName(name));
   if (!f) throw Rejected("no field " + name + " in " + t.table.dbfFileName());
   if (f->type() != storage::FieldType::Memo) throw Rejected("field " + name + " is not a memo field");
   return *f;
@@ -150,7 +149,7 @@ int memoGetCommand(storage::Engine& engine, Args& args) {
   goToRecord(t, pos[0], recNo, true);
   storage::Field& f = memoField(t, pos[2]);
   requireWholeMemo(t.table.dbfFileName(), engine.area(t.table.workArea())->header.version(), f);
-  const std::int64_t n = t.table.blobToFile(f.name(), argToAnsi(pos[3]));
+  const std::int64_t n = t.table.blobToFile(f.name(), pos[3]);
   if (n < 0) haltOnFailure(engine, "BlobToFile");
   std::cout << n << " bytes\n";
   return kExitDone;
@@ -163,7 +162,7 @@ int memoSetCommand(storage::Engine& engine, Args& args) {
   ToolTable t(engine);
   goToRecord(t, pos[0], recNo);
   storage::Field& f = memoField(t, pos[2]);
-  const std::int64_t n = t.table.fileToBlob(argToAnsi(pos[3]), f.name());
+  const std::int64_t n = t.table.fileToBlob(pos[3], f.name());
   if (n < 0) haltOnFailure(engine, "FileToBlob");
   requireStored(t.table.memoBytes(f.name()).size() == static_cast<std::size_t>(n), "the memo", recNo);
   std::cout << n << " bytes\n";
@@ -183,7 +182,7 @@ int packCommand(storage::Engine& engine, Args& args) {
       if (engine.lastError().code != kSharingViolation) halt(engine.lastError());
       throw ToolFailure("cannot pack " + pos[0] +
                         ": another program has the table open, and pack needs it to itself; nothing was changed (" +
-                        ansiToConsole(e.what()) + ")");
+                        messageToConsole(e.what()) + ")");
     }
   }
   // The records are renumbered: an index that is declared but cannot be opened

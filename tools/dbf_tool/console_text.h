@@ -1,26 +1,35 @@
-// Text crossing the tool's boundary: command-line arguments come in as UTF-8
-// (on Windows the C runtime has already turned them into ANSI) and go to the
-// engine as ANSI (Windows-1252); whatever the engine hands back is printed as
-// UTF-8.
+// Text crossing the tool's boundary. The console speaks UTF-8 (the command line,
+// standard output and error, CSV files); inside, three kinds of text travel:
+//   - file names: UTF-8 as typed, handed to the engine as they are (it gives
+//     them to the file system unchanged), printed as they are;
+//   - table text (field values, expressions, search text, field and tag names):
+//     each character goes to the byte of the table's code page that stands for
+//     it and back (storable_text.h), whatever ANSI would make of it;
+//   - the engine's messages: UTF-8 file names among table text.
+// The tool's engine keeps the default OEM code page, which these use.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "storage/platform/code_page.h"
-
 namespace shelvix::tools {
 
-// A command-line argument as ANSI text for the engine (file names, search text).
-// Characters outside the ANSI page become '?': use storableArg for field values.
-std::string argToAnsi(std::string_view arg);
+// Typed text meant for a table, as the engine takes it (ANSI). Throws Rejected
+// naming a character the table's code page cannot hold, or bytes that are no
+// UTF-8; its message begins with `what` and ": " when `what` is given.
+std::string tableText(std::string_view utf8, std::string_view what = {});
 
-// A command-line argument meant for a text field, as ANSI. Throws Rejected when
-// a character would not survive the trip into the table's OEM page.
-std::string storableArg(std::string_view arg, const storage::platform::CodePage& oem);
+// A field or tag name as typed, in the table's form; empty when the table's
+// code page cannot hold it (then no field or tag has that name).
+std::string tableName(std::string_view utf8);
 
-// Engine text (ANSI) as UTF-8 for the terminal and for CSV files.
-std::string ansiToConsole(std::string_view ansi);
+// Table text the engine handed out (ANSI) as UTF-8, byte for byte: tableText
+// takes it back to the same bytes.
+std::string tableTextToConsole(std::string_view ansi);
+
+// An engine message or warning as UTF-8: the UTF-8 of the names it quotes stays
+// as it is, any other byte is table text.
+std::string messageToConsole(std::string_view text);
 
 // Makes standard output write bytes as given: CSV rows end in CR LF themselves,
 // which a text-mode stream on Windows would turn into CR CR LF.

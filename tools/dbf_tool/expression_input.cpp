@@ -67,14 +67,14 @@ std::string compileFault(const std::string& ansiText, const storage::EngineError
     // "Type mismatch in expression "+"": the operator is what the user needs.
     const std::string mismatch = "type mismatch in expression ";
     if (m.compare(0, mismatch.size(), mismatch) == 0)
-      return "type mismatch at " + ansiToConsole(m.substr(mismatch.size()));
+      return "type mismatch at " + messageToConsole(m.substr(mismatch.size()));
     if (m == "syntax error") {
       const std::string name = unknownFunction(ansiText);
-      if (!name.empty()) return "unknown function " + ansiToConsole(name);
+      if (!name.empty()) return "unknown function " + tableTextToConsole(name);
     }
-    return ansiToConsole(m);
+    return messageToConsole(m);
   }
-  return ansiToConsole(plainMessage(error));
+  return messageToConsole(plainMessage(error));
 }
 
 std::unique_ptr<storage::expr::CompiledExpr> compileInput(storage::Engine& engine, const std::string& ansiText,
@@ -83,7 +83,7 @@ std::unique_ptr<storage::expr::CompiledExpr> compileInput(storage::Engine& engin
   storage::ErrorTrapScope quiet(engine);
   auto compiled = storage::expr::CompiledExpr::compile(engine, ansiText, settings);
   if (!compiled)
-    throw Rejected(what + " \"" + ansiToConsole(ansiText) + "\": " + compileFault(ansiText, engine.lastError()));
+    throw Rejected(what + " \"" + tableTextToConsole(ansiText) + "\": " + compileFault(ansiText, engine.lastError()));
   return compiled;
 }
 
@@ -92,8 +92,8 @@ storage::expr::ExprValue evaluateInput(storage::Engine& engine, storage::expr::C
   storage::ErrorTrapScope quiet(engine);
   storage::expr::ExprValue v = expr.evaluate();
   if (expr.evalError())
-    throw Rejected(what + " \"" + ansiToConsole(expr.text()) +
-                   "\": " + ansiToConsole(plainMessage(engine.lastError())));
+    throw Rejected(what + " \"" + tableTextToConsole(expr.text()) +
+                   "\": " + messageToConsole(plainMessage(engine.lastError())));
   return v;
 }
 

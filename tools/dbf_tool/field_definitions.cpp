@@ -79,7 +79,8 @@ void checkFieldDefinitions(const std::vector<std::string>& lines) {
     if (fault.empty())
       for (const std::string& s : seen)
         if (s == upper(f.name)) fault = "the name is given twice";
-    if (!fault.empty()) throw Rejected("field \"" + ansiToConsole(line) + "\": " + fault + "; nothing was created");
+    if (!fault.empty())
+      throw Rejected("field \"" + tableTextToConsole(line) + "\": " + fault + "; nothing was created");
     seen.push_back(upper(f.name));
   }
 }

@@ -39,7 +39,7 @@ bool allDigits(std::string_view s) {
 }
 
 std::string quoted(std::string_view ansi) {
-  return "\"" + ansiToConsole(ansi) + "\"";
+  return "\"" + tableTextToConsole(ansi) + "\"";
 }
 
 void assignNumber(Field& field, std::string_view text, ValueOptions options) {

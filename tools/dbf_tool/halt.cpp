@@ -45,21 +45,21 @@ std::string permissionProblem(const storage::EngineError& error) {
     }
   }
   if (file.empty()) return {};
-  if (error.code == kAccessDenied) return "permission denied: " + ansiToConsole(file);
+  if (error.code == kAccessDenied) return "permission denied: " + file;
   // A semaphore file that exists but cannot be opened for writing, or one that
   // could not be made in a folder this user may not write.
   if (!storage::platform::fileExists(file))
-    return "permission denied: " + ansiToConsole(file) + " cannot be created (the folder is not writable)";
+    return "permission denied: " + file + " cannot be created (the folder is not writable)";
   std::unique_ptr<storage::platform::File> f;
   if (storage::platform::File::open(file, storage::platform::Access::ReadWrite, storage::platform::ShareMode::DenyNone,
                                     f) == kAccessDenied)
-    return "permission denied: " + ansiToConsole(file) + " cannot be written";
+    return "permission denied: " + file + " cannot be written";
   return {};
 }
 
 void halt(const storage::EngineError& error) {
   std::cout.flush();
-  std::cerr << storage::kProgramHaltedCaption << '\n' << ansiToConsole(error.fullText()) << std::endl;
+  std::cerr << storage::kProgramHaltedCaption << '\n' << messageToConsole(error.fullText()) << std::endl;
   // The engine's texts come from DOS days ("load SHARE.EXE before running
   // Windows"); what the user can act on is which file they may not use.
   const std::string problem = permissionProblem(error);

@@ -30,9 +30,11 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "storage/component/dataset.h"
 #include "storage/engine/engine.h"
+#include "storage/platform/command_line.h"
 #include "tools/dbf_tool/commands.h"
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/halt.h"
@@ -129,11 +131,13 @@ void report(const std::string& utf8) {
 
 int main(int argc, char** argv) {
   using namespace shelvix;
-  if (argc < 2) {
+  // UTF-8 on every system: names go to the file system as typed.
+  const std::vector<std::string> arguments = storage::platform::utf8Arguments(argc, argv);
+  if (arguments.empty()) {
     std::cerr << kUsage;
     return tools::kExitUsage;
   }
-  std::string_view name = argv[1];
+  const std::string_view name = arguments[0];
   if (name == "help" || name == "--help" || name == "-h") {
     std::cout << kUsage;
     return tools::kExitDone;
@@ -143,7 +147,7 @@ int main(int argc, char** argv) {
     if (e.name == name) entry = &e;
   try {
     if (!entry) throw tools::UsageError("unknown command \"" + std::string(name) + "\"");
-    tools::Args args(std::vector<std::string>(argv + 2, argv + argc));
+    tools::Args args(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     storage::Engine engine;
     tools::installErrorHandler(engine);
     return entry->run(engine, args);
@@ -160,8 +164,8 @@ int main(int argc, char** argv) {
     report(e.what());
     return tools::kExitEngine;
   } catch (const storage::DatasetError& e) {
-    // The component's own errors carry engine text (ANSI).
-    report(tools::ansiToConsole(e.what()));
+    // The component's own errors carry engine text.
+    report(tools::messageToConsole(e.what()));
     return tools::kExitEngine;
   } catch (const std::exception& e) {
     report(e.what());

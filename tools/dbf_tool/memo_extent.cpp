@@ -63,8 +63,7 @@ void requireWholeMemo(const std::string& table, std::uint8_t version, const stor
   }
   if (end > size)
     throw ToolFailure("memo block " + std::to_string(block) + " is damaged: its stored length runs " +
-                      std::to_string(end - size) + " bytes past the end of " + ansiToConsole(path) +
-                      "; nothing was written");
+                      std::to_string(end - size) + " bytes past the end of " + path + "; nothing was written");
 }
 
 void requireMemoHeader(const std::string& table, std::uint8_t version) {
@@ -79,7 +78,7 @@ void requireMemoHeader(const std::string& table, std::uint8_t version) {
   // it to a block; dBase III and FoxPro headers fill 512 bytes from the start.
   const std::uint64_t headerBytes = layout == MemoLayout::DBase4 ? 24 : storage::memo::MemoFile::kBlockSize;
   if (size < headerBytes)
-    throw ToolFailure("the memo file " + ansiToConsole(path) + " is damaged: it holds " + std::to_string(size) +
+    throw ToolFailure("the memo file " + path + " is damaged: it holds " + std::to_string(size) +
                       (size == 1 ? " byte" : " bytes") + ", too few for its own header of " +
                       std::to_string(headerBytes) + "; nothing was written");
 }

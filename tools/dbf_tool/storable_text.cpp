@@ -20,32 +20,34 @@ std::size_t sequenceLength(unsigned char lead) {
   return 0;
 }
 
-std::string codePointOf(std::string_view sequence) {
+char32_t codePointOf(std::string_view sequence) {
   auto b = [&](std::size_t i) { return static_cast<unsigned char>(sequence[i]) & 0x3Fu; };
   const auto lead = static_cast<unsigned char>(sequence[0]);
-  unsigned long c = 0;
   switch (sequence.size()) {
-    case 1: c = lead; break;
-    case 2: c = ((lead & 0x1Fu) << 6) | b(1); break;
-    case 3: c = ((lead & 0x0Fu) << 12) | (b(1) << 6) | b(2); break;
-    default: c = ((lead & 0x07u) << 18) | (b(1) << 12) | (b(2) << 6) | b(3); break;
+    case 1: return lead;
+    case 2: return ((lead & 0x1Fu) << 6) | b(1);
+    case 3: return ((lead & 0x0Fu) << 12) | (b(1) << 6) | b(2);
+    default: return ((lead & 0x07u) << 18) | (b(1) << 12) | (b(2) << 6) | b(3);
   }
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "U+%04lX", c);
-  return buf;
 }
 
-// The ANSI byte when it comes back unchanged from the OEM page.
-bool survivesOem(char ansi, const CodePage& oem) {
-  char c = ansi;
-  oem.ansiToOem(&c, 1);
-  oem.oemToAnsi(&c, 1);
-  return c == ansi;
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
 
-[[noreturn]] void refuseCharacter(std::string_view utf8Character, const char* page) {
-  throw Rejected("the character \"" + std::string(utf8Character) + "\" (" + codePointOf(utf8Character) +
-                 ") cannot be stored: " + page + " has no such character");
+[[noreturn]] void refuseCharacter(std::string_view utf8Character, const char* why) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(codePointOf(utf8Character)));
+  throw Rejected("the character \"" + std::string(utf8Character) + "\" (" + code + ") cannot be stored: " + why);
 }
 
 }  // namespace
@@ -64,21 +66,34 @@ std::string storableFromUtf8(std::string_view utf8, const CodePage& oem) {
       throw Rejected(buf);
     }
     const std::string_view sequence = utf8.substr(i, n);
-    const std::string ansi = CodePage::utf8ToAnsi(sequence);
-    // The converter writes '?' for what Windows-1252 lacks; a '?' typed as such
-    // is a one-byte sequence and fine.
-    if (ansi.size() != 1 || (ansi[0] == '?' && sequence != "?")) refuseCharacter(sequence, "Windows-1252");
-    if (!survivesOem(ansi[0], oem)) refuseCharacter(sequence, "the table's OEM code page");
-    out += ansi[0];
+    unsigned char stored = 0;
+    if (!oem.oemByteOf(codePointOf(sequence), stored))
+      refuseCharacter(sequence, "the table's code page has no such character");
+    char ansi = static_cast<char>(stored);
+    oem.oemToAnsi(&ansi, 1);
+    // Only where the system converts (Windows) can a byte fail to come back.
+    char back = ansi;
+    oem.ansiToOem(&back, 1);
+    if (static_cast<unsigned char>(back) != stored)
+      refuseCharacter(sequence, "this system's conversion of the table's code page does not keep it");
+    out += ansi;
     i += n;
   }
   return out;
 }
 
-void checkStorableAnsi(std::string_view ansi, const CodePage& oem) {
-  for (char c : ansi)
-    if (!survivesOem(c, oem))
-      refuseCharacter(CodePage::ansiToUtf8(std::string_view(&c, 1)), "the table's OEM code page");
+std::string storedToUtf8(std::string_view ansi, const CodePage& oem) {
+  std::string out;
+  out.reserve(ansi.size());
+  for (char c : ansi) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      out += c;
+      continue;
+    }
+    oem.ansiToOem(&c, 1);
+    appendUtf8(out, oem.oemCharacter(static_cast<unsigned char>(c)));
+  }
+  return out;
 }
 
 }  // namespace shelvix::tools

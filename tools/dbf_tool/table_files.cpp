@@ -4,20 +4,22 @@
 #include <system_error>
 #include <vector>
 
+#include "storage/platform/file.h"
+#include "storage/platform/utf8_path.h"
 #include "tools/dbf_tool/halt.h"
 
 namespace shelvix::tools {
 
 namespace fs = std::filesystem;
+using storage::platform::utf8Name;
+using storage::platform::utf8Path;
 
 namespace {
 
-// Letter case folded as the engine folds it when it looks for companion files
-// (ASCII letters only).
-std::string folded(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
+// A file name with its letter case folded as the engine folds it when it looks
+// for companion files.
+std::string folded(const fs::path& name) {
+  return storage::platform::foldedName(utf8Name(name));
 }
 
 struct TableFiles {
@@ -29,18 +31,16 @@ struct TableFiles {
 // The names the table's files have or would have. A table named without an
 // extension is NAME.dbf (NAME.DBF) to the engine; companions replace the extension.
 TableFiles filesOf(const std::string& table) {
-  const fs::path p(table);
+  const fs::path p = utf8Path(table);
   TableFiles t;
   t.dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-  const std::string name = p.filename().string();
+  const std::string name = utf8Name(p.filename());
   const bool hasExt = name.find('.') != std::string::npos;
   const std::string stem = hasExt ? name.substr(0, name.rfind('.')) : name;
-  // As the engine adds it: upper case for a name with a capital letter.
-  bool upper = false;
-  for (char c : name) upper = upper || (c >= 'A' && c <= 'Z');
-  t.table = t.dir / (hasExt ? name : name + (upper ? ".DBF" : ".dbf"));
-  t.names.push_back(folded(t.table.filename().string()));
-  for (const char* ext : {".dbt", ".fpt", ".mdx", ".@s@"}) t.names.push_back(folded(stem + ext));
+  // The extension as the engine adds it.
+  t.table = t.dir / utf8Path(hasExt ? name : storage::platform::withExtension(name, "DBF"));
+  t.names.push_back(folded(t.table.filename()));
+  for (const char* ext : {".dbt", ".fpt", ".mdx", ".@s@"}) t.names.push_back(folded(utf8Path(stem + ext)));
   return t;
 }
 
@@ -67,19 +67,19 @@ int whichTableFile(const TableFiles& table, const std::string& path) {
   std::error_code ec;
   // The file itself, however it is reached: a hard link or a symbolic link to
   // one of the table's files is the same file.
-  if (fs::exists(path, ec)) {
+  if (fs::exists(utf8Path(path), ec)) {
     for (const fs::directory_entry& e : fs::directory_iterator(table.dir, ec)) {
-      const std::string name = folded(e.path().filename().string());
+      const std::string name = folded(e.path().filename());
       for (std::size_t i = 0; i < table.names.size(); ++i) {
         std::error_code eq;
-        if (name == table.names[i] && fs::equivalent(e.path(), path, eq)) return static_cast<int>(i);
+        if (name == table.names[i] && fs::equivalent(e.path(), utf8Path(path), eq)) return static_cast<int>(i);
       }
     }
   }
   // A name that would become one of them when written, in any letter case.
-  const fs::path target = resolved(fs::path(path));
+  const fs::path target = resolved(utf8Path(path));
   if (!target.has_filename() || !sameFolder(target.parent_path(), table.dir)) return -1;
-  const std::string name = folded(target.filename().string());
+  const std::string name = folded(target.filename());
   for (std::size_t i = 0; i < table.names.size(); ++i)
     if (name == table.names[i]) return static_cast<int>(i);
   return -1;
@@ -110,19 +110,19 @@ void refuseTableOverlap(const std::string& table, const std::string& target) {
   // in use); here it is about a new table whose files would land on ours.
   std::error_code ec;
   if (fs::equivalent(t.table, filesOf(table).table, ec)) return;
-  const std::string stem = t.table.stem().string();
+  const std::string stem = utf8Name(t.table.stem());
   for (const char* ext : {"", ".dbt", ".mdx"}) {
-    const fs::path file = *ext ? t.dir / (stem + ext) : t.table;
-    refuseTableFile(table, file.string(), "the copy's file");
+    const fs::path file = *ext ? t.dir / utf8Path(stem + ext) : t.table;
+    refuseTableFile(table, utf8Name(file), "the copy's file");
   }
 }
 
 std::vector<std::string> absentTableFiles(const std::string& table) {
   const TableFiles t = filesOf(table);
-  const std::string stem = t.table.stem().string();
+  const std::string stem = utf8Name(t.table.stem());
   // Companions take the letter case of the table's extension, as the engine
   // names them.
-  const std::string ext = t.table.extension().string();
+  const std::string ext = utf8Name(t.table.extension());
   const bool lower = ext.size() > 1 && ext[1] >= 'a' && ext[1] <= 'z';
   auto companion = [&](std::string e) {
     if (!lower)
@@ -131,12 +131,12 @@ std::vector<std::string> absentTableFiles(const std::string& table) {
     return stem + e;
   };
   std::vector<std::string> absent;
-  for (const std::string& name : {t.table.filename().string(), companion(".dbt"), companion(".mdx")}) {
+  for (const std::string& name : {utf8Name(t.table.filename()), companion(".dbt"), companion(".mdx")}) {
     bool there = false;
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(t.dir, ec))
-      there = there || folded(entry.path().filename().string()) == folded(name);
-    if (!there) absent.push_back((t.dir / name).string());
+      there = there || folded(entry.path().filename()) == folded(utf8Path(name));
+    if (!there) absent.push_back(utf8Name(t.dir / utf8Path(name)));
   }
   return absent;
 }
@@ -145,14 +145,14 @@ void requireRegularFiles(const std::string& table) {
   const TableFiles t = filesOf(table);
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(t.dir, ec)) {
-    const std::string name = folded(e.path().filename().string());
+    const std::string name = folded(e.path().filename());
     bool ours = false;
     for (const std::string& n : t.names) ours = ours || n == name;
     if (!ours) continue;
     std::error_code st;
     const fs::file_status s = fs::status(e.path(), st);
     if (!st && s.type() != fs::file_type::regular)
-      throw ToolFailure(e.path().string() + " is not a regular file (" +
+      throw ToolFailure(utf8Name(e.path()) + " is not a regular file (" +
                         (s.type() == fs::file_type::fifo        ? "a named pipe"
                          : s.type() == fs::file_type::directory ? "a folder"
                                                                 : "a device or other special file") +

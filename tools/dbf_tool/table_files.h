@@ -5,8 +5,7 @@
 // itself. "Leads to" covers every way two names can meet one file: letter case
 // (the engine finds companions ignoring case), symbolic links and hard links.
 //
-// Paths here are command-line arguments as given: UTF-8 off Windows, ANSI on
-// Windows, the narrow encoding std::filesystem takes on each system.
+// Paths here are command-line arguments as given: UTF-8 on every system.
 #pragma once
 
 #include <string>

@@ -11,6 +11,7 @@
 #include "storage/index/index_ops.h"
 #include "storage/index/work_area_index.h"
 #include "storage/platform/file.h"
+#include "storage/platform/utf8_path.h"
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/expression_input.h"
 #include "tools/dbf_tool/halt.h"
@@ -22,14 +23,14 @@ namespace shelvix::tools {
 void ConsoleNotifier::warning(const std::string& text) {
   ++count_;
   std::cout.flush();
-  std::cerr << "warning: " << ansiToConsole(text) << std::endl;
+  std::cerr << "warning: " << messageToConsole(text) << std::endl;
 }
 
 void ToolTable::setFile(const std::string& path) {
-  table.setDbfFileName(argToAnsi(path));
+  table.setDbfFileName(path);
   // The name doubles as the work area's alias, so it must be a plain word;
   // "shelvix_dbf" stands in for any other file name.
-  std::string stem = std::filesystem::path(path).stem().string();
+  std::string stem = storage::platform::utf8Name(storage::platform::utf8Path(path).stem());
   bool plain = !stem.empty() && stem.size() <= 10 && !std::isdigit(static_cast<unsigned char>(stem[0]));
   for (char c : stem) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
   table.setName(plain ? stem : "shelvix_dbf");
@@ -69,9 +70,8 @@ void ToolTable::openForReading(const std::string& path, bool showDeleted) {
   }
   const std::string problem = indexProblem();
   if (!problem.empty())
-    notifier.warning(argToAnsi("the index cannot be used (" + problem +
-                               "); the records are read in file order without it" +
-                               (declaredTags().empty() ? "" : " (reindex rebuilds it)")));
+    notifier.warning("the index cannot be used (" + problem + "); the records are read in file order without it" +
+                     (declaredTags().empty() ? "" : " (reindex rebuilds it)"));
 }
 
 std::string ToolTable::indexProblem() {
@@ -81,27 +81,25 @@ std::string ToolTable::indexProblem() {
       !indexFile().empty())
     return {};
   const std::string path = productionIndexFile();
-  if (!storage::platform::fileExists(path)) return ansiToConsole(path) + " does not exist";
+  if (!storage::platform::fileExists(path)) return path + " does not exist";
   try {
     storage::MdxFile::open(path, storage::platform::ShareMode::DenyNone);
   } catch (const storage::IndexFailure& f) {
     std::string text = storage::EngineError{static_cast<std::uint16_t>(f.code), f.context}.fullText();
     for (auto& c : text)
       if (c == '\n') c = ' ';
-    return ansiToConsole(text);
+    return messageToConsole(text);
   }
   // Readers need the index's semaphore file beside it; in a folder nobody may
   // write, a missing one cannot be made.
   const std::string semaphore = storage::platform::findIgnoringCase(storage::companionPath(path, "@S@"));
   std::error_code ec;
-  const auto folder = std::filesystem::status(std::filesystem::path(ansiToConsole(path)).parent_path().empty()
-                                                  ? std::filesystem::path(".")
-                                                  : std::filesystem::path(ansiToConsole(path)).parent_path(),
-                                              ec);
+  const std::filesystem::path parent = storage::platform::utf8Path(path).parent_path();
+  const auto folder = std::filesystem::status(parent.empty() ? std::filesystem::path(".") : parent, ec);
   using std::filesystem::perms;
   if (!storage::platform::fileExists(semaphore) && !ec &&
       (folder.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none)
-    return "permission denied: " + ansiToConsole(semaphore) + " cannot be created (the folder is not writable)";
+    return "permission denied: " + semaphore + " cannot be created (the folder is not writable)";
   return "its tags do not fit the table";
 }
 
@@ -112,7 +110,8 @@ std::vector<std::string> ToolTable::declaredTags() {
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
   };
-  const std::string name = upper(std::filesystem::path(table.dbfFileName()).filename().string());
+  const std::string name =
+      upper(storage::platform::utf8Name(storage::platform::utf8Path(table.dbfFileName()).filename()));
   for (const catalog::TableDefinition& d : catalog::collectionDefinitions()) {
     if (upper(d.fileName) != name || d.fields.size() != area->header.fields.size()) continue;
     bool same = true;
@@ -169,8 +168,8 @@ void ToolTable::setOrder(const std::optional<std::string>& ansiTag) {
     }
     known += (known.empty() ? "" : ", ") + d.name;
   }
-  throw Rejected(ansiToConsole(table.dbfFileName()) + " has no tag \"" + ansiToConsole(*ansiTag) + "\"" +
-                 (known.empty() ? " (it has no index)" : " (its tags: " + ansiToConsole(known) + ")"));
+  throw Rejected(table.dbfFileName() + " has no tag \"" + tableTextToConsole(*ansiTag) + "\"" +
+                 (known.empty() ? " (it has no index)" : " (its tags: " + tableTextToConsole(known) + ")"));
 }
 
 void ToolTable::setFilter(const std::string& ansiExpression) {
@@ -178,11 +177,12 @@ void ToolTable::setFilter(const std::string& ansiExpression) {
     constexpr int kEmpty = 359, kNotLogical = 362;
     if (code == kEmpty) throw Rejected("--filter: the expression is empty");
     if (code == kNotLogical)
-      throw Rejected("--filter \"" + ansiToConsole(ansiExpression) + "\": not a logical expression (true or false)");
+      throw Rejected("--filter \"" + tableTextToConsole(ansiExpression) +
+                     "\": not a logical expression (true or false)");
     // Compiled once more to learn why not.
     table.engine().select(table.workArea());
     compileInput(table.engine(), ansiExpression, {}, "--filter");
-    throw Rejected("--filter \"" + ansiToConsole(ansiExpression) + "\": error " + std::to_string(code));
+    throw Rejected("--filter \"" + tableTextToConsole(ansiExpression) + "\": error " + std::to_string(code));
   }
   table.setFilterTo(ansiExpression);
 }

@@ -142,7 +142,7 @@ lq="$(printf '\xe2\x80\x9c')" rq="$(printf '\xe2\x80\x9d')"
 refuse_cases=(
   "name=twenty-one characters|3|field NAME: the text is 21 characters long, the field holds 20"
   "name=Łódź|3|field NAME: the character \"Ł\" (U+0141) cannot be stored"
-  "name=5 €|3|field NAME: the character \"€\" (U+20AC) cannot be stored: the table's OEM code page"
+  "name=5 €|3|field NAME: the character \"€\" (U+20AC) cannot be stored: the table's code page has no such character"
   "name=${lq}quoted${rq}|3|field NAME: the character \"$lq\" (U+201C) cannot be stored"
   "qty=12.345|3|field QTY: \"12.345\" has 3 decimals, the field holds 2"
   "qty=123456.7|3|field QTY: \"123456.7\" does not fit the field"

@@ -27,8 +27,6 @@ snapshot() {
 }
 
 # A book table with a memo and its production index, under each kind of name.
-# Tables whose names leave Windows-1252 cannot be opened yet; the guards work
-# on the command line before any table is opened, so they are checked anyway.
 expect "init" 0 init "$work/cat"
 expect "a book" 0 append "$work/cat/book.dbf" --set title=Dune --set isbn=1 --set pic=sand
 names=("book" "Café" "two words" "Ω")
@@ -86,7 +84,7 @@ for n in "${names[@]}"; do
       if [[ "$c" == copy* && ("$x" == "$n.dbf" || "$x" == link-to-table.csv) ]]; then
         # A copy onto the table itself is the engine's refusal: the file is in use.
         check_eq "$label: exit code" 2 "$code"
-        [ "$n" = Ω ] || check_contains "$label: message" "is already in use" "$err"
+        check_contains "$label: message" "is already in use" "$err"
       else
         check_eq "$label: exit code" 3 "$code"
         check_contains "$label: says whose file it is" "of the table $d/$n.dbf; nothing was written" "$err"

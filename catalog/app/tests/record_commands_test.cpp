@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <functional>
 
 #include "catalog/controls/dialog_defaults.h"
 #include "catalog/tables/collection_tables.h"
@@ -338,6 +340,268 @@ TEST(RecordClose, PostsWhatIsBeingEdited) {
     EXPECT_EQ(s.table->recordCount(), inserting ? 2 : 1);
     EXPECT_EQ(s.table->fieldStr("rate"), padded("R", 40));
   }
+}
+
+// Another copy of the program on the same folder: an engine and tables of its own.
+struct OtherCopy {
+  TestEngine e;
+  CollectionTables tables{e.engine, nullptr};
+  explicit OtherCopy(Screen& s) { tables.open(s.dir.path("")); }
+  storage::DbfTable& table(Screen& s) {
+    return *tables.byFileName(std::filesystem::path(s.table->dbfFileName()).filename().string());
+  }
+  // Holds the lock that `s`'s post of an edit of `recNo` (or of a new record) needs.
+  bool hold(Screen& s, bool inserting, int recNo = 1) {
+    storage::DbfTable& t = table(s);
+    t.gotoBookmark(recNo);  // its work area is now the engine's current one
+    return inserting ? t.engine().aLock() : t.rLock();
+  }
+};
+
+// A field's values as a fresh reader finds them, in record order, "*" before a
+// marked record's.
+std::vector<std::string> onFile(Screen& s, const char* field = "GENRE") {
+  OtherCopy reader(s);
+  storage::DbfTable& t = reader.table(s);
+  std::vector<std::string> out;
+  for (int r = 1; r <= t.recordCount(); ++r) {
+    t.gotoBookmark(r);
+    std::string g = t.fieldByName(field).asString();
+    while (!g.empty() && g.back() == ' ') g.pop_back();
+    out.push_back((t.deleted() ? "*" : "") + g);
+  }
+  return out;
+}
+
+// The commands that move, reread or close the table store a record being
+// edited or inserted first, as Close always did: otherwise Search put the
+// found record into the edit buffer (and an insert then appended a copy of
+// it), Recall dropped what was typed, and Pack closed the table over it.
+TEST(RecordPending, CommandsPostTheRecordBeingTypedFirst) {
+  struct Case {
+    const char* name;
+    std::function<void(Screen&)> command;
+  };
+  const auto searchFor = [](const char* text) {
+    return [text](Screen& s) {
+      s.view.typed = text;
+      s.view.answers = {'N'};
+      s.commands->search();
+    };
+  };
+  const Case commands[] = {
+      {"Search that finds", searchFor("HISTORY")},         {"Search that finds nothing", searchFor("WESTERN")},
+      {"Recall", [](Screen& s) { s.commands->recall(); }}, {"Pack", [](Screen& s) { s.commands->pack(); }},
+      {"Close", [](Screen& s) { s.commands->close(); }},
+  };
+  for (const Case& c : commands) {
+    for (bool inserting : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (inserting ? ", inserting" : ", editing"));
+      Screen s(RecordScreenKind::BookGenre);
+      s.add({{"GENRE", "FANTASY"}});
+      s.add({{"GENRE", "HISTORY"}});
+      s.table->first();
+      inserting ? s.table->insert() : s.table->edit();
+      s.table->fieldByName("GENRE").setAsString("POETRY");
+      c.command(s);
+      EXPECT_EQ(s.table->state(), DatasetState::Browse);
+      EXPECT_EQ(onFile(s), inserting ? (std::vector<std::string>{"FANTASY", "HISTORY", "POETRY"})
+                                     : (std::vector<std::string>{"POETRY", "HISTORY"}));
+      EXPECT_TRUE(s.e.trapped.empty());
+    }
+  }
+}
+
+// When that post fails (another copy holds the lock), the command stops before
+// doing anything, the record stays as typed, and the person is told why once.
+TEST(RecordPending, AFailedPostStopsTheCommandAndKeepsTheEdit) {
+  struct Case {
+    const char* name;
+    std::function<void(Screen&)> command;
+  };
+  const Case commands[] = {
+      {"Search", [](Screen& s) { s.view.typed = "HISTORY", s.commands->search(); }},
+      {"Recall", [](Screen& s) { s.commands->recall(); }},
+      {"Pack", [](Screen& s) { s.commands->pack(); }},
+      {"Close", [](Screen& s) { s.commands->close(); }},
+      {"navigator Next",
+       [](Screen& s) {
+         controls::navPerform(NavButton::Next, *s.table);
+         s.commands->navigatorClicked(NavButton::Next);
+       }},
+  };
+  for (const Case& c : commands) {
+    for (bool inserting : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (inserting ? ", inserting" : ", editing"));
+      Screen s(RecordScreenKind::BookGenre);
+      s.add({{"GENRE", "FANTASY"}});
+      s.add({{"GENRE", "HISTORY"}});
+      s.mark(2);
+      s.table->first();
+      OtherCopy other(s);
+      storage::DbfTable& theirs = other.table(s);
+      ASSERT_TRUE(other.hold(s, inserting));
+      inserting ? s.table->insert() : s.table->edit();
+      s.table->fieldByName("GENRE").setAsString("POETRY");
+      c.command(s);
+      EXPECT_EQ(s.table->state(), inserting ? DatasetState::Insert : DatasetState::Edit);
+      EXPECT_EQ(s.table->fieldStr("genre"), padded("POETRY", 30));
+      EXPECT_EQ(s.view.shown,
+                std::vector<std::string>{
+                    "|!|" + postFailedText(inserting ? "Lock failed [Insert]" : "Lock failed [Post]") + "|&OK"});
+      EXPECT_TRUE(s.view.inputs.empty()) << "no search text is asked for";
+      EXPECT_EQ(s.view.closed, 0);
+      EXPECT_EQ(s.table->recNo(), 1);
+      EXPECT_EQ(onFile(s), (std::vector<std::string>{"FANTASY", "*HISTORY"})) << "nothing stored or packed";
+      // Once the other copy lets go, the same command goes through.
+      theirs.unLock();
+      s.view.shown.clear();
+      c.command(s);
+      EXPECT_EQ(s.table->state(), DatasetState::Browse);
+      EXPECT_TRUE(s.e.trapped.empty());
+    }
+  }
+}
+
+// A table that showed the person why already ("Lock failed [Post]" through its
+// notifier) is not explained a second time.
+TEST(RecordPending, ALockRefusalTheTableShowedIsNotToldTwice) {
+  Screen s(RecordScreenKind::Rating);
+  s.add({{"RATE", "PG"}});
+  struct Notes : storage::UserNotifier {
+    std::vector<std::string> shown;
+    void warning(const std::string& text) override { shown.push_back(text); }
+  } notes;
+  s.table->setNotifier(&notes);
+  OtherCopy other(s);
+  ASSERT_TRUE(other.hold(s, false));
+  s.table->edit();
+  s.table->fieldByName("RATE").setAsString("R");
+  s.commands->close();
+  EXPECT_EQ(notes.shown, std::vector<std::string>{"Lock failed [Post]"});
+  EXPECT_TRUE(s.view.shown.empty());
+  EXPECT_EQ(s.view.closed, 0);
+  EXPECT_EQ(s.table->state(), DatasetState::Edit);
+}
+
+// The navigator's moves post the record being edited (they stay enabled while
+// editing); a move whose post fails keeps the record and its edits.
+TEST(RecordNavigator, AMovePostsTheRecordAndStaysWhenThatFails) {
+  struct Case {
+    NavButton button;
+    int from;  // the record edited (0: a new record)
+    int to;    // where the move ends
+  };
+  const Case cases[] = {
+      {NavButton::First, 2, 1}, {NavButton::Prior, 2, 1}, {NavButton::Next, 2, 3},
+      {NavButton::Last, 2, 3},  {NavButton::First, 0, 1}, {NavButton::Last, 0, 4},
+  };
+  for (const Case& c : cases) {
+    for (bool held : {false, true}) {
+      SCOPED_TRACE(std::string(controls::navHint(c.button)) + " from " + std::to_string(c.from) +
+                   (held ? ", the record held by another copy" : ""));
+      Screen s(RecordScreenKind::FilmGenre);
+      for (const char* g : {"FANTASY", "HISTORY", "NOIR"}) s.add({{"GENRE", g}});
+      s.table->gotoBookmark(c.from ? c.from : 2);
+      OtherCopy other(s);
+      storage::DbfTable& theirs = other.table(s);
+      if (held) ASSERT_TRUE(other.hold(s, c.from == 0, c.from ? c.from : 1));
+      c.from ? s.table->edit() : s.table->insert();
+      s.table->fieldByName("GENRE").setAsString("POETRY");
+      ASSERT_TRUE(controls::navEnabled(c.button, controls::navContextOf(*s.table, false)));
+      controls::navPerform(c.button, *s.table);
+      s.commands->navigatorClicked(c.button);
+      std::vector<std::string> file{"FANTASY", "HISTORY", "NOIR"};
+      if (held) {
+        EXPECT_EQ(s.table->state(), c.from ? DatasetState::Edit : DatasetState::Insert);
+        EXPECT_EQ(s.table->recNo(), c.from ? c.from : 2) << "the cursor stays";
+        EXPECT_EQ(s.table->fieldStr("genre"), padded("POETRY", 30));
+        EXPECT_EQ(s.view.shown.size(), 1u);
+      } else {
+        EXPECT_EQ(s.table->state(), DatasetState::Browse);
+        EXPECT_EQ(s.table->recNo(), c.to);
+        if (c.from)
+          file[static_cast<std::size_t>(c.from - 1)] = "POETRY";
+        else
+          file.push_back("POETRY");
+        EXPECT_TRUE(s.view.shown.empty());
+      }
+      EXPECT_EQ(onFile(s), file);
+      EXPECT_TRUE(s.e.trapped.empty());
+    }
+  }
+}
+
+// Two copies edit one record: copy B saves first; copy A, which had the record
+// on its screen all along, is asked before its post writes over B's change.
+TEST(RecordConflict, AskedBeforeWritingOverAnotherCopysChange) {
+  struct Case {
+    const char* name;
+    std::function<void(Screen&)> post;  // how A's post comes about
+    char answer;
+    std::vector<std::string> file;
+    const char* shown;  // what A's screen shows afterwards
+    int closed;
+  };
+  const auto close = [](Screen& s) { s.commands->close(); };
+  const auto next = [](Screen& s) {
+    controls::navPerform(NavButton::Next, *s.table);
+    s.commands->navigatorClicked(NavButton::Next);
+  };
+  const auto search = [](Screen& s) {
+    s.view.typed = "NOIR";
+    s.commands->search();
+  };
+  const Case cases[] = {
+      {"Close, Yes: ours is written and the screen closes", close, 'Y', {"POETRY", "NOIR"}, "POETRY", 1},
+      {"Close, No: theirs stays, shown on the open screen", close, 'N', {"WESTERN", "NOIR"}, "WESTERN", 0},
+      {"a move, No: the move stops on their record", next, 'N', {"WESTERN", "NOIR"}, "WESTERN", 0},
+      {"Search, No: the search does not start", search, 'N', {"WESTERN", "NOIR"}, "WESTERN", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen s(RecordScreenKind::FilmGenre);
+    s.add({{"GENRE", "FANTASY"}});
+    s.add({{"GENRE", "NOIR"}});
+    s.table->first();  // on A's screen
+    OtherCopy b(s);
+    storage::DbfTable& theirs = b.table(s);
+    theirs.first();
+    theirs.edit();
+    theirs.fieldByName("GENRE").setAsString("WESTERN");
+    ASSERT_TRUE(theirs.post());
+    // A starts typing only now, into the record as its screen shows it.
+    s.table->edit();
+    s.table->fieldByName("GENRE").setAsString("POETRY");
+    s.view.answers = {c.answer, 'N'};
+    c.post(s);
+    ASSERT_FALSE(s.view.shown.empty());
+    EXPECT_EQ(s.view.shown[0], "|?|" + editConflictQuestion() + "| Yes No");
+    EXPECT_EQ(s.table->state(), DatasetState::Browse);
+    EXPECT_EQ(s.table->recNo(), 1);
+    EXPECT_EQ(s.table->fieldStr("genre"), padded(c.shown, 30));
+    EXPECT_EQ(s.view.closed, c.closed);
+    EXPECT_TRUE(s.view.inputs.empty());
+    EXPECT_EQ(onFile(s), c.file);
+    EXPECT_TRUE(s.e.trapped.empty());
+  }
+}
+
+// An edit that changed nothing is not saved, so nothing is asked either.
+TEST(RecordConflict, AnUnchangedEditIsNotAskedAbout) {
+  Screen s(RecordScreenKind::Rating);
+  s.add({{"RATE", "PG"}});
+  OtherCopy b(s);
+  storage::DbfTable& theirs = b.table(s);
+  theirs.first();
+  theirs.edit();
+  theirs.fieldByName("RATE").setAsString("R");
+  ASSERT_TRUE(theirs.post());
+  s.table->edit();
+  s.commands->close();
+  EXPECT_TRUE(s.view.shown.empty());
+  EXPECT_EQ(s.view.closed, 1);
+  EXPECT_EQ(onFile(s, "RATE"), std::vector<std::string>{"R"});
 }
 
 TEST(RecordGrid, HandsTheFileNameToTheGridView) {

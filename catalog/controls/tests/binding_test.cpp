@@ -46,8 +46,18 @@ TEST(Navigator, EnabledButtonsFollowTheState) {
       {"last record",
        {DatasetState::Browse, false, true, false},
        {B::First, B::Prior, B::Insert, B::Delete, B::Edit, B::Refresh}},
-      {"editing", {DatasetState::Edit, false, false, false}, {B::Post, B::Cancel}},
-      {"inserting", {DatasetState::Insert, true, true, false}, {B::Post, B::Cancel}},
+      // A move posts the record first, so the moves stay enabled while editing.
+      {"editing",
+       {DatasetState::Edit, false, false, false},
+       {B::First, B::Prior, B::Next, B::Last, B::Post, B::Cancel}},
+      {"editing the first record", {DatasetState::Edit, true, false, false}, {B::Next, B::Last, B::Post, B::Cancel}},
+      {"editing the last record", {DatasetState::Edit, false, true, false}, {B::First, B::Prior, B::Post, B::Cancel}},
+      {"inserting into an empty table",
+       {DatasetState::Insert, true, true, false},
+       {B::First, B::Prior, B::Next, B::Last, B::Post, B::Cancel}},
+      {"inserting after the last record",
+       {DatasetState::Insert, false, true, false},
+       {B::First, B::Prior, B::Next, B::Last, B::Post, B::Cancel}},
       {"read-only", {DatasetState::Browse, false, false, true}, {B::First, B::Prior, B::Next, B::Last, B::Refresh}},
   };
   for (const auto& c : cases) {

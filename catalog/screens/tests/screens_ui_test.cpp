@@ -10,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -21,6 +22,7 @@
 #include "catalog/app/record_commands.h"
 #include "catalog/controls/db_controls.h"
 #include "catalog/controls/dialog_defaults.h"
+#include "catalog/screens/company_screen.h"
 #include "catalog/screens/entry_screen.h"
 #include "catalog/screens/list_screen.h"
 #include "catalog/tables/collection_tables.h"
@@ -234,6 +236,150 @@ TEST(ScreensUi, NavigatorAndMenuKeepTheDeletedLabelRight) {
   EXPECT_EQ(ran, 13u);
   c.tables.close();
   EXPECT_EQ(tool(c.folder(), "dump fgenre.dbf --deleted"), "_deleted,GENRE\r\n,FANTASY\r\n,POETRY\r\n,NOIR\r\n");
+  EXPECT_TRUE(c.e.trapped.empty());
+}
+
+// The navigator's moves stay enabled while a record is edited and post it; a
+// move whose post another copy's lock refuses says why and keeps the record on
+// the screen as typed, and the same move goes through once the lock is gone.
+TEST(ScreensUi, NavigatorMovesPostTheRecordBeingEdited) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  for (const char* g : {"FANTASY", "HISTORY", "NOIR"}) c.add(c.tables.fgenredat(), {{"GENRE", g}});
+  ListScreen screen(nullptr, RecordScreenKind::FilmGenre, c.tables, c.services);
+  auto& table = c.tables.fgenredat();
+  table.first();
+  // Another copy of the program, which will hold record 2's lock for a while.
+  TestEngine otherEngine;
+  CollectionTables other(otherEngine.engine, nullptr);
+  other.open(c.folder());
+  auto& theirs = other.fgenredat();
+  Person p;
+  enum { First, Prior, Next, Last };
+  auto button = [&](int index) { return screen.navigator()->GetChildren()[static_cast<std::size_t>(index)]; };
+  std::string boxText;
+  std::size_t ran = runScreen(screen, {[&] { p.click(screen.firstEdit()); }, [&] { p.key(WXK_END), p.type("S"); },
+                                       [&] {
+                                         EXPECT_EQ(table.state(), storage::DatasetState::Edit);
+                                         EXPECT_TRUE(button(Next)->IsEnabled()) << "a move is a way to post";
+                                         p.click(button(Next));
+                                       },
+                                       [&] {
+                                         EXPECT_EQ(table.state(), storage::DatasetState::Browse);
+                                         EXPECT_EQ(table.recNo(), 2);
+                                         theirs.gotoBookmark(2);
+                                         EXPECT_TRUE(theirs.rLock());
+                                         p.click(screen.firstEdit());
+                                       },
+                                       [&] { p.key(WXK_END), p.type("S"); }, [&] { p.click(button(Next)); },
+                                       [&] {
+                                         wxDialog* box = Person::topBox();
+                                         ASSERT_NE(box, nullptr) << "the refused post is explained";
+                                         for (auto* child : box->GetChildren())
+                                           if (auto* text = dynamic_cast<wxStaticText*>(child))
+                                             boxText += text->GetLabel().utf8_string();
+                                         p.click(Person::buttonOf(box, "OK"));
+                                       },
+                                       [&] {
+                                         EXPECT_EQ(table.state(), storage::DatasetState::Edit);
+                                         EXPECT_EQ(table.recNo(), 2) << "the move stayed";
+                                         EXPECT_EQ(table.fieldStr("genre"), "HISTORYS" + std::string(22, ' '));
+                                         theirs.unLock();
+                                         p.click(button(Next));
+                                       },
+                                       [&] {
+                                         EXPECT_EQ(table.state(), storage::DatasetState::Browse);
+                                         EXPECT_EQ(table.recNo(), 3);
+                                         p.click(screen.closeButton());
+                                       }});
+  EXPECT_EQ(ran, 9u);
+  EXPECT_NE(boxText.find("Lock failed [Post]"), std::string::npos) << boxText;
+  other.close();
+  c.tables.close();
+  EXPECT_EQ(tool(c.folder(), "dump fgenre.dbf"), "GENRE\r\nFANTASYS\r\nHISTORYS\r\nNOIR\r\n");
+  EXPECT_TRUE(c.e.trapped.empty());
+}
+
+// Two copies on one folder: B saves a change of the record that A has on its
+// screen; when A saves its own edit it is asked first, and No leaves B's
+// version on A's screen, which stays open.
+TEST(ScreensUi, SavingOverAnotherCopysChangeIsAskedFirst) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  for (const char* g : {"FANTASY", "NOIR"}) c.add(c.tables.fgenredat(), {{"GENRE", g}});
+  ListScreen screen(nullptr, RecordScreenKind::FilmGenre, c.tables, c.services);
+  auto& table = c.tables.fgenredat();
+  table.first();
+  TestEngine otherEngine;
+  CollectionTables other(otherEngine.engine, nullptr);
+  other.open(c.folder());
+  auto& theirs = other.fgenredat();
+  Person p;
+  std::string question;
+  std::size_t ran = runScreen(screen, {[&] {
+                                         theirs.first();
+                                         theirs.edit();
+                                         theirs.fieldByName("GENRE").setAsString("WESTERN");
+                                         EXPECT_TRUE(theirs.post());
+                                         p.click(screen.firstEdit());
+                                       },
+                                       [&] { p.key(WXK_END), p.type("S"); }, [&] { p.click(screen.closeButton()); },
+                                       [&] {
+                                         wxDialog* box = Person::topBox();
+                                         ASSERT_NE(box, nullptr) << "A is asked";
+                                         for (auto* child : box->GetChildren())
+                                           if (auto* text = dynamic_cast<wxStaticText*>(child))
+                                             question += text->GetLabel().utf8_string();
+                                         p.click(Person::buttonOf(box, "No"));
+                                       },
+                                       [&] {
+                                         EXPECT_TRUE(screen.IsShown()) << "the screen stays open";
+                                         EXPECT_EQ(table.state(), storage::DatasetState::Browse);
+                                         EXPECT_EQ(table.fieldStr("genre"), "WESTERN" + std::string(23, ' '));
+                                         p.click(screen.closeButton());
+                                       }});
+  EXPECT_EQ(ran, 5u);
+  EXPECT_EQ(question, editConflictQuestion());
+  other.close();
+  c.tables.close();
+  EXPECT_EQ(tool(c.folder(), "dump fgenre.dbf"), "GENRE\r\nWESTERN\r\nNOIR\r\n");
+  EXPECT_TRUE(c.e.trapped.empty());
+}
+
+// The company screen's Close stores the name first; while another copy holds
+// the lock it says why and stays open with the name as typed.
+TEST(ScreensUi, CompanyScreenClosesOnlyOnceTheNameIsStored) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  CompanyScreen screen(nullptr, c.tables);
+  TestEngine otherEngine;
+  CollectionTables other(otherEngine.engine, nullptr);
+  other.open(c.folder());
+  auto& theirs = other.compdat();
+  auto& table = c.tables.compdat();
+  wxWindow* closeButton = screen.FindWindow(wxID_CLOSE);
+  Person p;
+  std::size_t ran = runScreen(screen, {[&] {
+                                         theirs.refresh();  // its work area is the engine's current one
+                                         EXPECT_TRUE(theirs.engine().aLock());
+                                         p.click(screen.nameEdit());
+                                       },
+                                       [&] { p.type("Acme Books"); }, [&] { p.click(closeButton); },
+                                       [&] {
+                                         ASSERT_NE(Person::topBox(), nullptr) << "the refused post is explained";
+                                         p.click(Person::buttonOf(Person::topBox(), "OK"));
+                                       },
+                                       [&] {
+                                         EXPECT_TRUE(screen.IsShown()) << "the screen stays open";
+                                         EXPECT_EQ(table.state(), storage::DatasetState::Insert);
+                                         theirs.unLock();
+                                         p.click(closeButton);
+                                       }});
+  EXPECT_EQ(ran, 5u);
+  EXPECT_EQ(table.state(), storage::DatasetState::Browse);
+  other.close();
+  c.tables.close();
+  EXPECT_EQ(tool(c.folder(), "dump company.dbf"), "NAME\r\nAcme Books\r\n");
   EXPECT_TRUE(c.e.trapped.empty());
 }
 

@@ -2,6 +2,7 @@
 // field mapping, navigation, editing with locks, and the record operations.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "storage/component/tests/component_fixture.h"
@@ -212,6 +213,113 @@ TEST_F(Navigation, LocateAndLookup) {
   EXPECT_EQ((*v)[0], "B");
   EXPECT_EQ(t->recNo(), 3);
   EXPECT_FALSE(t->lookup({"name"}, {"Q"}, {"name"}));
+}
+
+// Go, Search and Pack move the cursor, so a record being edited or inserted is
+// posted first, as the dataset's own moves do: its buffer would otherwise take
+// the record moved to, and a later post would store that one instead.
+TEST_F(Navigation, OperationsThatMovePostThePendingRecordFirst) {
+  struct Case {
+    const char* name;
+    bool inserting;
+    std::function<void(DbfTable&)> operation;
+    std::vector<std::string> file;  // names in record order afterwards
+  };
+  const auto search = [](const char* text) {
+    return [text](DbfTable& table) {
+      int field = 0;
+      table.search(text, field, true);
+    };
+  };
+  const Case cases[] = {
+      {"go, editing", false, [](DbfTable& table) { table.go(3); }, {"TYPED", "B", "C", "D"}},
+      {"go, inserting", true, [](DbfTable& table) { table.go(3); }, {"A", "B", "C", "D", "TYPED"}},
+      {"search that finds, editing", false, search("C"), {"TYPED", "B", "C", "D"}},
+      {"search that finds nothing, inserting", true, search("ZZZ"), {"A", "B", "C", "D", "TYPED"}},
+      {"pack, editing", false, [](DbfTable& table) { table.pack(); }, {"TYPED", "B", "C", "D"}},
+      {"pack, inserting", true, [](DbfTable& table) { table.pack(); }, {"A", "B", "C", "D", "TYPED"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t->close();
+    std::filesystem::remove(dir.path("nav.dbf"));
+    t->setExclusive(true);  // Pack needs the table to itself; the rest do not mind
+    t->open();
+    for (const char* n : {"A", "B", "C", "D"}) add(*t, {n});
+    t->first();
+    c.inserting ? t->insert() : t->edit();
+    t->fieldByName("name").setAsString("TYPED");
+    c.operation(*t);
+    EXPECT_EQ(t->state(), DatasetState::Browse);
+    std::vector<std::string> names;
+    for (int r = 1; r <= t->recordCount(); ++r) {
+      t->gotoBookmark(r);
+      names.push_back(name());
+    }
+    EXPECT_EQ(names, c.file);
+    EXPECT_TRUE(e.trapped.empty());
+  }
+}
+
+// RecallRec during an edit unmarks the record in the file and keeps what is
+// being typed; the post that follows stores both and is no change of another's.
+TEST_F(Navigation, RecallWhileEditingKeepsTheTypedValues) {
+  t->gotoBookmark(2);
+  t->remove();
+  t->edit();
+  t->fieldByName("name").setAsString("TYPED");
+  int asked = 0;
+  t->events().onEditConflict = [&](Dataset&, bool&) { ++asked; };
+  ASSERT_TRUE(t->rLock());
+  t->recallRec();
+  t->unLock();
+  EXPECT_EQ(t->state(), DatasetState::Edit);
+  EXPECT_EQ(name(), "TYPED");
+  EXPECT_FALSE(t->deletedFlag());
+  EXPECT_TRUE(t->post());
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(t->deleted());
+  EXPECT_EQ(name(), "TYPED");
+  EXPECT_TRUE(e.trapped.empty());
+}
+
+// When that post fails, the operation leaves everything as it was: the edit
+// with what was typed, and the cursor.
+TEST_F(ComponentTest, OperationsThatMoveStayWhenThePostFails) {
+  auto mine = makeTable("mine", "held.dbf", {"name, C, 10, 0"});
+  mine->open();
+  for (const char* n : {"A", "B", "C"}) add(*mine, {n});
+  TestEngine other;
+  DbfTable theirs(other.engine, "theirs");
+  theirs.setDbfFileName(dir.path("held.dbf"));
+  theirs.open();
+  ASSERT_TRUE(theirs.rLock());  // record 1, which mine edits
+  const struct {
+    const char* name;
+    std::function<bool(DbfTable&)> operation;  // false when it did nothing
+  } cases[] = {
+      {"go", [](DbfTable& table) { return (table.go(3), table.recNo() == 3); }},
+      {"search",
+       [](DbfTable& table) {
+         int field = 0;
+         table.search("C", field, true);
+         return field != 0;
+       }},
+      {"pack", [](DbfTable& table) { return table.pack(); }},
+  };
+  mine->first();
+  mine->edit();
+  mine->fieldByName("name").setAsString("TYPED");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(c.operation(*mine));
+    EXPECT_EQ(mine->state(), DatasetState::Edit);
+    EXPECT_EQ(mine->recNo(), 1);
+    EXPECT_EQ(mine->fieldByName("name").asString(), "TYPED");
+  }
+  theirs.unLock();
+  EXPECT_TRUE(mine->post());
+  EXPECT_EQ(mine->recordCount(), 3);
 }
 
 TEST_F(Navigation, ClosedComponentReportsThroughTheTrap) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <random>
 
+#include "storage/platform/utf8_path.h"
+
 namespace shelvix::storage::testing {
 
 namespace fs = std::filesystem;
@@ -14,26 +16,27 @@ TempDir::TempDir() {
   static std::atomic<int> counter{0};
   std::random_device rd;
   auto name = "shelvix-test-" + std::to_string(rd()) + "-" + std::to_string(counter++);
-  root_ = (fs::temp_directory_path() / name).string();
-  fs::create_directories(root_);
+  root_ = platform::utf8Name(fs::temp_directory_path() / name);
+  fs::create_directories(platform::utf8Path(root_));
 }
 
 TempDir::~TempDir() {
   std::error_code ec;
-  fs::remove_all(root_, ec);
+  fs::remove_all(platform::utf8Path(root_), ec);
 }
 
 std::string TempDir::path(const std::string& name) const {
-  return (fs::path(root_) / name).string();
+  // UTF-8, as the engine takes names.
+  return platform::utf8Name(platform::utf8Path(root_) / platform::utf8Path(name));
 }
 
 std::vector<std::uint8_t> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(platform::utf8Path(path), std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(platform::utf8Path(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 

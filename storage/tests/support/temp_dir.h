@@ -18,7 +18,7 @@ class TempDir {
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  // A path inside the folder.
+  // A path inside the folder (UTF-8).
   std::string path(const std::string& name) const;
 
  private:
