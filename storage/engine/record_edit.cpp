@@ -48,8 +48,10 @@ bool Engine::append() {
       wa.record.swap(wa.typed);
       wa.recCount = r - 1;
       wa.state = state;
+      // The marker goes first: where the record began lies inside the file,
+      // so that write needs no room on a full disk.
       const std::uint8_t eofMark = 0x1A;
-      if (written && wa.file->truncate(wa.recordOffset(r)) == 0) wa.file->writeAt(wa.recordOffset(r), &eofMark, 1);
+      if (written && wa.file->writeAt(wa.recordOffset(r), &eofMark, 1) == 0) wa.file->truncate(wa.recordOffset(r) + 1);
       throw;
     }
     wa.recNo = r;
