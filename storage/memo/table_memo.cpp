@@ -138,9 +138,9 @@ std::string TableMemo::beginPack() {
     MemoFile::create(fresh, file_->layout(), file_->blockSize(), faults);
     packTarget_ =
         MemoFile::open(fresh, file_->layout(), platform::Access::ReadWrite, platform::ShareMode::Exclusive, faults);
-  } catch (...) {
+  } catch (const EngineFailure& f) {
     if (platform::fileExists(fresh)) platform::removeFile(fresh, faults);
-    throw;
+    fail(f.code, "Error writing " + fresh + " [PackMemofile]");
   }
   return fresh;
 }
