@@ -431,7 +431,8 @@ void Engine::rewriteHeader(WorkArea& wa) {
   }
   if (tookLock) wa.file->unlock(settings_.lockRegionBase + 1, 1);
   if (code) raise(code, context);
-  if (settings_.flushOnEveryWrite) wa.file->flush();
+  if (settings_.flushOnEveryWrite)
+    if (int flushed = wa.file->flush()) raise(flushed, context);
   wa.state = TableState::Open;
 }
 

@@ -105,8 +105,10 @@ bool Engine::replace() {
       wa.state = state;
       throw;
     }
-    if (settings_.flushOnEveryWrite) wa.file->flush();
     wa.memo->afterRecordWrite(wa.recNo);
+    // Whoever asked for every write on the disk hears when one is not.
+    if (settings_.flushOnEveryWrite)
+      if (int code = wa.file->flush()) raise(code, "File:  " + wa.fileName + " [Replace/Append/PutDbfRecord]");
     return true;
   });
 }
@@ -117,7 +119,8 @@ void Engine::setDeletionFlag(WorkArea& wa, char flag, const char* routine) {
   if (int code = wa.file->writeAt(wa.recordOffset(wa.recNo), &flag, 1))
     raise(code, "File:  " + wa.fileName + " [DeleteRec/RecallRec]");
   if (wa.state != TableState::Appended) wa.state = TableState::Modified;
-  if (settings_.flushOnEveryWrite) wa.file->flush();
+  if (settings_.flushOnEveryWrite)
+    if (int code = wa.file->flush()) raise(code, "File:  " + wa.fileName + " [DeleteRec/RecallRec]");
   (void)routine;
 }
 

@@ -217,7 +217,8 @@ void MemoFile::releaseLockQuietly() noexcept {
 
 void MemoFile::finish() {
   unlock();
-  if (flushEachWrite_) file_->flush();
+  if (flushEachWrite_)
+    if (int code = file_->flush()) fail(code, "Error writing " + path() + " [FlushMemo]");
 }
 
 // --- headers and groups
