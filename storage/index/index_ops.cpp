@@ -73,15 +73,19 @@ bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::stri
   platform::FaultPlan* faults = engine.faultPlan();
   bool reopened = false;
   if (!wa->exclusive && platform::fileExists(path)) {
-    const int code = platform::removeFile(path, faults);
+    // Whether another program has the old file open (it cannot be replaced
+    // under that program's feet); the old file stays until the new one is done.
+    std::unique_ptr<platform::File> probe;
+    const int code =
+        platform::File::open(path, platform::Access::ReadOnly, platform::ShareMode::Exclusive, probe, faults);
+    probe.reset();
     if (code == 5 || code == 32) {
-      // Another program has the old file open: only an exclusive table keeps it out.
+      // Only an exclusive table keeps the other programs out.
       if (!engine.reopenTable(true)) {
         engine.reportError(225, wa->alias + " MakeIndex(" + path + ")");
         return false;
       }
       reopened = true;
-      if (platform::fileExists(path)) platform::removeFile(path, faults);
     }
   }
   // The trees are built in a file of their own that takes the old one's place

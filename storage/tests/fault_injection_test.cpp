@@ -330,7 +330,9 @@ TEST_F(FaultInjection, IndexBuild) {
       kEveryKind, true, true);
 }
 
-// Reindex of an index whose tags lost a record (another program's crash).
+// Reindex of an index whose tags lost a record (another program's crash), and
+// a new index made over it on a shared table (the old one stays until the new
+// one is complete).
 TEST_F(FaultInjection, Reindex) {
   makeFixture();
   {
@@ -344,13 +346,16 @@ TEST_F(FaultInjection, Reindex) {
     ASSERT_TRUE(e->closeDbf());
   }
   // Before and after differ in the index only: the image's verdict says which.
-  walkFaults(
-      [&](Engine& e) {
-        if (!openTable(e, table(work), true)) return false;
-        const bool ok = reindex(e);
-        return e.closeDbf() && ok;
-      },
-      kEveryKind, true, true);
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "makeIndex on a shared table" : "reindex");
+    walkFaults(
+        [&](Engine& e) {
+          if (!openTable(e, table(work), !shared)) return false;
+          const bool ok = shared ? makeIndex(e, kTags, "") : reindex(e);
+          return e.closeDbf() && ok;
+        },
+        kEveryKind, true, true);
+  }
 }
 
 TEST_F(FaultInjection, CopyTo) {
