@@ -2,6 +2,10 @@
 // over as the file holds them, deletion flag included: the OEM and ANSI code
 // pages do not map one to one, so text never takes the trip through ANSI. Memos
 // are copied into the new memo file and the records get the new block numbers.
+// The copy is written under a name of its own and takes the target's name (and
+// the place of an older table there, its memo file and stale index with it)
+// only when it is complete: a copy that fails leaves no part of itself behind
+// and an older target as it was.
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +14,7 @@
 #include "storage/engine/error_trap_scope.h"
 #include "storage/memo/memo_ops.h"
 #include "storage/platform/file.h"
+#include "storage/platform/file_swap.h"
 
 namespace shelvix::storage {
 
@@ -57,6 +62,7 @@ class CopyScope {
   CopyScope(const CopyScope&) = delete;
   CopyScope& operator=(const CopyScope&) = delete;
   void opened(int target) { target_ = target; }
+  bool isOpen() const { return target_ != 0; }
   // Closes the target with the trap as it is, so that an error in the final
   // header write is reported like any other.
   bool close() {
@@ -73,6 +79,32 @@ class CopyScope {
   int target_ = 0;
 };
 
+// Where the copy is written until it is complete: beside the target, under a
+// stem of its own (the memo file's name follows the table's).
+std::string copyName(const std::string& target) {
+  const auto slash = target.find_last_of("/\\:");
+  const auto dot = target.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return target + "$new";
+  return target.substr(0, dot) + "$new" + target.substr(dot);
+}
+
+// The memo file createDbf made beside `table`, or empty; `ext` its extension.
+std::string memoFileOf(const std::string& table, const char** ext = nullptr) {
+  for (const char* e : {"DBT", "FPT"}) {
+    const std::string memo = platform::findIgnoringCase(companionPath(table, e));
+    if (!platform::fileExists(memo)) continue;
+    if (ext) *ext = e;
+    return memo;
+  }
+  return {};
+}
+
+void removeCopy(const std::string& copy, platform::FaultPlan* faults) {
+  const std::string memo = memoFileOf(copy);
+  if (!memo.empty()) platform::removeFile(memo, faults);
+  if (platform::fileExists(copy)) platform::removeFile(copy, faults);
+}
+
 }  // namespace
 
 bool DbfTable::copyTo(const std::string& fileName, const CopyCondition& condition) {
@@ -88,10 +120,9 @@ bool DbfTable::copyTo(const std::string& fileName, const CopyCondition& conditio
   if (platform::fileExists(target)) {
     const auto& confirm = engine_.callbacks().confirm;
     if (engine_.settings().confirmPack && confirm && !confirm("Overwrite " + target)) return false;
-    // The replaced table's production index would describe records that are gone.
-    const std::string oldIndex = platform::findIgnoringCase(companionPath(target, "MDX"));
-    if (platform::fileExists(oldIndex)) platform::removeFile(oldIndex);
   }
+  platform::FaultPlan* faults = engine_.faultPlan();
+  const std::string copy = copyName(target);
 
   const WorkArea& source = *engine_.area();
   std::vector<FieldDef> defs;
@@ -100,15 +131,31 @@ bool DbfTable::copyTo(const std::string& fileName, const CopyCondition& conditio
     defs.push_back({f.name, f.type, f.length, f.decimals});
     if (isMemoType(f.type)) memos.push_back(&f);
   }
-  if (!engine_.createDbf(target, defs)) return false;
+  if (!engine_.createDbf(copy, defs)) {
+    removeCopy(copy, faults);
+    return false;
+  }
 
   const bool wasOn = cursorOnRecord();
   const std::int32_t start = cursorRecNo();
   const bool startBof = bof(), startEof = eof();
   CopyScope scope(engine_, workArea_);
+  struct Discard {
+    const std::string& copy;
+    platform::FaultPlan* faults;
+    CopyScope& scope;
+    Engine& engine;
+    bool active = true;
+    ~Discard() {
+      if (!active) return;
+      ErrorTrapScope quiet(engine);
+      if (scope.isOpen()) scope.close();
+      removeCopy(copy, faults);
+    }
+  } discard{copy, faults, scope, engine_};
   if (!engine_.select(0)) return false;
   const int targetArea = engine_.currentWorkArea();
-  if (!engine_.use(target + " EXCLUSIVE ALIAS " + kCopyAlias)) return false;
+  if (!engine_.use(copy + " EXCLUSIVE ALIAS " + kCopyAlias)) return false;
   scope.opened(targetArea);
   engine_.area()->oem = false;  // the bytes are the source file's own
 
@@ -151,6 +198,22 @@ bool DbfTable::copyTo(const std::string& fileName, const CopyCondition& conditio
     }
   }
   ok = scope.close() && ok;
+  if (ok) {
+    // The copy takes the target's place, with its memo file; an older
+    // table's production index would describe records that are gone.
+    std::vector<platform::FileSwap> swaps{{target, copy}};
+    const char* memoExt = nullptr;
+    const std::string memo = memoFileOf(copy, &memoExt);
+    if (!memo.empty()) swaps.push_back({platform::findIgnoringCase(companionPath(target, memoExt)), memo});
+    const std::string oldIndex = platform::findIgnoringCase(companionPath(target, "MDX"));
+    if (platform::fileExists(oldIndex)) swaps.push_back({oldIndex, ""});
+    std::string failed;
+    if (int code = platform::swapInFiles(swaps, faults, failed)) {
+      engine_.reportError(code, "Cannot replace " + failed + " [CopyTo]");
+      ok = false;
+    }
+  }
+  discard.active = !ok;
 
   enter("CopyTo");
   if (wasOn && cursorGoto(start)) {

@@ -188,7 +188,7 @@ bool Engine::use(std::string_view command) {
     bool exclusive = cmd.exclusive || !settings_.multiUser;
     Access access = settings_.readOnlyOverride ? Access::ReadOnly : Access::ReadWrite;
     std::unique_ptr<File> file;
-    if (int code = File::open(path, access, exclusive ? ShareMode::Exclusive : ShareMode::DenyNone, file))
+    if (int code = File::open(path, access, exclusive ? ShareMode::Exclusive : ShareMode::DenyNone, file, faults_))
       raise(code, "Failure to open " + path + " [USE/OpenDbf]");
 
     std::array<std::uint8_t, 32> prolog{};
@@ -328,7 +328,7 @@ bool Engine::createDbf(const std::string& fileName, const std::vector<FieldDef>&
 
     std::string path = platform::withExtension(fileName, "DBF");
     std::unique_ptr<File> file;
-    if (int code = File::create(path, file)) raise(code, "Error writing " + path + ". [CreateDbf]");
+    if (int code = File::create(path, file, faults_)) raise(code, "Error writing " + path + ". [CreateDbf]");
     if (int code = file->writeAt(0, header.data(), header.size())) {
       file.reset();
       raise(code, "Error writing " + path + ". [CreateDbf]");
@@ -431,7 +431,8 @@ void Engine::rewriteHeader(WorkArea& wa) {
   }
   if (tookLock) wa.file->unlock(settings_.lockRegionBase + 1, 1);
   if (code) raise(code, context);
-  if (settings_.flushOnEveryWrite) wa.file->flush();
+  if (settings_.flushOnEveryWrite)
+    if (int flushed = wa.file->flush()) raise(flushed, context);
   wa.state = TableState::Open;
 }
 

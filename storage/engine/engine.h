@@ -24,6 +24,7 @@
 #include "storage/engine/hooks.h"
 #include "storage/engine/work_area.h"
 #include "storage/platform/code_page.h"
+#include "storage/platform/fault_plan.h"
 
 namespace shelvix::storage {
 
@@ -90,6 +91,11 @@ class Engine {
   // Replaces the memo and index layers (the default is the memo layer,
   // memo::MemoLayer; null restores it).
   void setLayers(std::unique_ptr<StorageLayers> layers);
+  // Tests only: every file this engine and its layers open, create, rename or
+  // remove from now on goes through `plan`, which fails the calls it names.
+  // Null (the default) for none; the plan must outlive the files opened with it.
+  void setFaultPlan(platform::FaultPlan* plan) { faults_ = plan; }
+  platform::FaultPlan* faultPlan() const { return faults_; }
 
   // --- work areas and files
   bool select(int workArea);  // 0: the lowest free one
@@ -209,7 +215,18 @@ class Engine {
   void releaseLocks(WorkArea& wa);
   bool isHeld(const WorkArea& wa, std::int32_t recNo) const;
   void setDeletionFlag(WorkArea& wa, char flag, const char* routine);
-  bool packRecords(WorkArea& wa);
+  // Pack: the kept records into a new table file `fresh` (complete and
+  // flushed), their memos into the memo layer's new file when `memos`.
+  struct PackResult {
+    TableHeader header;
+    std::int32_t count = 0;
+    std::unique_ptr<platform::File> file;
+  };
+  void packInto(WorkArea& wa, const std::string& fresh, bool memos, PackResult& result);
+  // Builds the new table, memo and index files and swaps them in together.
+  void packFiles(WorkArea& wa);
+  // Opens the table, memo and index files again after Pack's swap.
+  void attachFiles(WorkArea& wa);
   bool reopen(WorkArea& wa, bool exclusive);
 
   EngineSettings settings_;
@@ -219,6 +236,7 @@ class Engine {
   int current_ = 1;
   bool trap_ = true;
   EngineError lastError_;
+  platform::FaultPlan* faults_ = nullptr;
 };
 
 }  // namespace shelvix::storage

@@ -7,20 +7,39 @@
 #include <memory>
 #include <string>
 
+#include "storage/platform/file_swap.h"
+
 namespace shelvix::storage {
 
 // Memo file of one open table. The record buffer it sees is the work area's.
 class MemoHooks {
  public:
   virtual ~MemoHooks() = default;
-  // The record buffer has just been written as record `recNo` (Append, Replace):
-  // store whatever memo contents are pending for it.
+  // The record buffer is about to be written as record `recNo` (Append,
+  // Replace): the memo contents pending for it go into blocks of their own and
+  // their numbers into the buffer. The blocks the stored record names are not
+  // touched, so a write that fails after this leaves the record with its memos.
+  virtual void beforeRecordWrite(std::int32_t recNo) { (void)recNo; }
+  // The record and its keys are stored: the blocks it no longer names are freed.
   virtual void afterRecordWrite(std::int32_t recNo) { (void)recNo; }
   // The work area moved to another record, or a write ended (stored or not):
   // contents pending for the record in the buffer belong to no record now.
   virtual void discardPending() {}
-  // The records have just been packed: drop memos no record refers to.
-  virtual void pack() {}
+  // Pack builds a new memo file beside the live one, holding only the memos
+  // the kept records name. beginPack creates it and returns its name (empty:
+  // nothing to build); packRecord copies the memos of one kept record (its
+  // bytes as in the table file) and puts their new block numbers into it;
+  // finishPack completes the file and closes it; abandonPack removes it.
+  // Each throws EngineFailure; the live file is never touched by them.
+  virtual std::string beginPack() { return {}; }
+  virtual void packRecord(char* record, std::int32_t recNo) { (void)record, (void)recNo; }
+  virtual void finishPack() {}
+  virtual void abandonPack() noexcept {}
+  // Pack puts the new files in place of the live ones under closed handles:
+  // detach closes the live file, attach opens the file of that name again
+  // (the new one after a swap, the old one after a swap that was undone).
+  virtual void detachFile() {}
+  virtual void attachFile() {}
   virtual void close() {}
 };
 
@@ -58,8 +77,14 @@ class IndexHooks {
   virtual void afterReplace(std::int32_t recNo) { (void)recNo; }
   // GO positioned the work area on `recNo` outside tag order.
   virtual void sync(std::int32_t recNo) { (void)recNo; }
-  // Pack changed every record number.
-  virtual void rebuild() {}
+  // Pack: builds every tag anew from the packed records (the work area's file
+  // and count are the new table's while it runs) into a file beside the live
+  // one and returns that file's name (empty: nothing to build). The live file
+  // stays as it is; throws EngineFailure, leaving no new file behind.
+  virtual std::string buildPacked() { return {}; }
+  // As MemoHooks::detachFile and attachFile, for the index file.
+  virtual void detachFile() {}
+  virtual void attachFile() {}
   virtual void close() {}
 };
 

@@ -29,6 +29,7 @@ struct WorkArea {
   TableHeader header;
   std::vector<char> record;     // the record buffer, ANSI text
   std::vector<char> scratch;    // conversion space for writes; never seen by callers
+  std::vector<char> typed;      // the buffer as the caller left it, while a write may fail
   std::vector<char> readAhead;  // records read in blocks while a scan passes over them
 
   std::int32_t recNo = 0;

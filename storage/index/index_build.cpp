@@ -84,11 +84,11 @@ std::uint64_t neededKBytes(std::uint64_t records, int keysPerNode, int itemLengt
 
 namespace {
 void checkDiskSpace(const std::string& path, const TagDefinition& def, std::int32_t records,
-                    const IndexBuildOptions& options) {
+                    const IndexBuildOptions& options, platform::FaultPlan* faults) {
   const int itemLength = (def.keyLength + 4 + 3) / 4 * 4;
   const std::uint64_t need = neededKBytes(static_cast<std::uint64_t>(records), 1012 / itemLength, itemLength);
   std::uint64_t free = 0;
-  const int code = options.freeSpace ? options.freeSpace(path, free) : platform::freeDiskKBytes(path, free);
+  const int code = options.freeSpace ? options.freeSpace(path, free) : platform::freeDiskKBytes(path, free, faults);
   if (code != 0) return;  // a drive that cannot tell is not refused
   if (free < need)
     throw EngineFailure{227, "Available disk space: " + std::to_string(free) + " KBytes;" +
@@ -101,7 +101,7 @@ void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const
                     const IndexBuildOptions& options) {
   std::unique_ptr<MdxFile> file;
   try {
-    file = MdxFile::create(path, baseName(wa.fileName));
+    file = MdxFile::create(path, baseName(wa.fileName), engine.faultPlan());
   } catch (const IndexFailure& f) {
     throw EngineFailure{f.code, f.context + " [MakeIndex]"};
   }
@@ -122,8 +122,9 @@ void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const
   std::vector<char> block(perBlock * recLen);
   for (std::size_t t = 0; t < tags.size(); ++t) {
     const TagDefinition& def = defs[t];
-    checkDiskSpace(path, def, count, options);
-    PairSorter pairs(path, def.keyLength, options.sortMemoryBytes, PairOrder{def.keyType, def.descending});
+    checkDiskSpace(path, def, count, options, engine.faultPlan());
+    PairSorter pairs(path, def.keyLength, options.sortMemoryBytes, PairOrder{def.keyType, def.descending},
+                     engine.faultPlan());
     const std::int32_t every = std::max<std::int32_t>(2, count / 100 * 2);
     int steps = 0;
     bool matched = false;

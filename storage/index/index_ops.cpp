@@ -70,19 +70,28 @@ bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::stri
   if (!wa) return false;
   closeIndexes(engine);
   const std::string path = platform::findIgnoringCase(indexPath(*wa, fileName));
+  platform::FaultPlan* faults = engine.faultPlan();
   bool reopened = false;
   if (!wa->exclusive && platform::fileExists(path)) {
-    const int code = platform::removeFile(path);
+    // Whether another program has the old file open (it cannot be replaced
+    // under that program's feet); the old file stays until the new one is done.
+    std::unique_ptr<platform::File> probe;
+    const int code =
+        platform::File::open(path, platform::Access::ReadOnly, platform::ShareMode::Exclusive, probe, faults);
+    probe.reset();
     if (code == 5 || code == 32) {
-      // Another program has the old file open: only an exclusive table keeps it out.
+      // Only an exclusive table keeps the other programs out.
       if (!engine.reopenTable(true)) {
         engine.reportError(225, wa->alias + " MakeIndex(" + path + ")");
         return false;
       }
       reopened = true;
-      if (platform::fileExists(path)) platform::removeFile(path);
     }
   }
+  // The trees are built in a file of their own that takes the old one's place
+  // only when it is complete: a build that fails part way (no room, a read
+  // error, a key that cannot be computed) leaves the old index as it was.
+  const std::string fresh = platform::rebuiltName(path);
   try {
     // Programs that open the index meanwhile wait at the semaphore until the
     // new file is complete.
@@ -92,7 +101,16 @@ bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::stri
       semaphore->lock();
     }
     std::vector<WorkAreaIndex::Tag> compiled;
-    buildIndexFile(engine, *wa, path, tags, compiled, progress, options);
+    try {
+      buildIndexFile(engine, *wa, fresh, tags, compiled, progress, options);
+    } catch (...) {
+      platform::removeFile(fresh, faults);
+      throw;
+    }
+    if (int code = platform::renameFile(fresh, path, faults)) {
+      platform::removeFile(fresh, faults);
+      throw EngineFailure{code, "Cannot rename " + fresh + " to " + path + " [MakeIndex]"};
+    }
     if (semaphore) semaphore->unlock();
   } catch (const EngineFailure& f) {
     if (reopened) engine.reopenTable(false);
@@ -128,7 +146,8 @@ bool setIndexTo(Engine& engine, const std::string& fileName) {
     // header, the file's length and the tag headers are read.
     if (semaphore) semaphore->incRead();
     try {
-      file = MdxFile::open(path, wa->exclusive ? platform::ShareMode::Exclusive : platform::ShareMode::DenyNone);
+      file = MdxFile::open(path, wa->exclusive ? platform::ShareMode::Exclusive : platform::ShareMode::DenyNone,
+                           engine.faultPlan());
     } catch (...) {
       if (semaphore) semaphore->decRead();
       throw;
@@ -324,7 +343,17 @@ bool reindex(Engine& engine, const IndexProgress& progress) {
   const int order = ix->controlling();
   const std::vector<TagSpec> specs = openTags(engine);
   const std::string path = ix->file().path();
-  if (!makeIndex(engine, specs, path, progress) || !setIndexTo(engine, path)) return false;
+  if (!makeIndex(engine, specs, path, progress)) {
+    // The old file is still there, untouched: the table goes on with it rather
+    // than without an index its later writes would leave out of step.
+    const EngineError failure = engine.lastError();
+    // The failure was reported when it happened; it stays the last error.
+    ErrorTrapScope quiet(engine);
+    if (setIndexTo(engine, path)) setOrderTo(engine, order + 1);
+    engine.reportError(failure.code, failure.context);
+    return false;
+  }
+  if (!setIndexTo(engine, path)) return false;
   return setOrderTo(engine, order + 1);
 }
 

@@ -57,9 +57,10 @@ MdxFile::~MdxFile() {
   }
 }
 
-std::unique_ptr<MdxFile> MdxFile::create(const std::string& path, const std::string& tableBaseName) {
+std::unique_ptr<MdxFile> MdxFile::create(const std::string& path, const std::string& tableBaseName,
+                                         platform::FaultPlan* faults) {
   std::unique_ptr<platform::File> f;
-  if (int code = platform::File::create(path, f)) throw IndexFailure{code, "Error writing index file: " + path};
+  if (int code = platform::File::create(path, f, faults)) throw IndexFailure{code, "Error writing index file: " + path};
   std::unique_ptr<MdxFile> mdx(new MdxFile(std::move(f), path));
   auto& h = mdx->header_;
   h[0] = kVersion;
@@ -77,9 +78,10 @@ std::unique_ptr<MdxFile> MdxFile::create(const std::string& path, const std::str
   return mdx;
 }
 
-std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, platform::ShareMode share) {
+std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, platform::ShareMode share,
+                                       platform::FaultPlan* faults) {
   std::unique_ptr<platform::File> f;
-  if (int code = platform::File::open(path, platform::Access::ReadWrite, share, f))
+  if (int code = platform::File::open(path, platform::Access::ReadWrite, share, f, faults))
     throw IndexFailure{code, "SetIndexTo(" + path + ")"};
   // A node the cache does not hold yet is copied out of the system's pages of
   // the file, the very pages other programs' writes land in, and a changed node

@@ -183,9 +183,12 @@ class MdxFile {
  public:
   ~MdxFile();
   // Creates a new file (replacing any) for the table with that base name.
-  static std::unique_ptr<MdxFile> create(const std::string& path, const std::string& tableBaseName);
+  // `faults`: a test's fault plan for the file (null: none).
+  static std::unique_ptr<MdxFile> create(const std::string& path, const std::string& tableBaseName,
+                                         platform::FaultPlan* faults = nullptr);
   // Opens an existing file and reads its tags. Throws IndexFailure.
-  static std::unique_ptr<MdxFile> open(const std::string& path, platform::ShareMode share);
+  static std::unique_ptr<MdxFile> open(const std::string& path, platform::ShareMode share,
+                                       platform::FaultPlan* faults = nullptr);
 
   const std::string& path() const { return path_; }
   int tagCount() const { return static_cast<int>(tags_.size()); }
@@ -203,6 +206,10 @@ class MdxFile {
   // header and each tag's root again (cursors must be placed anew). Throws
   // IndexFailure.
   void reload();
+  // After a change that failed part way and a reload: the header's page
+  // counter names the file's whole length again, blocks the change added
+  // included (written at the next flush).
+  void countEveryPage() { setPageCounter(endPage_); }
 
   // The work area the file is open in, for messages (0 when none).
   void setWorkArea(int number) { workArea_ = number; }

@@ -31,8 +31,9 @@ class MemorySource : public EntrySource {
 // One sorted run on disk, read back in large blocks.
 class PairSorter::Run {
  public:
-  Run(const std::string& path, int keyLength) : keyLength_(static_cast<std::size_t>(keyLength)) {
-    if (platform::File::open(path, platform::Access::ReadOnly, platform::ShareMode::Exclusive, file_) != 0)
+  Run(const std::string& path, int keyLength, platform::FaultPlan* faults)
+      : keyLength_(static_cast<std::size_t>(keyLength)) {
+    if (platform::File::open(path, platform::Access::ReadOnly, platform::ShareMode::Exclusive, file_, faults) != 0)
       throw IndexFailure{100, "Error reading index file: " + path + " [MakeIndex]"};
     path_ = path;
   }
@@ -78,8 +79,9 @@ class PairSorter::Merge : public EntrySource {
   Later later() { return Later{this}; }
 
  public:
-  Merge(const std::vector<std::string>& paths, int keyLength, PairOrder order) : order_(order) {
-    for (const auto& p : paths) runs_.push_back(std::make_unique<Run>(p, keyLength));
+  Merge(const std::vector<std::string>& paths, int keyLength, PairOrder order, platform::FaultPlan* faults)
+      : order_(order) {
+    for (const auto& p : paths) runs_.push_back(std::make_unique<Run>(p, keyLength, faults));
     heads_.resize(runs_.size());
     for (std::size_t i = 0; i < runs_.size(); ++i)
       if (runs_[i]->next(heads_[i])) heap_.push_back(i);
@@ -104,8 +106,9 @@ class PairSorter::Merge : public EntrySource {
   std::vector<std::size_t> heap_;
 };
 
-PairSorter::PairSorter(std::string tempStem, int keyLength, std::size_t memoryBytes, PairOrder order)
-    : stem_(std::move(tempStem)), keyLength_(keyLength), order_(order) {
+PairSorter::PairSorter(std::string tempStem, int keyLength, std::size_t memoryBytes, PairOrder order,
+                       platform::FaultPlan* faults)
+    : stem_(std::move(tempStem)), keyLength_(keyLength), order_(order), faults_(faults) {
   // Sorting needs room for at least 256 pairs, whatever the budget says.
   const std::size_t perPair = sizeof(KeyEntry) + static_cast<std::size_t>(keyLength);
   capacity_ = std::max<std::size_t>(256, memoryBytes / perPair);
@@ -113,7 +116,7 @@ PairSorter::PairSorter(std::string tempStem, int keyLength, std::size_t memoryBy
 
 PairSorter::~PairSorter() {
   source_.reset();  // closes the runs before they are deleted
-  for (const auto& r : runs_) platform::removeFile(r);
+  for (const auto& r : runs_) platform::removeFile(r, faults_);
 }
 
 void PairSorter::add(std::string key, std::int32_t recNo) {
@@ -126,7 +129,7 @@ void PairSorter::spill() {
   const std::string path = stem_ + ".run" + std::to_string(runs_.size());
   std::unique_ptr<platform::File> file;
   const std::string failed = "Error writing index file: " + path + " [MakeIndex]";
-  if (int code = platform::File::create(path, file)) throw IndexFailure{code, failed};
+  if (int code = platform::File::create(path, file, faults_)) throw IndexFailure{code, failed};
   runs_.push_back(path);
   const std::size_t pair = static_cast<std::size_t>(keyLength_) + 4;
   std::vector<char> buffer;
@@ -153,7 +156,7 @@ EntrySource& PairSorter::sorted() {
     source_ = std::make_unique<MemorySource>(pairs_);
   } else {
     if (!pairs_.empty()) spill();
-    source_ = std::make_unique<Merge>(runs_, keyLength_, order_);
+    source_ = std::make_unique<Merge>(runs_, keyLength_, order_, faults_);
   }
   return *source_;
 }

@@ -29,7 +29,9 @@ struct PairOrder {
 class PairSorter {
  public:
   // Runs are written to `tempStem` + ".run" + n; `keyLength` is every key's size.
-  PairSorter(std::string tempStem, int keyLength, std::size_t memoryBytes, PairOrder order);
+  // `faults`: a test's fault plan for the run files (null: none).
+  PairSorter(std::string tempStem, int keyLength, std::size_t memoryBytes, PairOrder order,
+             platform::FaultPlan* faults = nullptr);
   ~PairSorter();  // removes the run files
   PairSorter(const PairSorter&) = delete;
   PairSorter& operator=(const PairSorter&) = delete;
@@ -52,6 +54,7 @@ class PairSorter {
   std::vector<KeyEntry> pairs_;
   std::vector<std::string> runs_;
   std::unique_ptr<EntrySource> source_;
+  platform::FaultPlan* faults_;
 };
 
 }  // namespace shelvix::storage

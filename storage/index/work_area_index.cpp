@@ -130,35 +130,64 @@ std::int32_t WorkAreaIndex::prior(std::int32_t recNo) {
 }
 
 template <class Body>
-void WorkAreaIndex::updateTags(Body&& body) {
+void WorkAreaIndex::updateTags(std::int32_t recNo, Body&& body) {
   // The tags change first and the file header (its page counter) is written once
-  // after all of them. However the change ends, blocks it already added at the
-  // end of the file are counted before the semaphore goes: other programs put
-  // their new blocks at the page the header names.
-  auto flushQuietly = [&] {
-    try {
-      file_->flush();
-    } catch (const IndexFailure&) {
-      // The change's own failure is the one reported.
+  // after all of them. A change that fails part way is taken back in every tag
+  // it reached, from the file as it is on the disk, so that the record's
+  // failed write leaves the index as it found it. However the change ends,
+  // blocks it already added at the end of the file are counted before the
+  // semaphore goes: other programs put their new blocks at the page the header
+  // names.
+  std::vector<TagChange> done;
+  auto takeBack = [&] {
+    // Each step on its own: a tag that cannot be read (the one that failed)
+    // does not keep the others from being put right. What cannot be taken
+    // back leaves a tag out of step with the record: check finds it and
+    // reindex mends it. The change's own failure is the one reported.
+    auto quietly = [](auto&& step) {
+      try {
+        step();
+      } catch (const IndexFailure&) {
+      } catch (const EngineFailure&) {
+      }
+    };
+    quietly([&] {
+      file_->reload();
+      file_->countEveryPage();
+    });
+    for (auto c = done.rbegin(); c != done.rend(); ++c) {
+      quietly([&] {
+        MdxTag& tree = *tags_[c->tag].tree;
+        if (c->inserted)
+          tree.remove(c->key, recNo);
+        else if (!tree.seekEntry(c->key, recNo))
+          tree.insert(c->key, recNo);
+      });
     }
+    quietly([&] { file_->flush(); });
+    cursorRec_ = 0;
   };
   try {
-    body();
+    body(done);
     file_->flush();
   } catch (const IndexFailure& f) {
-    flushQuietly();
+    takeBack();
     throw EngineFailure{254, "Index file corrupted. " + f.context + " [AppendNewKey]"};
   } catch (...) {
-    flushQuietly();
+    takeBack();
     throw;
   }
 }
 
 void WorkAreaIndex::afterAppend(std::int32_t recNo) {
   changing([&] {
-    updateTags([&] {
-      for (Tag& t : tags_)
-        if (belongs(t)) t.tree->insert(keyOf(t), recNo);
+    updateTags(recNo, [&](std::vector<TagChange>& done) {
+      for (std::size_t i = 0; i < tags_.size(); ++i) {
+        Tag& t = tags_[i];
+        if (!belongs(t)) continue;
+        done.push_back({i, true, keyOf(t)});
+        t.tree->insert(done.back().key, recNo);
+      }
     });
   });
   cursorRec_ = 0;
@@ -185,14 +214,20 @@ void WorkAreaIndex::afterReplace(std::int32_t recNo) {
 }
 
 void WorkAreaIndex::replaceKeys(std::int32_t recNo) {
-  updateTags([&] {
+  updateTags(recNo, [&](std::vector<TagChange>& done) {
     for (std::size_t i = 0; i < tags_.size() && i < oldKeys_.size(); ++i) {
       Tag& t = tags_[i];
       const std::string key = keyOf(t);
       const bool in = belongs(t);
       if (in == oldBelongs_[i] && key == oldKeys_[i]) continue;  // unchanged: the tag stays as it is
-      if (oldBelongs_[i]) t.tree->remove(oldKeys_[i], recNo);
-      if (in) t.tree->insert(key, recNo);
+      if (oldBelongs_[i]) {
+        done.push_back({i, false, oldKeys_[i]});
+        t.tree->remove(oldKeys_[i], recNo);
+      }
+      if (in) {
+        done.push_back({i, true, key});
+        t.tree->insert(key, recNo);
+      }
     }
   });
 }
@@ -267,52 +302,55 @@ bool WorkAreaIndex::syncTo(std::int32_t recNo, bool strict) {
   }
 }
 
-void WorkAreaIndex::rebuild() {
+std::string WorkAreaIndex::buildPacked() {
   std::vector<TagSpec> specs;
   for (Tag& t : tags_) {
     const TagDefinition& d = t.tree->definition();
     specs.push_back({d.name, d.keyExpression, d.forCondition, d.descending, d.unique});
   }
-  const std::string path = file_->path();
-  // The new trees go into a file of their own and take the old one's place only
-  // when complete: a build that fails (a key naming an alias that has gone, no
-  // room on the disk) leaves this object's tags on the open file, never on
-  // freed nodes. The old file names the records as they were before Pack
-  // renumbered them, so it goes either way: after a failure the caller detaches
-  // the index, and the next open builds it again.
-  const std::string fresh = path + ".new";
+  const std::string fresh = platform::rebuiltName(file_->path());
   std::vector<Tag> built;
   try {
     buildIndexFile(engine_, area(), fresh, specs, built, {});
   } catch (...) {
-    platform::removeFile(fresh);
-    discardFile(path);
+    if (platform::fileExists(fresh)) platform::removeFile(fresh, engine_.faultPlan());
     throw;
   }
-  discardFile(path);
-  if (int code = platform::renameFile(fresh, path)) {
-    platform::removeFile(fresh);
-    throw EngineFailure{code, "Cannot rename " + fresh + " to " + path + " [Pack]"};
+  return fresh;
+}
+
+void WorkAreaIndex::detachFile() {
+  // From here on no tag may be used until attachFile gives them their trees.
+  if (!file_) return;
+  try {
+    file_->flush();
+  } catch (const IndexFailure&) {
+    // The file is either replaced or was flushed by the last change.
   }
+  detachedPath_ = file_->path();
+  for (Tag& t : tags_) t.tree = nullptr;
+  file_.reset();
+  cursorRec_ = 0;
+}
+
+void WorkAreaIndex::attachFile() {
+  if (file_ || detachedPath_.empty()) return;
   try {
     // Pack holds a shared table exclusively while it runs, but the table goes
     // back to shared afterwards: the index keeps the mode it was opened with (a
     // shared one is the one with a semaphore), or other programs could no longer
     // open it.
-    file_ = MdxFile::open(path, semaphore_ ? platform::ShareMode::DenyNone : platform::ShareMode::Exclusive);
+    file_ = MdxFile::open(detachedPath_, semaphore_ ? platform::ShareMode::DenyNone : platform::ShareMode::Exclusive,
+                          engine_.faultPlan());
   } catch (const IndexFailure& f) {
     fail(f);
   }
-  tags_ = std::move(built);
+  file_->setWorkArea(workArea_);
+  if (file_->tagCount() != static_cast<int>(tags_.size()))
+    throw EngineFailure{222, "Invalid dBASE key expression or corrupted index file " + detachedPath_};
   for (std::size_t i = 0; i < tags_.size(); ++i) tags_[i].tree = &file_->tag(static_cast<int>(i));
+  detachedPath_.clear();
   cursorRec_ = 0;
-}
-
-void WorkAreaIndex::discardFile(const std::string& path) {
-  // From here on no tag may be used: the caller installs new ones or detaches.
-  for (Tag& t : tags_) t.tree = nullptr;
-  file_.reset();
-  platform::removeFile(path);
 }
 
 void WorkAreaIndex::close() {

@@ -68,7 +68,9 @@ class WorkAreaIndex : public IndexHooks {
   void beforeReplace(std::int32_t recNo, const std::string& stored) override;
   void afterReplace(std::int32_t recNo) override;
   void sync(std::int32_t recNo) override;
-  void rebuild() override;
+  std::string buildPacked() override;
+  void detachFile() override;
+  void attachFile() override;
   void close() override;
 
  private:
@@ -77,15 +79,21 @@ class WorkAreaIndex : public IndexHooks {
   // Puts the controlling tag's cursor on `recNo` when it is not already there.
   bool placeOn(std::int32_t recNo);
   void replaceKeys(std::int32_t recNo);
-  // Runs the tag changes of one record, then writes the file header once.
+  // One entry added to or removed from a tag for the record being written.
+  struct TagChange {
+    std::size_t tag;
+    bool inserted;
+    std::string key;
+  };
+  // Runs the tag changes of record `recNo` (`body` lists each in the vector
+  // it is given before making it), then writes the file header once; takes
+  // them back when one fails.
   template <class Body>
-  void updateTags(Body&& body);
+  void updateTags(std::int32_t recNo, Body&& body);
   // Places the controlling tag's cursor on the record in the buffer; a missing
   // entry fails with error 212 when `strict`, else returns false.
   bool syncTo(std::int32_t recNo, bool strict);
   void rereadRecord(std::int32_t recNo);
-  // Closes and deletes the index file at `path`; the tags name no tree after it.
-  void discardFile(const std::string& path);
   void begin(bool change);
   void end(bool change);
   template <class Body>
@@ -126,6 +134,7 @@ class WorkAreaIndex : public IndexHooks {
   std::int32_t cursorRec_ = 0;  // the record under the controlling tag's cursor
   std::vector<std::string> oldKeys_;
   std::vector<bool> oldBelongs_;
+  std::string detachedPath_;  // the file while Pack swaps files
 };
 
 }  // namespace shelvix::storage

@@ -87,7 +87,8 @@ std::string memoPathFor(const std::string& tablePath, MemoLayout layout) {
 
 // --- creating and opening
 
-void MemoFile::create(const std::string& path, MemoLayout layout, std::uint32_t blockSize) {
+void MemoFile::create(const std::string& path, MemoLayout layout, std::uint32_t blockSize,
+                      platform::FaultPlan* faults) {
   std::vector<std::uint8_t> bytes;
   switch (layout) {
     case MemoLayout::DBase4: {
@@ -114,14 +115,14 @@ void MemoFile::create(const std::string& path, MemoLayout layout, std::uint32_t 
     }
   }
   std::unique_ptr<platform::File> file;
-  if (int code = platform::File::create(path, file)) fail(code, "Error writing " + path + ". [CreateDbf]");
+  if (int code = platform::File::create(path, file, faults)) fail(code, "Error writing " + path + ". [CreateDbf]");
   if (int code = file->writeAt(0, bytes.data(), bytes.size())) fail(code, "Error writing " + path + ". [CreateDbf]");
 }
 
 std::unique_ptr<MemoFile> MemoFile::open(const std::string& path, MemoLayout layout, platform::Access access,
-                                         platform::ShareMode share) {
+                                         platform::ShareMode share, platform::FaultPlan* faults) {
   std::unique_ptr<platform::File> file;
-  if (int code = platform::File::open(path, access, share, file)) {
+  if (int code = platform::File::open(path, access, share, file, faults)) {
     fail(code == 3 ? 2 : code, "Memo file not found: " + path + " [USE]");
   }
   file->enableMappedReads();
@@ -205,6 +206,10 @@ void MemoFile::unlock() {
   if (!file_->unlock(10, 1)) fail(1018, path() + " [UnlockMemo]");
 }
 
+void MemoFile::flushToDisk(const std::string& context) {
+  if (int code = file_->flush()) fail(code, context);
+}
+
 void MemoFile::releaseLockQuietly() noexcept {
   if (locked_ && file_) file_->unlock(10, 1);
   locked_ = false;
@@ -212,7 +217,8 @@ void MemoFile::releaseLockQuietly() noexcept {
 
 void MemoFile::finish() {
   unlock();
-  if (flushEachWrite_) file_->flush();
+  if (flushEachWrite_)
+    if (int code = file_->flush()) fail(code, "Error writing " + path() + " [FlushMemo]");
 }
 
 // --- headers and groups

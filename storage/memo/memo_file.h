@@ -39,11 +39,13 @@ class MemoFile {
   static constexpr std::uint32_t kBlockSize = 512;
 
   // Writes an empty memo file (truncating one that exists). Throws EngineFailure.
-  static void create(const std::string& path, MemoLayout layout, std::uint32_t blockSize = kBlockSize);
+  // `faults`, here and in open: a test's fault plan for the file (null: none).
+  static void create(const std::string& path, MemoLayout layout, std::uint32_t blockSize = kBlockSize,
+                     platform::FaultPlan* faults = nullptr);
   // Opens an existing memo file and reads its block size. Throws EngineFailure
   // with code 2 and "Memo file not found: <path> [USE]" when it is missing.
   static std::unique_ptr<MemoFile> open(const std::string& path, MemoLayout layout, platform::Access access,
-                                        platform::ShareMode share);
+                                        platform::ShareMode share, platform::FaultPlan* faults = nullptr);
 
   MemoLayout layout() const { return layout_; }
   std::uint32_t blockSize() const { return blockSize_; }
@@ -102,6 +104,9 @@ class MemoFile {
   // the header pointer set to the file's length in blocks (copy memo, Pack).
   std::uint32_t appendCopy(MemoFile& source, std::int64_t block, const std::string& where);
 
+  // Asks the system to put the file's bytes on the disk; throws EngineFailure
+  // with `context` when it cannot.
+  void flushToDisk(const std::string& context);
   // Releases the lock if a failure left it taken.
   void releaseLockQuietly() noexcept;
   void close() { file_.reset(); }

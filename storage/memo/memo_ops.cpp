@@ -183,7 +183,8 @@ std::int64_t MemoOps::blobToFile(std::string_view field, const std::string& path
     blob.startRead(
         tm.file(), f, block, [&] { return readContext(tm, block); }, TextConversion::Off, tm.codePage());
     std::unique_ptr<platform::File> out;
-    if (int code = platform::File::create(path, out)) fail(code, "File:  " + path + " [BlobToFile]");
+    if (int code = platform::File::create(path, out, engine_.faultPlan()))
+      fail(code, "File:  " + path + " [BlobToFile]");
     std::vector<char> buffer(kFileChunk);
     std::uint64_t total = 0;
     for (;;) {
@@ -202,7 +203,8 @@ std::int64_t MemoOps::fileToBlob(const std::string& path, std::string_view field
     TableMemo& tm = requireMemo("FileToBlob");
     int f = memoField(tm, field, "FileToBlob");
     std::unique_ptr<platform::File> in;
-    if (int code = platform::File::open(path, platform::Access::ReadOnly, platform::ShareMode::DenyNone, in))
+    if (int code = platform::File::open(path, platform::Access::ReadOnly, platform::ShareMode::DenyNone, in,
+                                        engine_.faultPlan()))
       fail(code, "File:  " + path + " [FileToBlob]");
     BlobDescriptor& blob = tm.blob();
     blob.finish();

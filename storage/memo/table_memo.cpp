@@ -1,12 +1,12 @@
 // Memo contents follow their records: staged bytes are written after the record
 // (Append, Replace) and the new block number is put into both the record buffer
 // and the record in the file; Pack copies every referenced memo, in record order,
-// into a fresh file that then takes the old one's place.
+// into a fresh file that the engine puts in the old one's place together with
+// the packed table (the records it writes there name the new blocks).
 #include "storage/memo/table_memo.h"
 
 #include <cctype>
 #include <cstring>
-#include <limits>
 
 namespace shelvix::storage::memo {
 
@@ -18,12 +18,6 @@ namespace {
 
 bool isMemoType(char type) {
   return type == 'M' || type == 'B' || type == 'G' || type == 'P';
-}
-
-std::uint64_t freeKilobytes(const std::string& path) {
-  // Through the platform layer: it reads the UTF-8 name as such on every system.
-  std::uint64_t kb = 0;
-  return platform::freeDiskKBytes(path, kb) == 0 ? kb : std::numeric_limits<std::uint64_t>::max();
 }
 
 std::int64_t parseBlock(const char* text, std::size_t n) {
@@ -67,20 +61,16 @@ std::int64_t TableMemo::fieldBlock(int field) const {
   return parseBlock(area_.record.data() + f.offset, f.length);
 }
 
-void TableMemo::setFieldBlock(int field, std::int64_t block) {
-  const FieldInfo& f = area_.header.fields.at(field - 1);
+void TableMemo::putBlock(char* field, std::size_t length, std::int64_t block) {
   std::string text = block == 0 ? std::string() : std::to_string(block);
-  if (text.size() > f.length) text = text.substr(text.size() - f.length);
-  std::memset(area_.record.data() + f.offset, ' ', f.length);
-  std::memcpy(area_.record.data() + f.offset + f.length - text.size(), text.data(), text.size());
+  if (text.size() > length) text = text.substr(text.size() - length);
+  std::memset(field, ' ', length);
+  std::memcpy(field + length - text.size(), text.data(), text.size());
 }
 
-void TableMemo::writeFieldToTable(int field, std::int32_t recNo) {
+void TableMemo::setFieldBlock(int field, std::int64_t block) {
   const FieldInfo& f = area_.header.fields.at(field - 1);
-  const std::string context = "File:  " + area_.fileName + " [Replace/Append/PutDbfRecord]";
-  if (area_.readOnly) fail(5, context);
-  if (int code = area_.file->writeAt(area_.recordOffset(recNo) + f.offset, area_.record.data() + f.offset, f.length))
-    fail(code, context);
+  putBlock(area_.record.data() + f.offset, f.length, block);
 }
 
 void TableMemo::stage(int field, std::string bytes) {
@@ -94,21 +84,35 @@ void TableMemo::stage(int field, std::string bytes) {
   staged_[field] = std::move(s);
 }
 
-void TableMemo::afterRecordWrite(std::int32_t recNo) {
+void TableMemo::beforeRecordWrite(std::int32_t recNo) {
+  replaced_.clear();
   if (staged_.empty()) return;
   auto staged = std::move(staged_);
   staged_.clear();
   prepareWrite();
   for (auto& [field, s] : staged) {
-    std::int64_t old = s.recNo == recNo ? s.oldBlock : 0;
-    std::int64_t block = 0;
-    if (s.bytes.empty()) {
-      file_->freeMemo(old, "Replace/Append");
-    } else {
-      block = file_->writeMemo(old, s.bytes.data(), s.bytes.size(), "Replace/Append");
-    }
+    // Never written over in place: until the record is stored, it names the
+    // old memo, which must still read as it did.
+    const std::int64_t old = s.recNo == recNo ? s.oldBlock : 0;
+    const std::int64_t block =
+        s.bytes.empty() ? 0 : file_->writeMemo(0, s.bytes.data(), s.bytes.size(), "Replace/Append");
     setFieldBlock(field, block);
-    writeFieldToTable(field, recNo);
+    if (old > 0 && old != block) replaced_.push_back(old);
+  }
+}
+
+void TableMemo::afterRecordWrite(std::int32_t recNo) {
+  (void)recNo;
+  auto replaced = std::move(replaced_);
+  replaced_.clear();
+  for (std::int64_t old : replaced) {
+    try {
+      file_->freeMemo(old, "Replace/Append");
+    } catch (const EngineFailure&) {
+      // The record is stored and names its new memo; a group that could not
+      // be freed stays unused until Pack.
+      file_->releaseLockQuietly();
+    }
   }
 }
 
@@ -118,97 +122,67 @@ std::uint32_t TableMemo::copyFrom(TableMemo& source, std::int64_t block) {
   return file_->appendCopy(source.file(), block, where);
 }
 
-std::vector<TableMemo::Move> TableMemo::packInto(MemoFile& target) {
-  std::vector<Move> moves;
-  const std::vector<int> fields = memoFields();
-  const std::size_t len = area_.header.recordLength;
-  std::vector<char> rec(len);
-  const std::uint64_t oldSize = file_->fileSize();
-  for (std::int32_t r = 1; r <= area_.recCount; ++r) {
-    std::size_t got = 0;
-    if (int code = area_.file->readAt(area_.recordOffset(r), rec.data(), len, got))
-      fail(code, "Error packing " + area_.fileName + " [PackMemo]");
-    if (got < len) fail(213, "Error packing " + area_.fileName + " [PackMemo]");
-    for (int field : fields) {
-      const FieldInfo& f = area_.header.fields[field - 1];
-      std::int64_t block = parseBlock(rec.data() + f.offset, f.length);
-      if (block == 0) continue;
-      const std::string where =
-          file_->path() + " Memo block # " + std::to_string(block) + " Record # " + std::to_string(r) + " [PackMemo]";
-      if (block < 0 || static_cast<std::uint64_t>(block) * file_->blockSize() + 1 >= oldSize) fail(1003, where);
-      moves.push_back({r, field, target.appendCopy(*file_, block, where)});
-    }
-  }
-  return moves;
-}
-
-void TableMemo::pack() {
-  if (!file_ || !file_->isOpen()) return;
+std::string TableMemo::beginPack() {
+  if (!file_ || !file_->isOpen()) return {};
   blob_.abandon();
   staged_.clear();
+  platform::FaultPlan* faults = engine_.faultPlan();
   const std::string path = file_->path();
-  if (freeKilobytes(path) < file_->fileSize() / 1024)
+  std::uint64_t free = 0;
+  if (platform::freeDiskKBytes(path, free, faults) == 0 && free < file_->fileSize() / 1024)
     fail(1012, "Insufficient disk space to pack memo file " + path + " [PackMemofile]");
   file_->setLocking(false);
-  const MemoLayout layout = file_->layout();
-  const std::uint32_t blockSize = file_->blockSize();
-  auto dot = path.find_last_of('.');
-  auto slash = path.find_last_of("/\\:");
-  std::string temp =
-      (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path : path.substr(0, dot)) + ".$$$";
-
-  std::vector<Move> moves;
-  {
-    MemoFile::create(temp, layout, blockSize);
-    auto target = MemoFile::open(temp, layout, platform::Access::ReadWrite, platform::ShareMode::Exclusive);
-    try {
-      moves = packInto(*target);
-    } catch (...) {
-      target.reset();
-      platform::removeFile(temp);
-      throw;
-    }
+  packSource_ = file_->fileSize();
+  const std::string fresh = platform::rebuiltName(path);
+  try {
+    MemoFile::create(fresh, file_->layout(), file_->blockSize(), faults);
+    packTarget_ =
+        MemoFile::open(fresh, file_->layout(), platform::Access::ReadWrite, platform::ShareMode::Exclusive, faults);
+  } catch (const EngineFailure& f) {
+    if (platform::fileExists(fresh)) platform::removeFile(fresh, faults);
+    fail(f.code, "Error writing " + fresh + " [PackMemofile]");
   }
-  // The new file takes the old one's place, and only then do records name its
-  // blocks. The old file steps aside under another name first, so that until
-  // the records are renumbered it can be put back: a swap that fails (the old
-  // file held open elsewhere, a rename refused) leaves the memos as they were.
+  return fresh;
+}
+
+void TableMemo::packRecord(char* record, std::int32_t recNo) {
+  for (int field : memoFields()) {
+    const FieldInfo& f = area_.header.fields[field - 1];
+    const std::int64_t block = parseBlock(record + f.offset, f.length);
+    if (block == 0) continue;
+    const std::string where =
+        file_->path() + " Memo block # " + std::to_string(block) + " Record # " + std::to_string(recNo) + " [PackMemo]";
+    if (block < 0 || static_cast<std::uint64_t>(block) * file_->blockSize() + 1 >= packSource_) fail(1003, where);
+    putBlock(record + f.offset, f.length, packTarget_->appendCopy(*file_, block, where));
+  }
+}
+
+void TableMemo::finishPack() {
+  packTarget_->flushToDisk("Error packing " + packTarget_->path() + " [PackMemofile]");
+  packTarget_.reset();
+}
+
+void TableMemo::abandonPack() noexcept {
+  if (!packTarget_) return;
+  const std::string fresh = packTarget_->path();
+  packTarget_.reset();
+  platform::removeFile(fresh, engine_.faultPlan());
+}
+
+void TableMemo::detachFile() {
+  blob_.abandon();
+  staged_.clear();
+  if (!file_) return;
+  detached_ = {file_->path(), file_->layout()};
   file_.reset();
+}
+
+void TableMemo::attachFile() {
+  if (file_ || detached_.path.empty()) return;
   const auto share = shared_ ? platform::ShareMode::DenyNone : platform::ShareMode::Exclusive;
   const auto access = area_.readOnly ? platform::Access::ReadOnly : platform::Access::ReadWrite;
-  auto reopen = [&] {
-    try {
-      file_ = MemoFile::open(path, layout, access, share);
-    } catch (const EngineFailure& f) {
-      fail(f.code, "Memo file not found: " + path + "PackMemofile");
-    }
-  };
-  const std::string aside = temp.substr(0, temp.size() - 3) + "$OL";
-  const std::string swapFailed = "Cannot replace memo file " + path + " [PackMemofile]";
-  if (int code = platform::renameFile(path, aside)) {
-    platform::removeFile(temp);
-    reopen();
-    fail(code, swapFailed);
-  }
-  if (int code = platform::renameFile(temp, path)) {
-    platform::removeFile(temp);
-    platform::renameFile(aside, path);
-    reopen();
-    fail(code, swapFailed);
-  }
-  std::vector<char> keep(area_.record);
-  for (const Move& m : moves) {
-    setFieldBlock(m.field, m.block);
-    writeFieldToTable(m.field, m.recNo);
-    if (m.recNo == area_.recNo) {
-      const FieldInfo& f = area_.header.fields[m.field - 1];
-      std::memcpy(keep.data() + f.offset, area_.record.data() + f.offset, f.length);
-    }
-  }
-  area_.record.swap(keep);
-  // Every record names the new blocks: the old file has served its purpose.
-  platform::removeFile(aside);
-  reopen();
+  file_ = MemoFile::open(detached_.path, detached_.layout, access, share, engine_.faultPlan());
+  detached_ = {};
 }
 
 void TableMemo::close() {

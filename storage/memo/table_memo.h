@@ -34,8 +34,6 @@ class TableMemo : public MemoHooks {
   std::int64_t fieldBlock(int field) const;
   // Puts a block number into the record buffer (blanks for 0).
   void setFieldBlock(int field, std::int64_t block);
-  // Puts the field's bytes of the record buffer into record `recNo` of the table file.
-  void writeFieldToTable(int field, std::int32_t recNo);
 
   // Keeps `bytes` for field `field` until the record buffer is next written
   // (Append or Replace); then they replace the memo of the record written. A
@@ -43,27 +41,32 @@ class TableMemo : public MemoHooks {
   void stage(int field, std::string bytes);
   bool hasStaged() const { return !staged_.empty(); }
   void dropStaged() { staged_.clear(); }
-  void discardPending() override { staged_.clear(); }
+  void discardPending() override {
+    staged_.clear();
+    replaced_.clear();
+  }
 
   // Copies the memo at `block` of `source` to the end of this memo file.
   std::uint32_t copyFrom(TableMemo& source, std::int64_t block);
 
+  void beforeRecordWrite(std::int32_t recNo) override;
   void afterRecordWrite(std::int32_t recNo) override;
-  void pack() override;
+  std::string beginPack() override;
+  void packRecord(char* record, std::int32_t recNo) override;
+  void finishPack() override;
+  void abandonPack() noexcept override;
+  void detachFile() override;
+  void attachFile() override;
   void close() override;
 
  private:
+  // Writes a block number into a memo field's bytes (blanks for 0).
+  static void putBlock(char* field, std::size_t length, std::int64_t block);
   struct Staged {
     std::string bytes;
     std::int64_t oldBlock = 0;  // the memo the record had when the bytes were staged
     std::int32_t recNo = 0;     // the record that was current then, if it existed
   };
-  struct Move {
-    std::int32_t recNo;
-    int field;
-    std::uint32_t block;
-  };
-  std::vector<Move> packInto(MemoFile& target);
   std::vector<int> memoFields() const;
 
   Engine& engine_;
@@ -73,6 +76,16 @@ class TableMemo : public MemoHooks {
   platform::CodePage codePage_;
   BlobDescriptor blob_;
   std::map<int, Staged> staged_;
+  // Memos the record being written stops naming: freed once it is stored.
+  std::vector<std::int64_t> replaced_;
+  // Pack: the new file being filled, and the live file's length when it began.
+  std::unique_ptr<MemoFile> packTarget_;
+  std::uint64_t packSource_ = 0;
+  // The live file while Pack swaps files (detachFile until attachFile).
+  struct Detached {
+    std::string path;
+    MemoLayout layout = MemoLayout::DBase4;
+  } detached_;
 };
 
 // The engine's memo layer: creates and opens memo files beside their tables.

@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "storage/platform/fault_plan.h"
+
 namespace shelvix::storage::platform {
 
 enum class ShareMode {
@@ -36,17 +38,52 @@ class File {
   // Opens an existing file (a UTF-8 name). Returns 0 and sets
   // `out`, or returns the error code and leaves `out` empty. An exclusive open
   // fails with 32 while anybody else has the file open, and vice versa.
-  static int open(const std::string& path, Access access, ShareMode share, std::unique_ptr<File>& out);
+  // `faults` (tests only; it must outlive the File) fails the calls it plans.
+  static int open(const std::string& path, Access access, ShareMode share, std::unique_ptr<File>& out,
+                  FaultPlan* faults = nullptr) {
+    if (int code = faultOpen(faults)) return code;
+    const int code = osOpen(path, access, share, out);
+    if (out) out->faults_ = faults;
+    return code;
+  }
 
   // Creates the file, or truncates an existing one, opened read/write and exclusive.
-  static int create(const std::string& path, std::unique_ptr<File>& out);
+  static int create(const std::string& path, std::unique_ptr<File>& out, FaultPlan* faults = nullptr) {
+    if (int code = faultOpen(faults)) return code;
+    const int code = osCreate(path, out);
+    if (out) out->faults_ = faults;
+    return code;
+  }
 
   // Reads up to n bytes at `offset`; `got` tells how many arrived (short at end of file).
-  int readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t& got);
-  int writeAt(std::uint64_t offset, const void* buffer, std::size_t n);
-  int size(std::uint64_t& out);
-  int truncate(std::uint64_t length);
-  int flush();
+  int readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t& got) {
+    if (faults_) [[unlikely]] {
+      if (int code = faults_->onCall(FileOp::Read)) {
+        got = 0;
+        return code;
+      }
+    }
+    return osReadAt(offset, buffer, n, got);
+  }
+  int writeAt(std::uint64_t offset, const void* buffer, std::size_t n) {
+    if (faults_) [[unlikely]] {
+      if (int code = faultBeforeWrite(offset, buffer, n)) return code;
+    }
+    return osWriteAt(offset, buffer, n);
+  }
+  int size(std::uint64_t& out) { return osSize(out); }
+  int truncate(std::uint64_t length) {
+    if (faults_) [[unlikely]] {
+      if (int code = faults_->onCall(FileOp::Truncate)) return code;
+    }
+    return osTruncate(length);
+  }
+  int flush() {
+    if (faults_) [[unlikely]] {
+      if (int code = faults_->onCall(FileOp::Flush)) return code;
+    }
+    return osFlush();
+  }
 
   // Non-blocking exclusive lock of [offset, offset + length): true when granted.
   // Callers retry themselves.
@@ -83,6 +120,18 @@ class File {
   void prefetch(std::uint64_t offset, std::size_t n) const;
 
  private:
+  // The system's side of the calls above (file_posix.cpp, file_win32.cpp).
+  static int osOpen(const std::string& path, Access access, ShareMode share, std::unique_ptr<File>& out);
+  static int osCreate(const std::string& path, std::unique_ptr<File>& out);
+  int osReadAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t& got);
+  int osWriteAt(std::uint64_t offset, const void* buffer, std::size_t n);
+  int osSize(std::uint64_t& out);
+  int osTruncate(std::uint64_t length);
+  int osFlush();
+  // The fault plan's say before an open or a write (fault_plan.cpp).
+  static int faultOpen(FaultPlan* faults);
+  int faultBeforeWrite(std::uint64_t offset, const void* buffer, std::size_t n);
+
   bool readMapped(std::uint64_t offset, void* buffer, std::size_t n);
   bool writeMapped(std::uint64_t offset, const void* buffer, std::size_t n);
   // Whether [offset, offset + n) lies in the mapping, renewing it after enough
@@ -106,7 +155,8 @@ class File {
   bool mappedWrites_ = false;
   char* mapBase_ = nullptr;
   std::uint64_t mapLength_ = 0;
-  unsigned readsPastMap_ = 0;  // accesses beyond the mapping since it was last renewed
+  unsigned readsPastMap_ = 0;    // accesses beyond the mapping since it was last renewed
+  FaultPlan* faults_ = nullptr;  // tests only
 };
 
 // Whether a file exists.
@@ -132,13 +182,14 @@ std::string findIgnoringCase(const std::string& path);
 std::string foldedName(std::string_view utf8);
 
 // Deletes a file; returns 0 or the error code. A file that another File object
-// (in any process) holds open cannot be deleted: 32, as on Windows.
-int removeFile(const std::string& path);
+// (in any process) holds open cannot be deleted: 32, as on Windows. `faults`,
+// here and below, is a test's fault plan (null: none).
+int removeFile(const std::string& path, FaultPlan* faults = nullptr);
 
 // Gives `from` the name `to`, replacing a file of that name; returns 0 or the
 // error code. As on Windows, a file that another File object holds open (either
 // one) cannot be renamed or replaced: 32.
-int renameFile(const std::string& from, const std::string& to);
+int renameFile(const std::string& from, const std::string& to, FaultPlan* faults = nullptr);
 
 // Whether both names lead to one existing file, however they are written
 // (relative or absolute, letter case, links). False when either does not exist.
@@ -146,7 +197,12 @@ bool sameFile(const std::string& a, const std::string& b);
 
 // Free space of the drive that holds `path` (a file or folder), in kilobytes
 // available to this program. Returns 0 or the error code.
-int freeDiskKBytes(const std::string& path, std::uint64_t& out);
+int freeDiskKBytes(const std::string& path, std::uint64_t& out, FaultPlan* faults = nullptr);
+
+// The system's side of the three above (file_posix.cpp, file_win32.cpp).
+int osRemoveFile(const std::string& path);
+int osRenameFile(const std::string& from, const std::string& to);
+int osFreeDiskKBytes(const std::string& path, std::uint64_t& out);
 
 // Today's local date.
 struct Date {

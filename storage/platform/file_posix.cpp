@@ -56,7 +56,7 @@ File::~File() {
   if (handle_ >= 0) ::close(fd(handle_));
 }
 
-int File::open(const std::string& path, Access access, ShareMode share, std::unique_ptr<File>& out) {
+int File::osOpen(const std::string& path, Access access, ShareMode share, std::unique_ptr<File>& out) {
   out.reset();
   int flags = (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   int f = ::open(nativeName(path), flags);
@@ -75,7 +75,7 @@ int File::open(const std::string& path, Access access, ShareMode share, std::uni
   return 0;
 }
 
-int File::create(const std::string& path, std::unique_ptr<File>& out) {
+int File::osCreate(const std::string& path, std::unique_ptr<File>& out) {
   out.reset();
   int f = ::open(nativeName(path), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (f < 0) return dosCode(errno);
@@ -92,7 +92,7 @@ int File::create(const std::string& path, std::unique_ptr<File>& out) {
   return 0;
 }
 
-int File::readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t& got) {
+int File::osReadAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t& got) {
   got = 0;
   if (mappedReads_ && readMapped(offset, buffer, n)) {
     got = n;
@@ -111,7 +111,7 @@ int File::readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t&
   return 0;
 }
 
-int File::writeAt(std::uint64_t offset, const void* buffer, std::size_t n) {
+int File::osWriteAt(std::uint64_t offset, const void* buffer, std::size_t n) {
   if (mappedWrites_ && writeMapped(offset, buffer, n)) {
     cacheWrite(offset, buffer, n);
     return 0;
@@ -132,7 +132,7 @@ int File::writeAt(std::uint64_t offset, const void* buffer, std::size_t n) {
   return 0;
 }
 
-int File::size(std::uint64_t& out) {
+int File::osSize(std::uint64_t& out) {
   struct stat st {};
   if (::fstat(fd(handle_), &st) != 0) return dosCode(errno);
   out = static_cast<std::uint64_t>(st.st_size);
@@ -142,13 +142,13 @@ int File::size(std::uint64_t& out) {
   return 0;
 }
 
-int File::truncate(std::uint64_t length) {
+int File::osTruncate(std::uint64_t length) {
   cacheDrop();
   unmap();  // pages past the new end must not be touched again
   return ::ftruncate(fd(handle_), static_cast<off_t>(length)) == 0 ? 0 : dosCode(errno);
 }
 
-int File::flush() {
+int File::osFlush() {
   return ::fsync(fd(handle_)) == 0 ? 0 : dosCode(errno);
 }
 
@@ -193,7 +193,7 @@ bool fileExists(const std::string& path) {
   return ::stat(nativeName(path), &st) == 0;
 }
 
-int removeFile(const std::string& path) {
+int osRemoveFile(const std::string& path) {
   // Windows refuses to delete a file that is open; POSIX would unlink it under
   // the other program's feet. Every File holds an flock(), so a file we cannot
   // lock exclusively is open somewhere.
@@ -223,7 +223,7 @@ bool heldOpen(const std::string& native) {
 }
 }  // namespace
 
-int renameFile(const std::string& from, const std::string& to) {
+int osRenameFile(const std::string& from, const std::string& to) {
   // POSIX would rename under the other program's feet, which then goes on with
   // the file under its old name; Windows refuses, and so do we.
   const std::string source = nativeName(from), target = nativeName(to);
@@ -231,7 +231,7 @@ int renameFile(const std::string& from, const std::string& to) {
   return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : dosCode(errno);
 }
 
-int freeDiskKBytes(const std::string& path, std::uint64_t& out) {
+int osFreeDiskKBytes(const std::string& path, std::uint64_t& out) {
   // Asked through the folder: the file itself may not exist yet.
   const auto slash = path.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);

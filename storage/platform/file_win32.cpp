@@ -43,7 +43,7 @@ File::~File() {
   if (handle_ != reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE)) CloseHandle(h(handle_));
 }
 
-int File::open(const std::string& path, Access access, ShareMode share, std::unique_ptr<File>& out) {
+int File::osOpen(const std::string& path, Access access, ShareMode share, std::unique_ptr<File>& out) {
   out.reset();
   DWORD acc = access == Access::ReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   DWORD sh = share == ShareMode::Exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
@@ -53,7 +53,7 @@ int File::open(const std::string& path, Access access, ShareMode share, std::uni
   return 0;
 }
 
-int File::create(const std::string& path, std::unique_ptr<File>& out) {
+int File::osCreate(const std::string& path, std::unique_ptr<File>& out) {
   out.reset();
   HANDLE f = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -72,7 +72,7 @@ bool File::enableMappedWrites() {
   return false;
 }
 
-int File::readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t& got) {
+int File::osReadAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t& got) {
   got = 0;
   auto* p = static_cast<char*>(buffer);
   while (got < n) {
@@ -88,7 +88,7 @@ int File::readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t&
   return 0;
 }
 
-int File::writeAt(std::uint64_t offset, const void* buffer, std::size_t n) {
+int File::osWriteAt(std::uint64_t offset, const void* buffer, std::size_t n) {
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -109,14 +109,14 @@ int File::writeAt(std::uint64_t offset, const void* buffer, std::size_t n) {
   return 0;
 }
 
-int File::size(std::uint64_t& out) {
+int File::osSize(std::uint64_t& out) {
   LARGE_INTEGER s;
   if (!GetFileSizeEx(h(handle_), &s)) return lastCode();
   out = static_cast<std::uint64_t>(s.QuadPart);
   return 0;
 }
 
-int File::truncate(std::uint64_t length) {
+int File::osTruncate(std::uint64_t length) {
   cacheDrop();
   LARGE_INTEGER pos;
   pos.QuadPart = static_cast<LONGLONG>(length);
@@ -124,7 +124,7 @@ int File::truncate(std::uint64_t length) {
   return 0;
 }
 
-int File::flush() {
+int File::osFlush() {
   return FlushFileBuffers(h(handle_)) ? 0 : lastCode();
 }
 
@@ -144,11 +144,11 @@ bool fileExists(const std::string& path) {
   return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-int removeFile(const std::string& path) {
+int osRemoveFile(const std::string& path) {
   return DeleteFileW(wide(path).c_str()) ? 0 : lastCode();
 }
 
-int renameFile(const std::string& from, const std::string& to) {
+int osRenameFile(const std::string& from, const std::string& to) {
   return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : lastCode();
 }
 
@@ -180,7 +180,7 @@ bool sameFile(const std::string& a, const std::string& b) {
          ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
-int freeDiskKBytes(const std::string& path, std::uint64_t& out) {
+int osFreeDiskKBytes(const std::string& path, std::uint64_t& out) {
   // The folder part of the path: the drive's free space is asked through it.
   std::string dir = path;
   const auto slash = dir.find_last_of("\\/");

@@ -2,6 +2,9 @@
 // rewrite that follows changes.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "storage/tests/support/temp_dir.h"
 
 namespace shelvix::storage::testing {
@@ -47,6 +50,35 @@ TEST_F(Editing, AppendReplaceAndCloseWriteCountAndEndMarker) {
   EXPECT_EQ(b.size(), 161u + 3 * 38 + 1);
   EXPECT_EQ(b.back(), 0x1A);
   EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{" A", " BB", " C"}));
+}
+
+// With every write to be put on the disk, a write the system could not put
+// there is a failure, never a success.
+TEST_F(Editing, AFailedFlushOfAWriteIsReported) {
+  const std::pair<const char*, std::function<bool()>> writes[] = {
+      {"append", [&] { return e->append(); }},
+      {"replace", [&] { return e->replace(); }},
+      {"delete", [&] { return e->deleteRec(); }},
+      {"recall", [&] { return e->recallRec(); }},
+  };
+  for (const auto& [name, write] : writes) {
+    SCOPED_TRACE(name);
+    platform::FaultPlan plan;
+    e->setFaultPlan(&plan);
+    e->settings().flushOnEveryWrite = true;
+    ASSERT_TRUE(e->use(file + " EXCLUSIVE"));
+    appendNames({"A"});
+    ASSERT_TRUE(e->go(1));
+    plan.failNth(platform::FileOp::Flush, plan.calls(platform::FileOp::Flush) + 1);
+    e->errorTrapOff();
+    EXPECT_FALSE(write());
+    EXPECT_EQ(e->dbfError(), 100) << e->lastError().context;
+    e->errorTrapOn();
+    EXPECT_TRUE(plan.fired());
+    ASSERT_TRUE(e->closeDbf());
+    e->setFaultPlan(nullptr);
+    ASSERT_TRUE(e->createDbf(file, sampleFields()));
+  }
 }
 
 TEST_F(Editing, ReplaceOutsideTheRecordsFails) {

@@ -185,6 +185,12 @@ int packCommand(storage::Engine& engine, Args& args) {
                         messageToConsole(e.what()) + ")");
     }
   }
+  // The records are renumbered: an index that is declared but cannot be opened
+  // would no longer name them, and find would return the wrong records.
+  if (const std::string problem = t.indexProblem(); !problem.empty())
+    throw ToolFailure("cannot pack " + pos[0] + ": the index cannot be used (" + problem +
+                      "), and pack would leave it out of step with the records; nothing was changed" +
+                      (t.declaredTags().empty() ? "" : " (reindex rebuilds the index, then pack)"));
   const std::int32_t before = t.table.recordCount();
   if (!t.table.pack()) haltOnFailure(engine, "Pack");
   const std::int32_t after = t.table.recordCount();

@@ -19,6 +19,10 @@ fresh() {
   "$tool" init "$d" >/dev/null
   "$tool" append "$book" --set title=Dune --set author=Herbert --set isbn=2 --set pic=sand >/dev/null
   "$tool" append "$book" --set title=Emma --set author=Austen --set isbn=1 >/dev/null
+  spoil "$1"
+}
+# spoil STATE: the index as STATE.
+spoil() {
   case "$1" in
     ok) ;;
     missing) rm "$d/book.mdx" ;;
@@ -69,6 +73,36 @@ for state in ok missing garbage truncated; do
 AUTHOR: 2 entries, in step" "$out"
   expect "$state index: find after reindex" 0 find "$book" isbn 1
   check_contains "$state index: find's record" "2,Emma" "$out"
+done
+
+# pack renumbers the records, so it is all or nothing: with an index it cannot
+# keep in step it refuses, and when any of its files cannot be written it fails;
+# either way exit 2 and not one byte of the table, memo or index changed. Once
+# the index is rebuilt, pack packs and every tag is in step.
+files_sum() { md5sum "$d"/book.* 2>/dev/null; ls "$d"; }
+for state in ok missing garbage truncated; do
+  fresh ok
+  "$tool" delete "$book" 1 >/dev/null
+  spoil "$state"
+  before="$(files_sum)"
+  if [ "$state" = ok ]; then
+    mkdir "$d/book.dbf.\$new" # the new table cannot be created
+    expect "$state index: pack that cannot write its new table" 2 pack "$book"
+    check_eq "$state index: that failed pack changed nothing" "$before" "$(files_sum | grep -v '\$new')"
+    rmdir "$d/book.dbf.\$new"
+  else
+    expect "$state index: pack refused" 2 pack "$book"
+    check_contains "$state index: pack says why" "the index cannot be used (" "$err"
+    check_contains "$state index: and what works" "nothing was changed (reindex rebuilds the index, then pack)" "$err"
+    check_eq "$state index: the refused pack changed nothing" "$before" "$(files_sum)"
+    expect "$state index: reindex before pack" 0 reindex "$book"
+  fi
+  expect "$state index: pack" 0 pack "$book"
+  check_contains "$state index: pack's counts" "pack: 2 records before, 1 after" "$out"
+  expect "$state index: check after pack" 0 check "$book"
+  expect "$state index: find after pack" 0 find "$book" isbn 1
+  check_contains "$state index: find's record is the packed one" "1,Emma" "$out"
+  check_eq "$state index: no file left behind" "" "$(ls "$d" | grep '\$')"
 done
 
 # A table the catalog does not declare: its tag definitions went with the index,

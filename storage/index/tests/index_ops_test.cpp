@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "storage/index/index_ops.h"
+#include "storage/index/tag_check.h"
 #include "storage/index/tests/people_table.h"
 #include "storage/tests/support/temp_dir.h"
 
@@ -171,10 +173,11 @@ TEST_F(IndexedTable, AnAppendThatFailsInALaterTagStillCountsTheBlocksItAdded) {
   EXPECT_EQ(get32(32) * 512u, b.size()) << "page counter = file length in pages, with the other program's view";
 }
 
-// Pack rebuilds the index after renumbering the records. When that build fails
-// the pack reports it, and the table goes on without the index: no tag may
-// still point into the index as it was (AddressSanitizer watches the walk).
-TEST_F(IndexedTable, APackWhoseIndexCannotBeRebuiltLeavesTheTableUsable) {
+// Pack builds the new index from the packed records before any file takes
+// another's place. When that build fails, the pack reports it and changes
+// nothing: the table keeps its deleted record and its index, which still
+// follows it (AddressSanitizer watches that no tag walks freed nodes).
+TEST_F(IndexedTable, APackWhoseIndexCannotBeRebuiltChangesNothing) {
   struct Case {
     const char* name;
     std::string key;
@@ -189,7 +192,12 @@ TEST_F(IndexedTable, APackWhoseIndexCannotBeRebuiltLeavesTheTableUsable) {
          ASSERT_TRUE(e->closeDbf());
          ASSERT_TRUE(e->select(1));
        }},
-      {"the new index file cannot be created", "UPPER(name)", [&] { std::filesystem::create_directory(mdx + ".new"); }},
+      {"the new index file cannot be created", "UPPER(name)",
+       [&] { std::filesystem::create_directory(platform::rebuiltName(mdx)); }},
+  };
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,26 +209,58 @@ TEST_F(IndexedTable, APackWhoseIndexCannotBeRebuiltLeavesTheTableUsable) {
     ASSERT_TRUE(setIndexTo(e.engine, "")) << e->lastError().context;
     ASSERT_TRUE(e->go(2));
     ASSERT_TRUE(e->deleteRec());
+    const std::vector<std::string> order = walk();
+    ASSERT_TRUE(e->flushDbf());
+    const std::string table = bytes(file), index = bytes(mdx);
     c.spoil();
     e->errorTrapOff();
     EXPECT_FALSE(e->pack());
     EXPECT_NE(e->dbfError(), 0);
     e->errorTrapOn();
-    EXPECT_FALSE(e->index()->active()) << "the index no longer follows the table";
-    EXPECT_FALSE(std::filesystem::exists(mdx)) << "an index naming the old record numbers is not left behind";
-    EXPECT_EQ(e->recCount(), 4);
-    EXPECT_EQ(walk(), (std::vector<std::string>{"Carol", "Bob", "Dave", "Eve"}));
-    // Appends go on without it.
-    add("Fay", 50, "19760101");
+    EXPECT_TRUE(e->index()->active()) << "the index still follows the table";
+    EXPECT_EQ(bytes(file), table);
+    EXPECT_EQ(bytes(mdx), index);
     EXPECT_EQ(e->recCount(), 5);
+    EXPECT_EQ(walk(), order);
+    EXPECT_FALSE(std::filesystem::exists(platform::rebuiltName(file)));
+    EXPECT_FALSE(std::filesystem::exists(platform::asideName(file)));
 
-    std::filesystem::remove(mdx + ".new");
+    std::filesystem::remove(platform::rebuiltName(mdx));
     ASSERT_TRUE(e->select(2));
     e->closeDbf();
     ASSERT_TRUE(e->select(1));
     ASSERT_TRUE(e->closeDbf());
     testing::createPeople(e.engine, file);
   }
+}
+
+// Reindex builds the new trees beside the old file. When that fails, the old
+// file is untouched and stays open: the table's later writes keep it in step
+// instead of going on without an index.
+TEST_F(IndexedTable, AReindexThatFailsKeepsTheOldIndexOpen) {
+  ASSERT_TRUE(makeIndex(e.engine, {{"NAME", "UPPER(name)", "", false, false}, {"AGE", "age", "", true, false}}, ""));
+  ASSERT_TRUE(setIndexTo(e.engine, ""));
+  ASSERT_TRUE(setOrderTo(e.engine, 2));
+  const std::string mdx = dir.path("people.mdx");
+  const auto before = testing::readFile(mdx);
+  platform::FaultPlan plan;
+  plan.failNth(platform::FileOp::Write, 1);  // the new file's first write
+  e->setFaultPlan(&plan);
+  e->errorTrapOff();
+  EXPECT_FALSE(reindex(e.engine));
+  EXPECT_EQ(e->dbfError(), 101) << e->lastError().context;
+  e->errorTrapOn();
+  e->setFaultPlan(nullptr);
+  EXPECT_EQ(testing::readFile(mdx), before);
+  ASSERT_TRUE(e->index()->active()) << "the old file is open again";
+  EXPECT_EQ(currentOrder(e.engine), 2) << "in the order it had";
+  add("Fay", 50, "19760101");
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Fay", "Carol", "alice", "Dave", "Bob", "Eve"}));
+  EXPECT_FALSE(std::filesystem::exists(platform::rebuiltName(mdx)));
+  ASSERT_TRUE(e->closeDbf());
+  ASSERT_TRUE(e->use(file));  // the check reads the file beside the work area's own
+  const IndexCheck check = checkIndexFile(e.engine, mdx);
+  EXPECT_TRUE(check.inStep()) << check.failure;
 }
 
 TEST_F(IndexedTable, BadTagsAndFilesAreEngineErrors) {

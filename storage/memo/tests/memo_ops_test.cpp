@@ -183,14 +183,20 @@ TEST_F(MemoOpsTest, StagedMemosAreWrittenWithTheRecord) {
   EXPECT_EQ(pic(4, "NOTE"), "fourth");
   EXPECT_EQ(pic(4, "PIC"), binaryBytes(900, 3)) << "the copied block number stays as the caller left it";
 
-  // Replace: the record's own blocks are reused when the new memo fits.
+  // Replace: the new memo goes into blocks of its own, never over the ones the
+  // stored record names (a write that failed half way would leave the record
+  // naming neither memo); those are freed once the record is stored.
   std::int64_t before = block(2, "PIC");
   ASSERT_TRUE(e->rLock());
   ASSERT_TRUE(ops.stageBlobField("PIC", "short"));
   ASSERT_TRUE(ops.stageBlobField("NOTE", ""));
   ASSERT_TRUE(e->replace());
+  const std::int64_t atEnd = block(2, "PIC");
+  EXPECT_GT(atEnd, before);
+  ASSERT_TRUE(ops.stageBlobField("PIC", "short"));
+  ASSERT_TRUE(e->replace());
   ASSERT_TRUE(e->unlock());
-  EXPECT_EQ(block(2, "PIC"), before);
+  EXPECT_LT(block(2, "PIC"), atEnd) << "the next memo takes blocks freed by the last replace";
   EXPECT_EQ(pic(2), "short");
   EXPECT_EQ(ops.getMFieldType("NOTE"), 0);
   // The file's record holds the same numbers as the buffer.
@@ -267,12 +273,13 @@ TEST_F(MemoOpsTest, PackKeepsReferencedMemosInRecordOrder) {
   ASSERT_TRUE(e->closeDbf());
   auto b = memoBytes();
   EXPECT_EQ(le32At(b, 0), 15u) << "no free groups: the length in blocks";
-  EXPECT_FALSE(platform::fileExists(dir.path("book.$$$")));
+  EXPECT_FALSE(platform::fileExists(dir.path("book.dbt.$new")));
 }
 
-// The memo pack swaps files only when it can: while another handle holds the
-// old memo file (Windows refuses to delete or rename it) the pack reports the
-// failure, the old file stays, and the records still name its blocks.
+// Pack swaps files only when it can: while another handle holds the old memo
+// file (Windows refuses to delete or rename it) the pack reports the failure
+// and nothing changes: the table keeps its deleted record, the old memo file
+// stays, and the records still name its blocks.
 TEST_F(MemoOpsTest, AMemoPackThatCannotSwapFilesKeepsTheOldFile) {
   makeTable(3);
   for (int r = 1; r <= 3; ++r) setPic(r, binaryBytes(700 * r, r));
@@ -290,16 +297,21 @@ TEST_F(MemoOpsTest, AMemoPackThatCannotSwapFilesKeepsTheOldFile) {
     e->errorTrapOn();
   }
   EXPECT_EQ(memoBytes(), before) << "the old memo file is kept as it was";
-  ASSERT_EQ(e->recCount(), 2);
-  EXPECT_EQ(pic(1), binaryBytes(1400, 2));
-  EXPECT_EQ(pic(2), binaryBytes(2100, 3));
-  EXPECT_FALSE(platform::fileExists(dir.path("book.$$$")));
+  ASSERT_EQ(e->recCount(), 3) << "the table is not packed without its memos";
+  ASSERT_TRUE(e->go(1));
+  EXPECT_TRUE(e->deleted());
+  EXPECT_EQ(pic(2), binaryBytes(1400, 2));
+  EXPECT_EQ(pic(3), binaryBytes(2100, 3));
+  for (const char* leftover : {"book.dbf.$new", "book.dbt.$new", "book.dbf.$old", "book.dbt.$old"})
+    EXPECT_FALSE(platform::fileExists(dir.path(leftover))) << leftover;
   // Let go of, the file can be packed.
   ASSERT_TRUE(e->pack()) << e->lastError().context;
   EXPECT_EQ(block(1), 1);
   EXPECT_EQ(pic(1), binaryBytes(1400, 2));
   EXPECT_EQ(pic(2), binaryBytes(2100, 3));
-  EXPECT_FALSE(platform::fileExists(dir.path("book.$OL")));
+  ASSERT_EQ(e->recCount(), 2);
+  for (const char* leftover : {"book.dbt.$new", "book.dbt.$old"})
+    EXPECT_FALSE(platform::fileExists(dir.path(leftover))) << leftover;
 }
 
 TEST_F(MemoOpsTest, CopyMemoAppendsToTheTarget) {
