@@ -22,13 +22,16 @@
 # Environment: SHELVIX_JOBS (default 2) for builds and ctest,
 # SHELVIX_SKIP_DEPS=1 to skip the package check, SHELVIX_FUZZ_SECONDS (default
 # 60) for the length of each fuzz run, SHELVIX_WINDOWS_TESTS=win64 to take the
-# 64-bit path on a machine that could run 32-bit code (win32 forces the other).
+# 64-bit path on a machine that could run 32-bit code (win32 forces the other),
+# SHELVIX_SOAK=1 to run the long soak tests too (label soak; left out otherwise).
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root" || exit 2
 
 jobs="${SHELVIX_JOBS:-2}"
+soak_filter=(-LE soak)
+[ "${SHELVIX_SOAK:-0}" = 1 ] && soak_filter=()
 
 total_pass=0
 total_fail=0
@@ -163,8 +166,8 @@ run_preset() {
 
   banner "$preset: ctest"
   local log="$bdir/test-sh-ctest.log"
-  timed "$preset ctest" bash -c 'ctest --test-dir "$1" --output-on-failure -j "$2" --timeout 900 </dev/null 2>&1 | tee "$3"; exit "${PIPESTATUS[0]}"' \
-    _ "$bdir" "$jobs" "$log"
+  timed "$preset ctest" bash -c 'log="$3"; dir="$1"; j="$2"; shift 3; ctest --test-dir "$dir" --output-on-failure -j "$j" --timeout 900 "$@" </dev/null 2>&1 | tee "$log"; exit "${PIPESTATUS[0]}"' \
+    _ "$bdir" "$jobs" "$log" "${soak_filter[@]}"
   local rc=$?
   if [ -n "$wine_prefix" ] && [ -d "$wine_prefix" ]; then
     # End the wineserver of this prefix (and anything a killed test left in it).

@@ -8,6 +8,7 @@
 
 #include "storage/engine/engine_internal.h"
 #include "storage/memo/table_memo.h"
+#include "storage/platform/file_swap.h"
 
 namespace shelvix::storage {
 
@@ -187,6 +188,9 @@ bool Engine::use(std::string_view command) {
 
     bool exclusive = cmd.exclusive || !settings_.multiUser;
     Access access = settings_.readOnlyOverride ? Access::ReadOnly : Access::ReadWrite;
+    // A pack that was killed while it put its files in place is finished
+    // first; should that fail, the open below says what is missing.
+    if (access == Access::ReadWrite) platform::finishInterruptedSwap(path, faults_);
     std::unique_ptr<File> file;
     if (int code = File::open(path, access, exclusive ? ShareMode::Exclusive : ShareMode::DenyNone, file, faults_))
       raise(code, "Failure to open " + path + " [USE/OpenDbf]");

@@ -291,9 +291,12 @@ void MemoFile::freeGroup(std::uint32_t block, std::uint32_t count) {
   const std::uint32_t first = headerPointer();
   // Other dBase programs take this as "no chain to keep": the blocks wait for Pack.
   if (first == wholeBlocks) return;
+  // The group's own header is written before anything points at it: a writer
+  // that stops in between leaves the blocks unused until Pack, never a chain
+  // that runs through a memo's header and later hands out blocks still in use.
   if (first > block) {
-    setHeaderPointer(block);
     writeGroup(block, first, count);
+    setHeaderPointer(block);
     return;
   }
   std::uint32_t at = first;
@@ -302,8 +305,8 @@ void MemoFile::freeGroup(std::uint32_t block, std::uint32_t count) {
     std::uint32_t next = 0, groupCount = 0;
     readGroup(at, next, groupCount);
     if (next > block) {
-      writeNext(at, block);
       writeGroup(block, next, count);
+      writeNext(at, block);
       return;
     }
     if (next <= at) return;  // the chain runs backwards or loops: leave it alone
