@@ -118,15 +118,7 @@ bool MemoOps::setBlobField(std::string_view field, const void* data, std::size_t
     TableMemo& tm = requireMemo("SetBlobField");
     int f = memoField(tm, field, "SetBlobField");
     tm.blob().finish();
-    tm.prepareWrite();
-    std::int64_t old = tm.fieldBlock(f);
-    std::int64_t block = 0;
-    if (length == 0) {
-      tm.file().freeMemo(old, "SetBlobField");
-    } else {
-      block = tm.file().writeMemo(old, static_cast<const char*>(data), length, "SetBlobField");
-    }
-    tm.setFieldBlock(f, block);
+    tm.writeAhead(f, data, length);
     return true;
   });
 }

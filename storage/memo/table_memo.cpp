@@ -84,8 +84,29 @@ void TableMemo::stage(int field, std::string bytes) {
   staged_[field] = std::move(s);
 }
 
+void TableMemo::writeAhead(int field, const void* bytes, std::size_t n) {
+  prepareWrite();
+  const std::int64_t current = fieldBlock(field);
+  const bool existing = area_.recNo >= 1 && area_.recNo <= area_.recCount;
+  const auto earlier = writtenAhead_.find(field);
+  const bool again = earlier != writtenAhead_.end() && earlier->second.recNo == area_.recNo;
+  const std::int64_t block = n == 0 ? 0 : file_->writeMemo(0, static_cast<const char*>(bytes), n, "SetBlobField");
+  if (again) {
+    // The buffer named what an earlier write of this edit left, which no
+    // stored record names: free at once.
+    if (current > 0 && current != earlier->second.oldBlock) file_->freeMemo(current, "SetBlobField");
+  } else {
+    writtenAhead_[field] = {existing ? area_.recNo : 0, existing ? current : 0};
+  }
+  setFieldBlock(field, block);
+}
+
 void TableMemo::beforeRecordWrite(std::int32_t recNo) {
   replaced_.clear();
+  auto ahead = std::move(writtenAhead_);
+  writtenAhead_.clear();
+  for (const auto& [field, a] : ahead)
+    if (a.recNo == recNo && a.oldBlock > 0 && a.oldBlock != fieldBlock(field)) replaced_.push_back(a.oldBlock);
   if (staged_.empty()) return;
   auto staged = std::move(staged_);
   staged_.clear();
@@ -214,7 +235,8 @@ std::unique_ptr<MemoHooks> MemoLayer::openMemoFile(const std::string& tablePath)
   std::string path = platform::findIgnoringCase(memoPathFor(tablePath, layout));
   const auto share = wa->exclusive ? platform::ShareMode::Exclusive : platform::ShareMode::DenyNone;
   const auto access = wa->readOnly ? platform::Access::ReadOnly : platform::Access::ReadWrite;
-  return std::make_unique<TableMemo>(engine_, *wa, MemoFile::open(path, layout, access, share), !wa->exclusive);
+  return std::make_unique<TableMemo>(engine_, *wa, MemoFile::open(path, layout, access, share, engine_.faultPlan()),
+                                     !wa->exclusive);
 }
 
 }  // namespace shelvix::storage::memo

@@ -44,7 +44,15 @@ class TableMemo : public MemoHooks {
   void discardPending() override {
     staged_.clear();
     replaced_.clear();
+    writtenAhead_.clear();
   }
+
+  // Writes `bytes` (none: no memo) as the field's memo now, into blocks of
+  // their own, and puts the block number into the record buffer. The memo the
+  // stored record names stays as it is until the record is written naming the
+  // new one; it is freed then. Without that write (a move, a failed write) the
+  // new blocks are left to Pack.
+  void writeAhead(int field, const void* bytes, std::size_t n);
 
   // Copies the memo at `block` of `source` to the end of this memo file.
   std::uint32_t copyFrom(TableMemo& source, std::int64_t block);
@@ -76,6 +84,13 @@ class TableMemo : public MemoHooks {
   platform::CodePage codePage_;
   BlobDescriptor blob_;
   std::map<int, Staged> staged_;
+  // Memos written ahead of their record, by field: the record they were
+  // written for and the block it names on disk.
+  struct Ahead {
+    std::int32_t recNo = 0;
+    std::int64_t oldBlock = 0;
+  };
+  std::map<int, Ahead> writtenAhead_;
   // Memos the record being written stops naming: freed once it is stored.
   std::vector<std::int64_t> replaced_;
   // Pack: the new file being filled, and the live file's length when it began.

@@ -386,4 +386,64 @@ TEST_F(FaultInjection, CopyTo) {
   }
 }
 
+// A memo group freed after its record stopped naming it is linked into the
+// free chain by two writes. Whichever of them fails (as a program killed
+// between them would leave it), later memos must never be given blocks that
+// live memos hold: every memo still reads as written after many more writes.
+TEST(MemoFreeChain, AFreeThatStopsHalfWayNeverHandsOutBlocksInUse) {
+  testing::TempDir dir;
+  const std::string t = dir.path("notes.dbf");
+  auto note = [](int record, int version, std::size_t length) {
+    return std::string(length, static_cast<char>('a' + (record * 7 + version) % 26));
+  };
+  auto stage = [](Engine& e, int record, const std::string& text) {
+    return e.go(record) && e.rLock() && memo::MemoOps(e).stageBlobField("NOTE", text) && e.replace() && e.unlock();
+  };
+  // How many writes the replace that frees record 5's memo makes.
+  std::uint64_t writes = 0;
+  for (std::uint64_t n = 0; n == 0 || n <= writes; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " fails");
+    std::filesystem::remove_all(dir.path("notes.dbf")), std::filesystem::remove_all(dir.path("notes.dbt"));
+    testing::TestEngine e;
+    FaultPlan plan;  // the files take it when they are opened
+    e->setFaultPlan(&plan);
+    ASSERT_TRUE(e->createDbf(t, {{"NUM", 'N', 4, 0}, {"NOTE", 'M', 10, 0}}));
+    ASSERT_TRUE(e->use(t));
+    // Forty one-block memos: a memo header's length, read as a block count,
+    // then lies within the file.
+    std::vector<std::string> want(41);
+    ASSERT_TRUE(e->aLock());
+    for (int r = 1; r <= 40; ++r) {
+      e->clearRecord();
+      e->setFieldNumber(1, r);
+      want[r] = note(r, 0, 20);
+      ASSERT_TRUE(memo::MemoOps(e.engine).stageBlobField("NOTE", want[r]));
+      ASSERT_TRUE(e->append());
+    }
+    ASSERT_TRUE(e->unlock());
+    plan.reset();
+    if (n > 0) plan.failNth(FileOp::Write, n);
+    const bool stored = stage(e.engine, 5, note(5, 1, 900));
+    if (n == 0) writes = plan.calls(FileOp::Write);
+    if (stored) want[5] = note(5, 1, 900);
+    // More frees and allocations through the chain.
+    for (int r : {10, 3, 20, 25, 30, 12, 18}) {
+      ASSERT_TRUE(stage(e.engine, r, note(r, 1, 900)));
+      want[r] = note(r, 1, 900);
+    }
+    for (int r = 31; r <= 40; ++r) {
+      ASSERT_TRUE(stage(e.engine, r, note(r, 2, 10)));
+      want[r] = note(r, 2, 10);
+    }
+    for (int r = 1; r <= 40; ++r) {
+      std::string got;
+      ASSERT_TRUE(e->go(r));
+      ASSERT_TRUE(memo::MemoOps(e.engine).readMemo("NOTE", got));
+      EXPECT_EQ(got, want[r]) << "record " << r;
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(writes, 2u);
+}
+
 }  // namespace shelvix::storage

@@ -80,7 +80,10 @@ TEST_F(MemoFormat, MemosFollowEachOtherByTheirBlockCounts) {
   for (int r = 1; r <= 4; ++r) EXPECT_EQ(pic(r).size(), std::vector<std::size_t>({504, 1000, 503, 10})[r - 1]);
 }
 
-TEST_F(MemoFormat, ShrinkingInPlaceFreesTheRestAsOneGroup) {
+// A new memo never goes over the one the stored record names (a write that
+// fails half way would leave the record naming a torn memo): it takes blocks
+// of its own, and the old memo is freed whole once the record names the new one.
+TEST_F(MemoFormat, ShrinkingTakesNewBlocksAndFreesTheOldMemoWhole) {
   makeTable(1);
   setPic(1, binaryBytes(1100));  // three blocks at 1
   ASSERT_EQ(le32At(memoBytes(), 0), 4u);
@@ -94,30 +97,29 @@ TEST_F(MemoFormat, ShrinkingInPlaceFreesTheRestAsOneGroup) {
   }
   ASSERT_TRUE(e->use(table));
   setPic(1, binaryBytes(100, 2));
-  EXPECT_EQ(block(1), 1) << "the memo keeps its first block";
+  EXPECT_EQ(block(1), 4) << "appended after the old memo";
   EXPECT_EQ(pic(1), binaryBytes(100, 2));
   auto b = memoBytes();
-  EXPECT_EQ(le32At(b, 0), 2u) << "the freed group heads the chain";
-  EXPECT_EQ(le32At(b, 1024), 0x7FFFFFFFu) << "its next pointer: the old header pointer";
-  EXPECT_EQ(le32At(b, 1028), 2u) << "a group of two blocks";
-  EXPECT_EQ(le32At(b, 32), 0u) << "a remainder does not count as a freed memo";
-  // The rest of the reused block is zero.
-  for (std::size_t i = 512 + 8 + 100; i < 1024; ++i) ASSERT_EQ(b[i], 0) << i;
+  EXPECT_EQ(le32At(b, 0), 1u) << "the old memo heads the chain";
+  EXPECT_EQ(le32At(b, 512), 5u) << "its next pointer: the end of the new memo";
+  EXPECT_EQ(le32At(b, 516), 3u) << "a group of its three blocks";
+  EXPECT_EQ(le32At(b, 32), 3u) << "a whole memo counts as freed";
 }
 
 TEST_F(MemoFormat, NothingIsFreedWhileThePointerIsTheWholeBlockCount) {
   makeTable(1);
-  setPic(1, binaryBytes(1100));
-  // The write pads the file to 4 whole blocks, which the header pointer names:
-  // that means "no chain", and the two spare blocks wait for Pack.
-  setPic(1, binaryBytes(100));
-  EXPECT_EQ(block(1), 1);
+  // 1016 bytes and the block header fill two blocks exactly: the memo owns a
+  // third, and the file ends at 4 whole blocks, which the header pointer names.
+  setPic(1, binaryBytes(1016));
   auto b = memoBytes();
-  EXPECT_EQ(le32At(b, 0), 4u) << "no chain was started";
-  EXPECT_EQ(b.size(), 2048u);
+  ASSERT_EQ(le32At(b, 0), 4u);
+  ASSERT_EQ(b.size(), 2048u);
+  // That means "no chain": the freed blocks wait for Pack.
   setPic(1, "");
-  EXPECT_EQ(le32At(memoBytes(), 0), 4u);
-  EXPECT_EQ(le32At(memoBytes(), 32), 1u) << "the freed count grows even so (by the 100-byte memo's block)";
+  b = memoBytes();
+  EXPECT_EQ(le32At(b, 0), 4u) << "no chain was started";
+  EXPECT_EQ(b[512], 0xFF) << "block 1 keeps its old memo";
+  EXPECT_EQ(le32At(b, 32), 3u) << "the freed count grows even so";
   EXPECT_EQ(e->fieldText(2), "          ");
 }
 
@@ -156,19 +158,21 @@ TEST_F(MemoFormat, FirstFitNeverTakesTheLastGroupAndUnlinksWhatItTakes) {
   EXPECT_EQ(pic(3), binaryBytes(100, 3));
 }
 
-TEST_F(MemoFormat, GrowingFreesTheOldMemoAndAppends) {
+TEST_F(MemoFormat, GrowingAppendsAndThenFreesTheOldMemo) {
   makeTable(2);
   setPic(1, binaryBytes(100));   // block 1
   setPic(2, binaryBytes(100));   // block 2
-  setPic(1, binaryBytes(2000));  // needs 4 blocks: block 1 is freed, memo appended at 3
+  setPic(1, binaryBytes(2000));  // needs 4 blocks: appended at 3
   EXPECT_EQ(block(1), 3);
   auto b = memoBytes();
-  // The padded file's length (3 blocks) was the header pointer: block 1 was
-  // counted as freed but not chained; the memo went at the end.
-  EXPECT_EQ(le32At(b, 0), 7u);
-  EXPECT_EQ(b[512], 0xFF) << "block 1 keeps its old memo";
+  // Then block 1 was freed: the header pointer (7, past the file's 6 whole
+  // blocks) starts a chain with it.
+  EXPECT_EQ(le32At(b, 0), 1u);
+  EXPECT_EQ(le32At(b, 512), 7u);
+  EXPECT_EQ(le32At(b, 516), 1u);
   EXPECT_EQ(le32At(b, 32), 1u);
   EXPECT_EQ(pic(1), binaryBytes(2000));
+  EXPECT_EQ(pic(2), binaryBytes(100));
 }
 
 TEST_F(MemoFormat, UnknownLengthWritesAppendAndLeaveTheOldMemo) {
