@@ -5,23 +5,9 @@
 
 #include "storage/platform/code_page.h"
 #include "storage/platform/code_page_tables.h"
+#include "storage/platform/utf8_text.h"
 
 namespace shelvix::storage::platform {
-
-namespace {
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-}  // namespace
 
 std::string CodePage::ansiToUtf8(std::string_view ansi) {
   std::string out;

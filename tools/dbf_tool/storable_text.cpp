@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "storage/platform/utf8_text.h"
 #include "tools/dbf_tool/halt.h"
 
 namespace shelvix::tools {
 
+using storage::platform::appendUtf8;
 using storage::platform::CodePage;
 
 namespace {
@@ -28,19 +30,6 @@ char32_t codePointOf(std::string_view sequence) {
     case 2: return ((lead & 0x1Fu) << 6) | b(1);
     case 3: return ((lead & 0x0Fu) << 12) | (b(1) << 6) | b(2);
     default: return ((lead & 0x07u) << 18) | (b(1) << 12) | (b(2) << 6) | b(3);
-  }
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
 
