@@ -76,7 +76,9 @@ TEST(FileNames, CompanionsAreFoundInAnyLetterCase) {
     f.reset();
     const std::string found = platform::findIgnoringCase(dir.path(c.asked));
     EXPECT_EQ(platform::fileExists(found), c.found) << c.asked << " for " << c.onDisk;
-    if (c.found) EXPECT_TRUE(platform::sameFile(found, dir.path(c.onDisk))) << c.asked;
+    if (c.found) {
+      EXPECT_TRUE(platform::sameFile(found, dir.path(c.onDisk))) << c.asked;
+    }
   }
 }
 

@@ -217,9 +217,13 @@ TEST_F(MemoComponent, AKnownLengthWriteFreesTheOldMemoOnlyAfterThePost) {
     const std::uint32_t freed = freedBlocks(dir.path("notes.dbt"));
 
     t->first();
-    if (c.lockHeld) ASSERT_TRUE(theirs->rLock());
+    if (c.lockHeld) {
+      ASSERT_TRUE(theirs->rLock());
+    }
     ASSERT_TRUE(t->writeBlob("body", std::string(c.length, 'n')));
-    if (c.lockHeld) EXPECT_FALSE(t->post());
+    if (c.lockHeld) {
+      EXPECT_FALSE(t->post());
+    }
     t->cancel();
     if (c.lockHeld) theirs->unLock();
     EXPECT_EQ(t->fieldByName("body").asString(), old);
