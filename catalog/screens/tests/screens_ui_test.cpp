@@ -131,6 +131,11 @@ class Person {
       if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) top = d;
     return top;
   }
+  // The modal box on top, for a step that answers it. A box opens when the
+  // program has handled the click or key that asks for it, which on a busy
+  // machine can take longer than a step's tick: until then the step is tried
+  // again at the next tick (runScreen's deadline still holds).
+  static wxDialog* awaitedBox();
   static wxButton* buttonOf(wxWindow* box, const wxString& label) {
     if (!box) return nullptr;
     for (auto* child : box->GetChildren())
@@ -141,6 +146,15 @@ class Person {
  private:
   wxUIActionSimulator sim_;
 };
+
+// Thrown by a step that cannot run yet: the same step runs at the next tick.
+struct NotYet {};
+
+wxDialog* Person::awaitedBox() {
+  wxDialog* box = topBox();
+  if (!box) throw NotYet{};
+  return box;
+}
 
 // Shows `screen` modally and runs `steps` inside, one every 300 ms. Gives up
 // (closing every modal window) after 40 seconds. Returns how many steps ran.
@@ -158,8 +172,14 @@ std::size_t runScreen(ModalFrame& screen, std::vector<std::function<void()>> ste
     if (next >= steps.size()) return;
     // From the event queue, not the timer: a step that opens a box must not
     // hold up the ticks that answer it.
-    auto step = steps[next++];
-    wxTheApp->CallAfter([step] { step(); });
+    const std::size_t index = next++;
+    wxTheApp->CallAfter([&, index, step = steps[index]] {
+      try {
+        step();
+      } catch (const NotYet&) {
+        if (next == index + 1) next = index;
+      }
+    });
   });
   timer.Start(300);
   screen.ShowModal();
@@ -305,8 +325,7 @@ TEST(ScreensUi, NavigatorMovesPostTheRecordBeingEdited) {
                                        },
                                        [&] { p.key(WXK_END), p.type("S"); }, [&] { p.click(button(Next)); },
                                        [&] {
-                                         wxDialog* box = Person::topBox();
-                                         ASSERT_NE(box, nullptr) << "the refused post is explained";
+                                         wxDialog* box = Person::awaitedBox();
                                          for (auto* child : box->GetChildren())
                                            if (auto* text = dynamic_cast<wxStaticText*>(child))
                                              boxText += text->GetLabel().utf8_string();
@@ -357,8 +376,7 @@ TEST(ScreensUi, SavingOverAnotherCopysChangeIsAskedFirst) {
                                        },
                                        [&] { p.key(WXK_END), p.type("S"); }, [&] { p.click(screen.closeButton()); },
                                        [&] {
-                                         wxDialog* box = Person::topBox();
-                                         ASSERT_NE(box, nullptr) << "A is asked";
+                                         wxDialog* box = Person::awaitedBox();
                                          for (auto* child : box->GetChildren())
                                            if (auto* text = dynamic_cast<wxStaticText*>(child))
                                              question += text->GetLabel().utf8_string();
@@ -397,10 +415,7 @@ TEST(ScreensUi, CompanyScreenClosesOnlyOnceTheNameIsStored) {
                                          p.click(screen.nameEdit());
                                        },
                                        [&] { p.type("Acme Books"); }, [&] { p.click(closeButton); },
-                                       [&] {
-                                         ASSERT_NE(Person::topBox(), nullptr) << "the refused post is explained";
-                                         p.click(Person::buttonOf(Person::topBox(), "OK"));
-                                       },
+                                       [&] { p.click(Person::buttonOf(Person::awaitedBox(), "OK")); },
                                        [&] {
                                          EXPECT_TRUE(screen.IsShown()) << "the screen stays open";
                                          EXPECT_EQ(table.state(), storage::DatasetState::Insert);
@@ -427,22 +442,21 @@ TEST(ScreensUi, SearchAsksFindsAndKeepsItsPlacement) {
   std::vector<wxString> captions;
   std::size_t ran = runScreen(screen, {[&] { p.key('s', wxMOD_ALT); },  // "&Search"
                                        [&] {
-                                         wxDialog* box = Person::topBox();
-                                         ASSERT_NE(box, nullptr);
+                                         wxDialog* box = Person::awaitedBox();
                                          inputPlace = box->GetScreenRect();
                                          captions.push_back(box->GetTitle());
                                          p.type("PG");
                                        },
                                        [&] { p.click(Person::buttonOf(Person::topBox(), "OK")); },
                                        [&] {
-                                         ASSERT_NE(Person::topBox(), nullptr);
-                                         captions.push_back(Person::topBox()->GetTitle());
-                                         p.click(Person::buttonOf(Person::topBox(), "Yes"));
+                                         wxDialog* box = Person::awaitedBox();
+                                         captions.push_back(box->GetTitle());
+                                         p.click(Person::buttonOf(box, "Yes"));
                                        },
                                        [&] {
-                                         ASSERT_NE(Person::topBox(), nullptr);
-                                         captions.push_back(Person::topBox()->GetTitle());
-                                         p.click(Person::buttonOf(Person::topBox(), "No"));
+                                         wxDialog* box = Person::awaitedBox();
+                                         captions.push_back(box->GetTitle());
+                                         p.click(Person::buttonOf(box, "No"));
                                        },
                                        [&] { p.key(WXK_ESCAPE); }, [&] { p.click(screen.closeButton()); }});
   EXPECT_EQ(ran, 7u);
@@ -673,8 +687,7 @@ TEST(ScreensUi, AMessageBoxFitsItsCaption) {
       screen,
       {[&] { controls::messageBox(&screen, std::string(caption.utf8_str()), "?", "Keep Searching?", " Yes No"); },
        [&] {
-         wxDialog* box = Person::topBox();
-         ASSERT_NE(box, nullptr);
+         wxDialog* box = Person::awaitedBox();
          boxWidth = box->GetSize().x;
          captionWidth = box->GetTextExtent(caption).x;
          p.click(Person::buttonOf(box, "No"));
