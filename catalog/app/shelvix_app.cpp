@@ -44,6 +44,7 @@
 #include "catalog/screens/main_frame.h"
 #include "catalog/tables/collection_tables.h"
 #include "storage/engine/engine.h"
+#include "storage/platform/file.h"
 #include "storage/platform/utf8_path.h"
 
 namespace shelvix::catalog {
@@ -221,7 +222,8 @@ bool ShelvixApp::OnInit() {
       if (FILE* f = std::fopen(temp.c_str(), "wb")) {
         std::fwrite(now.data(), 1, now.size(), f);
         std::fclose(f);
-        std::rename(temp.c_str(), file.c_str());
+        // Over the last one: the C library's rename will not replace a file on Windows.
+        storage::platform::renameFile(temp, file);
       }
     });
     layoutTimer_.Start(200);

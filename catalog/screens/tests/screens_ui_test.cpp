@@ -156,12 +156,22 @@ wxDialog* Person::awaitedBox() {
   return box;
 }
 
-// Shows `screen` modally and runs `steps` inside, one every 300 ms. Gives up
-// (closing every modal window) after 40 seconds. Returns how many steps ran.
+// A step's input is handled a moment after the step sends it; the next step
+// looks at the result. Under the address sanitizer everything runs a few times
+// slower, so the steps are spaced further apart there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kStepMillis = 1000;
+#else
+constexpr int kStepMillis = 300;
+#endif
+
+// Shows `screen` modally and runs `steps` inside, one per tick (kStepMillis).
+// Gives up (closing every modal window) after 130 ticks. Returns how many
+// steps ran.
 std::size_t runScreen(ModalFrame& screen, std::vector<std::function<void()>> steps) {
   wxTimer timer;
   std::size_t next = 0;
-  wxLongLong deadline = wxGetLocalTimeMillis() + 40000;
+  wxLongLong deadline = wxGetLocalTimeMillis() + 130 * kStepMillis;
   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     if (wxGetLocalTimeMillis() > deadline) {
       ADD_FAILURE() << "the screen did not close; step " << next;
@@ -181,7 +191,7 @@ std::size_t runScreen(ModalFrame& screen, std::vector<std::function<void()>> ste
       }
     });
   });
-  timer.Start(300);
+  timer.Start(kStepMillis);
   screen.ShowModal();
   timer.Stop();
   return next;
