@@ -52,7 +52,7 @@ class InterruptedSwap : public ::testing::Test {
     std::string out;
     for (const auto& f : live)
       for (const auto& extra : {pf::rebuiltName(f), pf::asideName(f)})
-        if (pf::fileExists(extra)) out += extra.substr(extra.find_last_of('/') + 1) + " ";
+        if (pf::fileExists(extra)) out += extra.substr(extra.find_last_of("/\\") + 1) + " ";
     return out;
   }
   TempDir dir;
@@ -67,7 +67,7 @@ TEST_F(InterruptedSwap, TheNextOpenerFinishesASwapThatWasBegun) {
     SetUp();
     renameUpTo(steps);
     EXPECT_EQ(pf::finishInterruptedSwap(live[0], nullptr), 0);
-    for (const auto& f : live) EXPECT_EQ(contents(f), "new " + f.substr(f.find_last_of('/') + 1));
+    for (const auto& f : live) EXPECT_EQ(contents(f), "new " + f.substr(f.find_last_of("/\\") + 1));
     EXPECT_EQ(leftOver(), "");
     for (const auto& f : live) pf::removeFile(f);
   }
