@@ -12,15 +12,6 @@ namespace shelvix::storage::platform {
 
 namespace {
 
-// The UTF-8 sequence length a lead byte announces; 0 for a byte that starts none.
-std::size_t sequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 0;
-}
-
 // The lower-case form of a letter: ASCII, Latin-1, Latin Extended-A, Greek and
 // Cyrillic. Other characters (and the few without a simple pair) stay as they are.
 char32_t foldCase(char32_t c) {
@@ -53,7 +44,7 @@ std::string foldedName(std::string_view utf8) {
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t n = sequenceLength(lead);
+    const std::size_t n = utf8SequenceLength(lead);
     bool valid = n > 0 && i + n <= utf8.size();
     char32_t c = n == 1 ? lead : n == 2 ? lead & 0x1Fu : n == 3 ? lead & 0x0Fu : lead & 0x07u;
     for (std::size_t k = 1; valid && k < n; ++k) {

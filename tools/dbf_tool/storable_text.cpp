@@ -9,29 +9,10 @@ namespace shelvix::tools {
 
 using storage::platform::appendUtf8;
 using storage::platform::CodePage;
+using storage::platform::codePointOf;
+using storage::platform::utf8SequenceLength;
 
 namespace {
-
-// The length of the UTF-8 sequence that starts with `lead`; 0 when no sequence
-// starts with that byte.
-std::size_t sequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 0;
-}
-
-char32_t codePointOf(std::string_view sequence) {
-  auto b = [&](std::size_t i) { return static_cast<unsigned char>(sequence[i]) & 0x3Fu; };
-  const auto lead = static_cast<unsigned char>(sequence[0]);
-  switch (sequence.size()) {
-    case 1: return lead;
-    case 2: return ((lead & 0x1Fu) << 6) | b(1);
-    case 3: return ((lead & 0x0Fu) << 12) | (b(1) << 6) | b(2);
-    default: return ((lead & 0x07u) << 18) | (b(1) << 12) | (b(2) << 6) | b(3);
-  }
-}
 
 [[noreturn]] void refuseCharacter(std::string_view utf8Character, const char* why) {
   char code[16];
@@ -45,7 +26,7 @@ std::string storableFromUtf8(std::string_view utf8, const CodePage& oem) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    const std::size_t n = sequenceLength(static_cast<unsigned char>(utf8[i]));
+    const std::size_t n = utf8SequenceLength(static_cast<unsigned char>(utf8[i]));
     bool valid = n > 0 && i + n <= utf8.size();
     for (std::size_t k = 1; valid && k < n; ++k) valid = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
     if (!valid) {
