@@ -66,7 +66,9 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }  // namespace
 
 int finishInterruptedSwap(const std::string& first, FaultPlan* faults) {
-  const std::string marker = findIgnoringCase(asideName(first));
+  // The swap sets the table aside under its name as found on disk; only a
+  // table that is gone (set aside) may have been named in another case.
+  const std::string marker = fileExists(first) ? asideName(first) : findIgnoringCase(asideName(first));
   if (!fileExists(marker)) return 0;
   // Held open by a program that is swapping now: its renames take
   // milliseconds, so wait for them rather than take the files from under it.
