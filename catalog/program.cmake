@@ -165,8 +165,13 @@ if(SHELVIX_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
     set_tests_properties(catalog_screens_ui PROPERTIES LABELS gui TIMEOUT 300
       PASS_REGULAR_EXPRESSION "(^|\n)[1-9][0-9]* passed, 0 failed")
   endif()
+endif()
+
+if(SHELVIX_BUILD_TESTS)
   # The program on a desktop (openbox on Xvfb), driven from outside with
-  # xdotool and wmctrl; about two minutes, so labelled "gui" and "desktop".
+  # xdotool and wmctrl, with the table tool of the same build to read back what
+  # was stored; the Windows build runs the same script under Wine, which draws
+  # into that display. Two to four minutes, so labelled "gui" and "desktop".
   find_program(SHELVIX_OPENBOX openbox)
   find_program(SHELVIX_XDOTOOL xdotool)
   find_program(SHELVIX_WMCTRL wmctrl)
@@ -176,7 +181,7 @@ if(SHELVIX_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
     add_test(NAME catalog_desktop_e2e
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/screens/tests/desktop_e2e.sh $<TARGET_FILE:shelvix>
         $<TARGET_FILE:shelvix-dbf> ${CMAKE_CURRENT_BINARY_DIR}/desktop_e2e ${CMAKE_CURRENT_BINARY_DIR}/art/about.jpg)
-    set_tests_properties(catalog_desktop_e2e PROPERTIES LABELS "gui;desktop" TIMEOUT 400
+    set_tests_properties(catalog_desktop_e2e PROPERTIES LABELS "gui;desktop" TIMEOUT 600
       PASS_REGULAR_EXPRESSION "(^|\n)[1-9][0-9]* passed, 0 failed")
   else()
     message(STATUS "catalog: no openbox, xdotool, wmctrl, xprop or Xvfb; the desktop test is left out")

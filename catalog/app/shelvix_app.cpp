@@ -137,6 +137,11 @@ std::string describeLayout() {
       line(static_cast<wxTopLevelWindow*>(top)->GetTitle(), "window", top->GetScreenRect());
       walk(static_cast<wxTopLevelWindow*>(top)->GetTitle(), top);
     }
+  // The window the program sends typed keys to. Under Wine this is Windows' own
+  // notion, which the X window manager's active window need not follow.
+  if (wxWindow* focus = wxWindow::FindFocus())
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(focus)))
+      line(top->GetTitle(), "keyboard", top->GetScreenRect());
   return out;
 }
 

@@ -110,13 +110,25 @@ window() {
 check_window() {
   if window "$1" "${2:-shown}" "${4:-15}"; then pass "$3"; else fail "$3"; fi
 }
-# The window the keyboard goes to, by its title.
-active() { xdotool getactivewindow getwindowname 2>/dev/null; }
+# The window the keyboard goes to, by its title. Wine hands typed keys to the
+# window Windows holds active, whichever X window the window manager drew as
+# active (the first screen a run opens keeps a grey caption under openbox, yet
+# takes the keys), so there the program's own word counts, from its layout file.
+active() {
+  if [ "$wine" = 1 ]; then
+    sleep 0.3
+    awk -F'\t' '$2 == "keyboard" { print $1; exit }' "$layout" 2>/dev/null
+  else
+    xdotool getactivewindow getwindowname 2>/dev/null
+  fi
+}
 # Whether the window titled TITLE lets the window manager maximize it: the
 # functions of its Motif hints (bit 16 maximize; bit 1 all but those listed).
 can_maximize() {
   local id hints
-  id="$(xdotool search --name "^$(printf %s "$1" | sed 's/[.]/[.]/g')\$" | head -1)"
+  # Field values in captions keep their trailing blanks.
+  id="$(xdotool search --name "^$(printf %s "$1" | sed 's/[.]/[.]/g') *\$" | head -1)"
+  [ -n "$id" ] || { echo "no such window"; return; }
   hints="$(xprop -id "$id" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= *//p')"
   IFS=', ' read -r flags functions _ <<<"$hints"
   if [ -z "$hints" ] || (( (flags & 1) == 0 )); then echo yes; return; fi
@@ -238,6 +250,7 @@ typed "ODYSSEY"
 keys Return
 sleep 0.5
 shot found-box
+check_eq "the Found box offers no maximize" "no" "$(can_maximize "Found THE ODYSSEY")"
 keys Return
 sleep 0.5
 shot not-found-box
@@ -254,7 +267,16 @@ if kill -0 "$program_pid" 2>/dev/null; then fail "the program ends with its main
 program_pid=""
 
 # --- what the tables hold ----------------------------------------------------------
-field() { (cd "$work/data" && "$tool" eval "$1" "$2" 2>&1) | cut -f2-; }
+# The table tool of the same build: a Windows one runs under Wine too, and its
+# lines end in CR LF.
+dbf() {
+  if [[ "$tool" == *.exe ]]; then
+    (cd "$work/data" && "$root/scripts/wine-run.sh" "$tool" "$@" 2>&1) | tr -d '\r'
+  else
+    (cd "$work/data" && "$tool" "$@" 2>&1)
+  fi
+}
+field() { dbf eval "$1" "$2" | cut -f2-; }
 check_eq "the book's title" "THE ODYSSEY" "$(field book.dbf 'TRIM(TITLE)')"
 check_eq "the book's author, typed after the search" "HOMER" "$(field book.dbf 'TRIM(AUTHOR)')"
 check_eq "the genre added a moment before" "Poetry" "$(field book.dbf 'TRIM(GENRE)')"
@@ -263,8 +285,10 @@ check_eq "the price typed after the calendar" "12.50" "$(field book.dbf 'TRIM(PR
 check_eq "the report name" "Quillmoor Press" "$(field company.dbf 'TRIM(NAME)')"
 check_eq "the genre list" "Poetry" "$(field genre.dbf 'TRIM(GENRE)')"
 check_eq "the film genre typed after Insert" "NOIR" "$(field fgenre.dbf 'TRIM(GENRE)')"
-(cd "$work/data" && "$tool" memo-get book.dbf 1 pic "$work/cover.out" >/dev/null 2>&1)
+cover_out="$work/cover.out"
+[[ "$tool" == *.exe ]] && cover_out="Z:${cover_out//\//\\}"
+dbf memo-get book.dbf 1 pic "$cover_out" >/dev/null
 if cmp -s "$cover" "$work/cover.out"; then pass "the browsed cover is the record's picture"; else fail "the browsed cover is the record's picture"; fi
-check_eq "one book, no blank record" "1" "$(cd "$work/data" && "$tool" info book.dbf 2>/dev/null | awk -F': *' '/^[Rr]ecords/ { print $2; exit }')"
+check_eq "one book, no blank record" "1" "$(dbf info book.dbf | awk -F': *' '/^[Rr]ecords/ { print $2; exit }')"
 echo "desktop_e2e: pictures in $work/shots"
 finish
