@@ -724,6 +724,13 @@ void DbfTable::closeIndexes() {
   shelvix::storage::closeIndexes(engine_);
 }
 
+bool DbfTable::ordered() {
+  if (workArea_ == 0) return false;
+  if (engine_.currentWorkArea() != workArea_) engine_.select(workArea_);
+  IndexHooks* index = engine_.index();
+  return index && index->ordered();
+}
+
 bool DbfTable::reindex() {
   if (!enter("Reindex") || !checkBrowseMode()) return false;
   const bool wasOn = cursorOnRecord();

@@ -92,6 +92,8 @@ class DbfTable : public Dataset {
   bool findExact(const std::string& key);  // the whole key
   bool indexOnOne(const std::string& keyExpression, const std::string& fileName);
   void closeIndexes();
+  // Whether a tag orders the records (false in record order or when closed).
+  bool ordered();
   // Rebuilds the open index file from its own tag definitions (the controlling
   // tag stays controlling) and goes back to the record that was current.
   bool reindex();

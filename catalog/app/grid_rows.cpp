@@ -1,0 +1,135 @@
+#include "catalog/app/grid_rows.h"
+
+#include <cstdlib>
+
+namespace shelvix::catalog {
+
+namespace {
+
+// Rows walked over are remembered up to this many; beyond it the memory starts
+// again from the rows at hand, so scrolling through a million records keeps
+// memory flat.
+constexpr std::size_t kMaxKnownRows = 200000;
+
+}  // namespace
+
+void GridRows::reset(bool ordered, bool filtered) {
+  ordered_ = ordered;
+  filtered_ = filtered;
+  known_.clear();
+  exactCount_.reset();
+}
+
+std::int32_t GridRows::rowCount() {
+  if (exactCount_) return *exactCount_;
+  const std::int32_t records = table_.recordCount();
+  // In tag order without a filter every record has its row; an index whose
+  // tag leaves records out (FOR, UNIQUE) is found out when the walk ends early.
+  return records;
+}
+
+void GridRows::remember(std::int32_t row, std::int32_t recNo) {
+  if (known_.size() >= kMaxKnownRows) {
+    const std::map<std::int32_t, std::int32_t> keep(known_.lower_bound(row - 1000), known_.upper_bound(row + 1000));
+    known_ = keep;
+  }
+  known_[row] = recNo;
+}
+
+bool GridRows::walk(std::int32_t fromRow, std::int32_t toRow) {
+  std::int32_t row = fromRow;
+  while (row < toRow) {
+    table_.next();
+    if (table_.eof()) {
+      exactCount_ = row + 1;
+      return false;
+    }
+    remember(++row, table_.recNo());
+  }
+  while (row > toRow) {
+    table_.prior();
+    if (table_.bof()) return false;
+    remember(--row, table_.recNo());
+  }
+  return true;
+}
+
+bool GridRows::moveTo(std::int32_t row) {
+  if (row < 0) return false;
+  if (direct()) {
+    if (row >= table_.recordCount()) return false;
+    table_.go(row + 1);
+    return true;
+  }
+  if (exactCount_ && row >= *exactCount_) return false;
+  if (auto hit = known_.find(row); hit != known_.end()) {
+    table_.go(hit->second);
+    return true;
+  }
+  // The nearest known row on either side, or the top, or the end when the
+  // count is exact, is where the walk starts.
+  std::int32_t from = -1;
+  std::int32_t fromRecord = 0;
+  std::int32_t distance = row;  // from the top: first() is row 0
+  auto above = known_.lower_bound(row);
+  if (above != known_.end() && above->first - row < distance) {
+    from = above->first;
+    fromRecord = above->second;
+    distance = above->first - row;
+  }
+  if (above != known_.begin()) {
+    auto below = std::prev(above);
+    if (row - below->first < distance) {
+      from = below->first;
+      fromRecord = below->second;
+      distance = row - below->first;
+    }
+  }
+  const std::int32_t count = rowCount();
+  const bool endKnown = exactCount_.has_value() || !filtered_;
+  if (endKnown && count - 1 - row < distance) {
+    table_.last();
+    if (table_.eof() && table_.bof()) {
+      exactCount_ = 0;
+      return false;
+    }
+    from = count - 1;
+    fromRecord = table_.recNo();
+    remember(from, fromRecord);
+    return walk(from, row);
+  }
+  if (from < 0) {
+    table_.first();
+    if (table_.eof()) {
+      exactCount_ = 0;
+      return false;
+    }
+    remember(0, table_.recNo());
+    return walk(0, row);
+  }
+  table_.go(fromRecord);
+  return walk(from, row);
+}
+
+std::optional<std::int32_t> GridRows::rowOfCurrent(std::int32_t searchLimit) {
+  if (table_.eof() && table_.bof()) return std::nullopt;
+  const std::int32_t recNo = table_.recNo();
+  if (direct()) return recNo - 1;
+  for (const auto& [row, record] : known_)
+    if (record == recNo) return row;
+  // Walk from the top; the cursor is put back on the record either way.
+  std::optional<std::int32_t> found;
+  std::int32_t row = 0;
+  for (table_.first(); row < searchLimit && !table_.eof(); ++row, table_.next()) {
+    remember(row, table_.recNo());
+    if (table_.recNo() == recNo) {
+      found = row;
+      break;
+    }
+  }
+  if (!found && table_.eof()) exactCount_ = row;
+  table_.go(recNo);
+  return found;
+}
+
+}  // namespace shelvix::catalog

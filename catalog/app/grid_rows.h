@@ -1,0 +1,59 @@
+// Which record each row of the grid view shows, for a table in any order,
+// without reading the whole table. In record order without a filter a row is
+// a record number, so every row is reached at once. A tag order or a filter
+// has no random access: rows are found by walking the table from the nearest
+// row already known (the top, the end, or a row drawn before), and each row
+// walked over is remembered. The row count is then exact once the end has
+// been reached; before that, under a filter, it is the record count, an upper
+// bound the grid shrinks to when the walk finds the end.
+//
+// The table's cursor moves: the caller reads the fields of the row it asked
+// for and puts the cursor back where the person had it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "storage/component/dbf_table.h"
+
+namespace shelvix::catalog {
+
+class GridRows {
+ public:
+  explicit GridRows(storage::DbfTable& table) : table_(table) {}
+
+  // The order or the filter changed, records came or went, or the table was
+  // opened again: what was known is forgotten. `ordered`: a tag orders the
+  // table; `filtered`: a filter hides records.
+  void reset(bool ordered, bool filtered);
+
+  // The number of rows to show (see above).
+  std::int32_t rowCount();
+  // Whether rowCount() is exact.
+  bool countExact() const { return exactCount_.has_value() || direct(); }
+
+  // Puts the cursor on the record of `row` (0-based). False when there is no
+  // such row; the count is then exact, and smaller than `row`.
+  bool moveTo(std::int32_t row);
+
+  // The row of the record under the cursor, found within `searchLimit` steps
+  // from the top when no row drawn so far holds it; nothing when it is not.
+  std::optional<std::int32_t> rowOfCurrent(std::int32_t searchLimit = 50000);
+
+  // Rows remembered so far (for tests and for keeping memory bounded).
+  std::size_t knownRows() const { return known_.size(); }
+
+ private:
+  bool direct() const { return !ordered_ && !filtered_; }
+  void remember(std::int32_t row, std::int32_t recNo);
+  bool walk(std::int32_t fromRow, std::int32_t toRow);
+
+  storage::DbfTable& table_;
+  bool ordered_ = false;
+  bool filtered_ = false;
+  std::map<std::int32_t, std::int32_t> known_;  // row -> record number
+  std::optional<std::int32_t> exactCount_;
+};
+
+}  // namespace shelvix::catalog
