@@ -160,16 +160,19 @@ void GridCommands::sortOn(const std::string& key, const char* failureText) {
   view_.letMessagesRun();
 }
 
+// The sort's file orders the view while the table's own index stays open and
+// current beside it: the record screens keep using that index after the grid
+// closes, and a change it missed would make them skip the record or halt.
 bool GridCommands::buildIndex(const std::string& key) {
   storage::Engine& engine = table_.engine();
   storage::ErrorTrapScope quiet(engine);
   engine.reportError(0, {});
-  const bool built = table_.indexOnOne(key, indexFile_);
+  const bool built = table_.sortKeepingIndex(key, indexFile_);
   return built && engine.dbfError() == 0;
 }
 
 void GridCommands::unsort() {
-  if (memory_.sorted) table_.closeIndexes();
+  if (memory_.sorted) table_.endSort();
   memory_.sorted = false;
   memory_.sortedField.clear();
   view_.layoutChanged();

@@ -719,6 +719,19 @@ bool DbfTable::indexOnOne(const std::string& keyExpression, const std::string& f
   return ok;
 }
 
+bool DbfTable::sortKeepingIndex(const std::string& keyExpression, const std::string& fileName) {
+  if (!enter("IndexOnOne")) return false;
+  bool ok = shelvix::storage::sortKeepingIndex(engine_, keyExpression, fileName);
+  bool on = cursorOnRecord();
+  resync(!on, !on);
+  return ok;
+}
+
+void DbfTable::endSort() {
+  if (!enter("CloseIndexes")) return;
+  shelvix::storage::endSort(engine_);
+}
+
 void DbfTable::closeIndexes() {
   if (!enter("CloseIndexes")) return;
   shelvix::storage::closeIndexes(engine_);

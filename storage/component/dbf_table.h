@@ -91,6 +91,11 @@ class DbfTable : public Dataset {
   bool find(const std::string& key);       // key prefix in the active tag
   bool findExact(const std::string& key);  // the whole key
   bool indexOnOne(const std::string& keyExpression, const std::string& fileName);
+  // As indexOnOne, but the table's own index stays open and current beside the
+  // new order, so that what is changed in that order reaches its tags too.
+  bool sortKeepingIndex(const std::string& keyExpression, const std::string& fileName);
+  // Ends that order: record order, the table's own index still open.
+  void endSort();
   void closeIndexes();
   // Whether a tag orders the records (false in record order or when closed).
   bool ordered();

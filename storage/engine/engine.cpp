@@ -477,4 +477,12 @@ void Engine::setIndexHooks(std::unique_ptr<IndexHooks> hooks) {
   if (WorkArea* wa = area()) wa->index = hooks ? std::move(hooks) : std::make_unique<IndexHooks>();
 }
 
+std::unique_ptr<IndexHooks> Engine::releaseIndexHooks() {
+  WorkArea* wa = area();
+  if (!wa) return nullptr;
+  std::unique_ptr<IndexHooks> hooks = std::move(wa->index);
+  wa->index = std::make_unique<IndexHooks>();
+  return hooks;
+}
+
 }  // namespace shelvix::storage

@@ -167,6 +167,9 @@ class Engine {
   MemoHooks* memo();
   IndexHooks* index();
   void setIndexHooks(std::unique_ptr<IndexHooks> hooks);
+  // Takes the current work area's index hooks out, leaving it without an index
+  // (null when no table is open), so that they can be put back later.
+  std::unique_ptr<IndexHooks> releaseIndexHooks();
 
   // --- errors
   bool errorTrapOff();  // returns the previous setting

@@ -5,6 +5,7 @@
 #include "storage/engine/error_trap_scope.h"
 #include "storage/expr/date_format.h"
 #include "storage/index/index_build.h"
+#include "storage/index/index_pair.h"
 #include "storage/index/index_semaphore.h"
 #include "storage/index/work_area_index.h"
 #include "storage/platform/file.h"
@@ -14,7 +15,10 @@ namespace shelvix::storage {
 namespace {
 
 WorkAreaIndex* openIndex(Engine& engine) {
-  return dynamic_cast<WorkAreaIndex*>(engine.index());
+  IndexHooks* hooks = engine.index();
+  // While a sort order is open beside the table's index, the sort is the index.
+  if (auto* pair = dynamic_cast<IndexPair*>(hooks)) return &pair->order();
+  return dynamic_cast<WorkAreaIndex*>(hooks);
 }
 
 WorkArea* requireArea(Engine& engine, const char* routine) {
@@ -361,6 +365,51 @@ bool indexOnOne(Engine& engine, const std::string& keyExpression, const std::str
                 const IndexProgress& progress) {
   return makeIndex(engine, {{"dummy_tag", keyExpression, "", false, false}}, fileName, progress) &&
          setIndexTo(engine, fileName);
+}
+
+bool sortKeepingIndex(Engine& engine, const std::string& keyExpression, const std::string& fileName,
+                      const IndexProgress& progress) {
+  if (!requireArea(engine, "IndexOnOne")) return false;
+  std::unique_ptr<IndexHooks> kept = engine.releaseIndexHooks();
+  // A sort made while another one is open replaces it; the table's index stays.
+  if (auto* pair = dynamic_cast<IndexPair*>(kept.get())) {
+    std::unique_ptr<IndexHooks> inner = pair->releaseKept();
+    pair->close();
+    kept = std::move(inner);
+  }
+  // Only the table's production index is kept; any other open index file (a
+  // sort made by indexOnOne) closes, as a new index closes it.
+  auto* keptIndex = dynamic_cast<WorkAreaIndex*>(kept.get());
+  if (keptIndex && upper(baseName(keptIndex->file().path())) != upper(baseName(engine.area()->fileName))) {
+    keptIndex->close();
+    keptIndex = nullptr;
+  }
+  if (!keptIndex) kept.reset();
+  const int order = keptIndex ? keptIndex->controlling() : -1;
+  if (!indexOnOne(engine, keyExpression, fileName, progress)) {
+    // The table goes on with its index as it was.
+    closeIndexes(engine);
+    if (keptIndex) keptIndex->setControlling(order);
+    engine.setIndexHooks(std::move(kept));
+    return false;
+  }
+  if (keptIndex) {
+    keptIndex->setControlling(-1);
+    std::unique_ptr<IndexHooks> made = engine.releaseIndexHooks();
+    std::unique_ptr<WorkAreaIndex> sort(static_cast<WorkAreaIndex*>(made.release()));
+    engine.setIndexHooks(std::make_unique<IndexPair>(std::move(sort), std::move(kept)));
+  }
+  return true;
+}
+
+bool endSort(Engine& engine) {
+  if (!requireArea(engine, "CloseIndexes")) return false;
+  auto* pair = dynamic_cast<IndexPair*>(engine.index());
+  if (!pair) return closeIndexes(engine);
+  std::unique_ptr<IndexHooks> kept = pair->releaseKept();
+  pair->close();
+  engine.setIndexHooks(std::move(kept));
+  return true;
 }
 
 }  // namespace shelvix::storage

@@ -56,6 +56,15 @@ bool findExact(Engine& engine, const std::string& text);
 bool reindex(Engine& engine, const IndexProgress& progress = {});
 bool indexOnOne(Engine& engine, const std::string& keyExpression, const std::string& fileName,
                 const IndexProgress& progress = {});
+// As indexOnOne, but the index file open until now stays open and current
+// beside the new order (in record order), so that records appended or changed
+// in the new order still reach its tags. A failed build leaves the open index
+// as it was.
+bool sortKeepingIndex(Engine& engine, const std::string& keyExpression, const std::string& fileName,
+                      const IndexProgress& progress = {});
+// Ends the order sortKeepingIndex made: its file closes, the kept index goes
+// on in record order. Without such an order, as closeIndexes.
+bool endSort(Engine& engine);
 
 // The tag definitions of the open index file (empty when none is open).
 std::vector<TagSpec> openTags(Engine& engine);

@@ -10,6 +10,8 @@
 #include <deque>
 #include <filesystem>
 
+#include "catalog/tables/collection_tables.h"
+#include "storage/index/tag_check.h"
 #include "storage/tests/support/temp_dir.h"
 
 namespace shelvix::catalog {
@@ -364,6 +366,60 @@ TEST(GridCommands, TheKeptSortIsMadeAgainAtTheNextOpening) {
   g.view.typed = {"T"};
   g.commands.find();
   EXPECT_EQ(g.name(), "APPLE") << "Find works on the kept order";
+}
+
+// The book screen's table stays open while its grid sorts, edits and adds:
+// book.mdx must follow every change, or the screen would later miss books
+// or halt on them.
+TEST(GridCommands, EditsWhileSortedReachTheBookIndex) {
+  TempDir dir;
+  TestEngine e;
+  CollectionTables tables{e.engine, nullptr};
+  tables.open(dir.path(""));
+  storage::DbfTable& book = tables.bookdat();
+  for (const char* title : {"EMMA", "DUNE", "ULYSSES"}) {
+    book.insert();
+    book.fieldByName("TITLE").setAsString(title);
+    book.fieldByName("ISBN").setAsString(std::string("1-") + title);
+    book.post();
+  }
+  // As after an earlier run: the header on disk names the production index.
+  book.flushDbf();
+  storage::DbfTable grid(e.engine);
+  GridMemory memory;
+  ScriptedGrid view;
+  GridCommands commands(grid, memory, view, dir.path(""));
+  ASSERT_TRUE(commands.open(dir.path(""), "book.dbf"));
+  ASSERT_TRUE(grid.ordered()) << "the grid opens the table with its index";
+  int title = -1;
+  for (std::size_t i = 0; i < commands.columns().size(); ++i)
+    if (commands.columns()[i].field == "TITLE") title = static_cast<int>(i);
+  commands.sortByColumn(title);
+  ASSERT_TRUE(memory.sorted);
+
+  grid.first();  // DUNE, first by title
+  grid.edit();
+  grid.fieldByName("ISBN").setAsString("9-DUNE");
+  ASSERT_TRUE(grid.post());
+  grid.append();
+  grid.fieldByName("TITLE").setAsString("BELOVED");
+  grid.fieldByName("ISBN").setAsString("2-BELOVED");
+  ASSERT_TRUE(grid.post());
+  commands.close();
+
+  // Another session finds every book by its ISBN, and the index is in step.
+  TestEngine other;
+  CollectionTables again{other.engine, nullptr};
+  again.open(dir.path(""));
+  storage::DbfTable& books = again.bookdat();
+  std::string isbns;
+  for (books.first(); !books.eof(); books.next()) isbns += books.fieldByName("ISBN").asString() + " ";
+  EXPECT_EQ(isbns, "1-EMMA 1-ULYSSES 2-BELOVED 9-DUNE ") << "ISBN order";
+  for (const char* isbn : {"9-DUNE", "2-BELOVED", "1-EMMA"}) EXPECT_TRUE(books.findExact(isbn)) << isbn;
+  const storage::IndexCheck check = storage::checkIndexFile(other.engine, dir.path("book.mdx"));
+  EXPECT_TRUE(check.inStep()) << check.failure;
+  EXPECT_TRUE(e.trapped.empty());
+  for (const auto& t : other.trapped) ADD_FAILURE() << t.fullText();
 }
 
 TEST(GridCommands, HelpTextAndLabel) {

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "storage/component/tests/component_fixture.h"
+#include "storage/engine/error_trap_scope.h"
 #include "storage/index/index_ops.h"
+#include "storage/index/tag_check.h"
 #include "storage/platform/file.h"
 
 namespace shelvix::storage::testing {
@@ -210,6 +212,57 @@ TEST_F(IndexedComponent, IndexOnOneAndFilter) {
   t->setFilterTo("");
   t->closeIndexes();
   EXPECT_EQ(titles(*t), (std::vector<std::string>{"Emma", "Dune", "Ulysses", "Persuasion"}));
+}
+
+// Records appended and changed while a sort orders the table reach the table's
+// own tags too: another user, or the next session, finds them by those tags.
+TEST_F(IndexedComponent, ASortKeepsTheTablesOwnIndexCurrent) {
+  auto t = books(CreateIndexMode::NotFound, {"ISBN,F,F,isbn", "", "AUTHOR,F,F,author", ""});
+  t->open();
+  fill(*t);
+  ASSERT_TRUE(t->sortKeepingIndex("UPPER(title)", dir.path("sort.mdx")));
+  EXPECT_EQ(titles(*t), (std::vector<std::string>{"Dune", "Emma", "Persuasion", "Ulysses"}));
+  // Edits in the sorted order: a changed key, a new record, a second sort.
+  t->go(2);
+  ASSERT_EQ(t->fieldByName("title").asString(), "Dune");
+  t->edit();
+  t->fieldByName("author").setAsString("Asimov");
+  t->fieldByName("isbn").setAsString("999");
+  ASSERT_TRUE(t->post());
+  add(*t, {"Beloved", "Morrison", "222"});
+  ASSERT_TRUE(t->sortKeepingIndex("UPPER(author)", dir.path("sort.mdx")));
+  EXPECT_EQ(titles(*t), (std::vector<std::string>{"Dune", "Emma", "Persuasion", "Ulysses", "Beloved"}));
+  add(*t, {"Walden", "Thoreau", "444"});
+  for (const char* file : {"books.mdx", "sort.mdx"}) {
+    IndexCheck c = checkIndexFile(e.engine, dir.path(file));
+    EXPECT_TRUE(c.inStep()) << file << ": " << c.failure
+                            << (c.tags.empty() || c.tags[0].problems.empty() ? "" : c.tags[0].problems[0]);
+  }
+  // Ending the sort gives record order, and the table's tags order again on request.
+  t->endSort();
+  EXPECT_EQ(titles(*t), (std::vector<std::string>{"Emma", "Dune", "Ulysses", "Persuasion", "Beloved", "Walden"}));
+  EXPECT_TRUE(e.trapped.empty());
+  t->close();
+  // Another session opens the table on its index without a rebuild and finds
+  // what was changed and added in the sorted order.
+  builds = 0;
+  t->open();
+  EXPECT_EQ(builds, 0);
+  for (const char* isbn : {"999", "222", "444"}) EXPECT_TRUE(t->findExact(isbn)) << isbn;
+}
+
+TEST_F(IndexedComponent, AKeyThatCannotBeSortedLeavesTheIndexAsItWas) {
+  auto t = books(CreateIndexMode::NotFound, {"ISBN,F,F,isbn", ""});
+  t->open();
+  fill(*t);
+  const std::vector<std::string> isbnOrder = titles(*t);
+  {
+    ErrorTrapScope quiet(e.engine);
+    EXPECT_FALSE(t->sortKeepingIndex("title +", dir.path("sort.mdx")));
+  }
+  EXPECT_EQ(titles(*t), isbnOrder) << "still in ISBN order";
+  add(*t, {"Beloved", "Morrison", "222"});
+  EXPECT_TRUE(checkIndexFile(e.engine, dir.path("books.mdx")).inStep());
 }
 
 }  // namespace
