@@ -101,7 +101,7 @@ add_library(shelvix_catalog_screens STATIC
   ${_art_sources})
 target_link_libraries(shelvix_catalog_screens PUBLIC shelvix_catalog_wx)
 
-add_executable(shelvix WIN32 program/shelvix_app.cpp)
+add_executable(shelvix WIN32 program/shelvix_app.cpp program/layout_file.cpp program/screenshot_tour.cpp)
 target_link_libraries(shelvix PRIVATE shelvix_catalog_screens)
 if(WIN32)
   target_link_libraries(shelvix PRIVATE shell32)

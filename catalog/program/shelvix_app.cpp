@@ -9,33 +9,25 @@
 //   SHELVIX_LAYOUT=FILE        keep FILE listing where each shown window's controls
 //                              and command titles are on the screen, for tests that
 //                              drive the program from outside with mouse and keys
+// The pictures and the tour are in screenshot_tour.h, the layout file in layout_file.h.
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
-#include <wx/timer.h>
-#include <wx/utils.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "catalog/app/index_progress.h"
 #include "catalog/app/record_commands.h"
 #include "catalog/app/startup.h"
-#include "catalog/controls/command_bar_view.h"
 #include "catalog/controls/message_dialogs.h"
-#include "catalog/controls/message_text.h"
 #include "catalog/platform/desktop.h"
+#include "catalog/program/layout_file.h"
+#include "catalog/program/screenshot_tour.h"
 #include "catalog/screens/about_box.h"
 #include "catalog/screens/company_screen.h"
 #include "catalog/screens/entry_screen.h"
@@ -44,7 +36,6 @@
 #include "catalog/screens/main_frame.h"
 #include "catalog/tables/collection_tables.h"
 #include "storage/engine/engine.h"
-#include "storage/platform/file.h"
 #include "storage/platform/utf8_path.h"
 
 namespace shelvix::catalog {
@@ -80,66 +71,6 @@ class ShownProgress : public IndexProgressWindow {
   controls::ProgressWindow* window_;
 };
 
-// Saves a picture of `window` as it is on the screen.
-bool snapshot(wxWindow* window, const wxString& file) {
-  if (const char* command = std::getenv("SHELVIX_SNAP_COMMAND")) {
-    wxString cmd(command);
-    cmd.Replace("%s", file);
-    // "%g": the window's place on the screen, with a margin for its frame.
-    wxRect r = window->GetScreenRect().Inflate(8);
-    r.Intersect(wxRect(wxPoint(0, 0), wxGetDisplaySize()));
-    cmd.Replace("%g", wxString::Format("%dx%d+%d+%d", r.width, r.height, r.x, r.y));
-    return wxExecute(cmd, wxEXEC_SYNC) == 0;
-  }
-  window->Update();
-  wxRect r = window->GetScreenRect();
-  wxBitmap bitmap(r.width, r.height);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-  }
-  wxString ext = wxFileName(file).GetExt().Lower();
-  wxBitmapType type = ext == "png" ? wxBITMAP_TYPE_PNG : ext == "jpg" ? wxBITMAP_TYPE_JPEG : wxBITMAP_TYPE_BMP;
-  return bitmap.ConvertToImage().SaveFile(file, type);
-}
-
-// One line per control of every shown window: the window's title, the
-// control's name (its label when it has no name of its own; "bar:" and the
-// caption for a command title), and its place on the screen.
-std::string describeLayout() {
-  std::string out;
-  auto line = [&out](const wxString& top, const wxString& key, const wxRect& r) {
-    out += std::string(top.utf8_str()) + "\t" + std::string(key.utf8_str()) + "\t" + std::to_string(r.x) + "\t" +
-           std::to_string(r.y) + "\t" + std::to_string(r.width) + "\t" + std::to_string(r.height) + "\n";
-  };
-  std::function<void(const wxString&, wxWindow*)> walk = [&](const wxString& top, wxWindow* w) {
-    for (wxWindow* child : w->GetChildren()) {
-      if (!child->IsShown() || child->IsTopLevel()) continue;
-      if (auto* bar = dynamic_cast<controls::CommandBar*>(child)) {
-        for (int i = 0; i < bar->titleCount(); ++i) {
-          wxRect r = bar->titleRect(i);
-          r.SetPosition(bar->ClientToScreen(r.GetPosition()));
-          line(top, "bar:" + wxString::FromUTF8(controls::plainCaption(bar->caption(i)).c_str()), r);
-        }
-        continue;
-      }
-      wxString key = child->GetName();
-      static const wxString generic[] = {"panel", "button", "text", "staticText", "comboBox", "choice", "frame"};
-      if (std::find(std::begin(generic), std::end(generic), key) != std::end(generic))
-        key = wxStripMenuCodes(child->GetLabel());
-      if (!key.empty()) line(top, key, child->GetScreenRect());
-      walk(top, child);
-    }
-  };
-  for (wxWindow* top : wxTopLevelWindows)
-    if (top->IsShown()) {
-      line(static_cast<wxTopLevelWindow*>(top)->GetTitle(), "window", top->GetScreenRect());
-      walk(static_cast<wxTopLevelWindow*>(top)->GetTitle(), top);
-    }
-  return out;
-}
-
 class ShelvixApp : public wxApp {
  public:
   bool OnInit() override;
@@ -148,14 +79,6 @@ class ShelvixApp : public wxApp {
  private:
   void createScreen(ScreenId id);
   void onFirstIdle();
-  void runTour(std::size_t step);
-  void onTourTimer();
-  void endModals();
-  wxTimer closeTimer_;
-  wxTimer layoutTimer_;
-  std::string layout_;
-  std::vector<wxTopLevelWindow*> toEnd_;
-  std::set<wxTopLevelWindow*> ended_;
 
   std::unique_ptr<storage::Engine> engine_;
   BoxNotifier notifier_;
@@ -164,10 +87,8 @@ class ShelvixApp : public wxApp {
   screens::MainFrame* main_ = nullptr;
   std::string programFolder_;
   bool idleSeen_ = false;
-  wxString tourFolder_;
-  wxTimer tourTimer_;
-  std::size_t tourStep_ = 0;
-  std::vector<std::pair<wxString, std::function<void()>>> tour_;
+  std::unique_ptr<LayoutFile> layoutFile_;
+  std::unique_ptr<ScreenshotTour> tour_;
 };
 
 bool ShelvixApp::OnInit() {
@@ -211,23 +132,7 @@ bool ShelvixApp::OnInit() {
   }
   SetTopWindow(main_);
   main_->Show();
-  if (const char* layoutFile = std::getenv("SHELVIX_LAYOUT")) {
-    // A timer, not idle events: it also runs while a box or menu has its own loop.
-    std::string file = layoutFile;
-    layoutTimer_.Bind(wxEVT_TIMER, [this, file](wxTimerEvent&) {
-      std::string now = describeLayout();
-      if (now == layout_) return;
-      layout_ = now;
-      std::string temp = file + ".new";
-      if (FILE* f = std::fopen(temp.c_str(), "wb")) {
-        std::fwrite(now.data(), 1, now.size(), f);
-        std::fclose(f);
-        // Over the last one: the C library's rename will not replace a file on Windows.
-        storage::platform::renameFile(temp, file);
-      }
-    });
-    layoutTimer_.Start(200);
-  }
+  if (const char* layoutFile = std::getenv("SHELVIX_LAYOUT")) layoutFile_ = std::make_unique<LayoutFile>(layoutFile);
   if (unattended())
     Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
       e.Skip();
@@ -294,153 +199,16 @@ void ShelvixApp::createScreen(ScreenId id) {
 
 void ShelvixApp::onFirstIdle() {
   if (const char* shot = std::getenv("SHELVIX_SCREENSHOT")) {
-    if (!snapshot(main_, wxString::FromUTF8(shot))) std::fprintf(stderr, "shelvix: could not save %s\n", shot);
+    if (!saveWindowPicture(main_, wxString::FromUTF8(shot))) std::fprintf(stderr, "shelvix: could not save %s\n", shot);
   }
   if (const char* tour = std::getenv("SHELVIX_TOUR")) {
-    tourFolder_ = wxString::FromUTF8(tour);
-    wxFileName::Mkdir(tourFolder_, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    tourTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onTourTimer(); });
-    closeTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { endModals(); });
-    auto* m = main_;
-    tour_ = {
-        {"main-window", nullptr},
-        {"about-box", [m] { m->showAbout(); }},
-        {"book-screen", [m] { m->showScreen(ScreenId::BookScreen); }},
-        {"dvd-screen", [m] { m->showScreen(ScreenId::DvdScreen); }},
-        {"company-screen", [m] { m->showScreen(ScreenId::CompanyScreen); }},
-        {"genre-screen", [m] { m->showScreen(ScreenId::GenreScreen); }},
-        {"film-genre-screen", [m] { m->showScreen(ScreenId::FilmGenreScreen); }},
-        {"rating-screen", [m] { m->showScreen(ScreenId::RatingScreen); }},
-        {"grid-screen",
-         [m] {
-           // The Grid command of the book screen hands over book.dbf.
-           auto* book = dynamic_cast<screens::EntryScreen*>(m->screen(ScreenId::BookScreen));
-           book->CallAfter([book] { book->runCommand(ScreenCommand::Grid); });
-           m->showScreen(ScreenId::BookScreen);
-         }},
-        {"book-screen-marked-import",
-         [m] {
-           // The red label and the picture import row, as the person sees them.
-           auto* book = dynamic_cast<screens::EntryScreen*>(m->screen(ScreenId::BookScreen));
-           book->CallAfter([book] {
-             book->showDeletedLabel(true);
-             book->startImport();
-           });
-           m->showScreen(ScreenId::BookScreen);
-           book->showDeletedLabel(false);
-         }},
-        {"dvd-screen-marked-import",
-         [m] {
-           auto* dvd = dynamic_cast<screens::EntryScreen*>(m->screen(ScreenId::DvdScreen));
-           dvd->CallAfter([dvd] {
-             dvd->showDeletedLabel(true);
-             dvd->startImport();
-           });
-           m->showScreen(ScreenId::DvdScreen);
-           dvd->showDeletedLabel(false);
-         }},
-        {"rating-screen-marked",
-         [m] {
-           auto* rate = dynamic_cast<screens::ListScreen*>(m->screen(ScreenId::RatingScreen));
-           rate->CallAfter([rate] { rate->showDeletedLabel(true); });
-           m->showScreen(ScreenId::RatingScreen);
-           rate->showDeletedLabel(false);
-         }},
-        {"message-box",
-         [m] { controls::messageBox(m, "Found THE HOBBIT", "?", "Keep Searching?;(a second line)", " Yes No"); }},
-        {"input-box",
-         [m] { controls::inputBox(m, "Exact Case-Sensitive Search For?", "?", "Enter item to find", "    "); }},
-        {"value-report-note", [m] { m->runValueReport(1); }},
-        {"progress-window",
-         [m] {
-           controls::ProgressWindow p(m, "Building index of book.dbf");
-           p.update(40, 100);
-           p.ShowModal();
-         }},
-    };
     // Wine's help viewer needs the HTML engine our test prefixes leave out.
     const char* help = std::getenv("SHELVIX_TOUR_HELP");
-    if (!help || std::string(help) != "0") tour_.push_back({"help", [m] { m->showHelp(); }});
-    runTour(0);
+    tour_ = std::make_unique<ScreenshotTour>(*main_, wxString::FromUTF8(tour), !help || std::string(help) != "0");
+    tour_->start();
     return;
   }
   main_->Close();
-}
-
-void ShelvixApp::runTour(std::size_t step) {
-  if (step >= tour_.size()) {
-    main_->Close();
-    return;
-  }
-  // The timer takes the picture while the window is up and closes it; the next
-  // step starts once the loop is back.
-  tourStep_ = step;
-  tourTimer_.StartOnce(900);
-  if (tour_[step].second) {
-    tour_[step].second();
-    CallAfter([this, step] { runTour(step + 1); });
-  }
-}
-
-void ShelvixApp::onTourTimer() {
-  std::size_t step = tourStep_;
-  wxWindow* top = main_;
-  // Modal dialogs and modal screens, in the order they were made: boxes come last.
-  std::vector<wxTopLevelWindow*> modal;
-  for (auto* w : wxTopLevelWindows) {
-    auto* d = dynamic_cast<wxDialog*>(w);
-    auto* f = dynamic_cast<screens::ModalFrame*>(w);
-    if ((d && d->IsModal()) || (f && f->IsModal())) modal.push_back(static_cast<wxTopLevelWindow*>(w));
-  }
-  if (!modal.empty()) top = modal.back();
-  // The Windows build reads and writes no PNG: pictures are BMP there.
-  wxString ext = wxImage::FindHandler(wxBITMAP_TYPE_PNG) ? ".png" : ".bmp";
-  if (!snapshot(top, tourFolder_ + "/" + tour_[step].first + ext))
-    std::fprintf(stderr, "shelvix: no picture of %s\n", static_cast<const char*>(tour_[step].first.utf8_str()));
-  toEnd_ = modal;
-  ended_.clear();
-  endModals();
-  if (!tour_[step].second) CallAfter([this, step] { runTour(step + 1); });
-}
-
-void ShelvixApp::endModals() {
-  // The windows that were up for the picture, one at a time, innermost first,
-  // from a timer: a modal loop ends only once the loops above it have unwound,
-  // and a dialog may count as modal while its loop unwinds (Windows), so each
-  // is ended once. Windows the next step opens are not touched.
-  auto isModal = [](wxTopLevelWindow* w) {
-    auto* d = dynamic_cast<wxDialog*>(w);
-    auto* f = dynamic_cast<screens::ModalFrame*>(w);
-    return (d && d->IsModal()) || (f && f->IsModal());
-  };
-  auto alive = [](wxTopLevelWindow* w) {
-    for (auto* t : wxTopLevelWindows)
-      if (t == w) return true;
-    return false;
-  };
-  while (!toEnd_.empty()) {
-    wxTopLevelWindow* w = toEnd_.back();
-    // A box on the stack is gone once its function returned.
-    if (!alive(w)) {
-      toEnd_.pop_back();
-      continue;
-    }
-    if (!ended_.count(w)) {
-      ended_.insert(w);
-      if (auto* d = dynamic_cast<wxDialog*>(w))
-        d->EndModal(wxID_CANCEL);
-      else
-        static_cast<screens::ModalFrame*>(w)->EndModal(wxID_CANCEL);
-      closeTimer_.StartOnce(100);
-      return;
-    }
-    if (isModal(w)) {
-      closeTimer_.StartOnce(100);
-      return;
-    }
-    toEnd_.pop_back();
-  }
-  ended_.clear();
 }
 
 int ShelvixApp::OnExit() {
