@@ -79,7 +79,17 @@ ScreenshotTour::ScreenshotTour(screens::MainFrame& main, const wxString& folder,
   using screens::EntryScreen;
   using screens::ListScreen;
   auto* m = &main_;
+  // The red label shows while the screen is up, and is taken back once it closed.
   auto marked = [](auto* screen) { screen->showDeletedLabel(false); };
+  auto markedImport = [m, marked](ScreenId id) {
+    return onScreen<EntryScreen>(
+        m, id,
+        [](EntryScreen* s) {
+          s->showDeletedLabel(true);
+          s->startImport();
+        },
+        marked);
+  };
   steps_ = {
       {"main-window", nullptr},
       {"about-box", [m] { m->showAbout(); }},
@@ -93,20 +103,8 @@ ScreenshotTour::ScreenshotTour(screens::MainFrame& main, const wxString& folder,
       {"grid-screen",
        onScreen<EntryScreen>(m, ScreenId::BookScreen, [](EntryScreen* s) { s->runCommand(ScreenCommand::Grid); })},
       // The red label and the picture import row, as the person sees them.
-      {"book-screen-marked-import", onScreen<EntryScreen>(
-                                        m, ScreenId::BookScreen,
-                                        [](EntryScreen* s) {
-                                          s->showDeletedLabel(true);
-                                          s->startImport();
-                                        },
-                                        marked)},
-      {"dvd-screen-marked-import", onScreen<EntryScreen>(
-                                       m, ScreenId::DvdScreen,
-                                       [](EntryScreen* s) {
-                                         s->showDeletedLabel(true);
-                                         s->startImport();
-                                       },
-                                       marked)},
+      {"book-screen-marked-import", markedImport(ScreenId::BookScreen)},
+      {"dvd-screen-marked-import", markedImport(ScreenId::DvdScreen)},
       {"rating-screen-marked",
        onScreen<ListScreen>(
            m, ScreenId::RatingScreen, [](ListScreen* s) { s->showDeletedLabel(true); }, marked)},
