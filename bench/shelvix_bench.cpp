@@ -2,6 +2,8 @@
 //
 // The book-table benchmark (same data, operations and figure names as the TDbf
 // peer benchmark). Prints "name<TAB>value<TAB>unit" lines; "#" lines are notes.
+// The last lines are the machine's own limit over the same bytes as three of the
+// workloads, measured in the same run, and each workload's ratio to it (baselines.h).
 // With --images FILE it only writes the M generated record images to FILE (306
 // bytes each, PIC blanked) so the generator can be checked by MD5.
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/baselines.h"
 #include "bench/blob_copy.h"
 #include "bench/book_generator.h"
 #include "bench/stopwatch.h"
@@ -221,6 +224,24 @@ int main(int argc, char** argv) {
   emit("size_dbt", ec ? -1.0 : static_cast<double>(dbtSize), "bytes", 0);
   const auto mdxSize = fs::file_size(work / "book.mdx", ec);
   emit("size_mdx", ec ? -1.0 : static_cast<double>(mdxSize), "bytes", 0);
+
+  // The machine's own limit over the same bytes, and each workload against it.
+  std::uint64_t written = 0, copied = 0;
+  std::uint32_t mapped = 0;
+  const double bWrite = sequentialWriteBaseline(ctx, (work / "baseline.dat").string(), written);
+  emit("append_exclusive_baseline", bWrite * 1000, "ms", 2);
+  emit("append_exclusive_baseline_bytes", static_cast<double>(written), "bytes", 0);
+  emitRatio("append_exclusive", tAppend, bWrite);
+  emitRatio("append_exclusive_engine", tEngine, bWrite);
+  const double bScan = mappedScanBaseline(ctx, mapped);
+  emit("scan_record_order_baseline", bScan * 1000, "ms", 2);
+  if (mapped != ctx.m) note("CHECK FAILED: the mapped scan visited " + std::to_string(mapped) + " records");
+  emitRatio("scan_record_order", tScan, bScan);
+  emitRatio("scan_record_order_engine", tScanEngine, bScan);
+  const double bCopy = memoCopyBaseline(ctx, copied);
+  emit("memo_read_baseline", bCopy * 1000, "ms", 2);
+  if (copied != memoBytes) note("CHECK FAILED: the memo copy moved " + std::to_string(copied) + " bytes");
+  emitRatio("memo_read", tMemo, bCopy);
 
   if (ownFolder) fs::remove_all(work, ec);
   return count == ctx.m && !found ? 0 : 1;

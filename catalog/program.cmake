@@ -75,13 +75,19 @@ else()
   message(STATUS "catalog: no chmcmd (Debian fp-utils); shelvix.chm is not built")
 endif()
 
-# --- the control layer and the screens ----------------------------------------------
+# --- the control layer, the screens above it, and the program above both -----------
+# Dependencies point down: program/ (the entry, unattended modes) uses screens/,
+# screens/ use the wx controls and the rules of app/ and controls/, and nothing
+# below includes anything above it.
 add_library(shelvix_catalog_wx STATIC
   controls/command_bar_view.cpp
   controls/db_controls.cpp
   controls/db_navigator.cpp
   controls/message_dialogs.cpp
-  controls/wx_support.cpp
+  controls/wx_support.cpp)
+target_link_libraries(shelvix_catalog_wx PUBLIC shelvix_catalog_platform shelvix_catalog_tables shelvix_wx)
+
+add_library(shelvix_catalog_screens STATIC
   screens/about_box.cpp
   screens/art.cpp
   screens/company_screen.cpp
@@ -93,10 +99,10 @@ add_library(shelvix_catalog_wx STATIC
   screens/modal_frame.cpp
   screens/record_screen.cpp
   ${_art_sources})
-target_link_libraries(shelvix_catalog_wx PUBLIC shelvix_catalog_platform shelvix_catalog_tables shelvix_wx)
+target_link_libraries(shelvix_catalog_screens PUBLIC shelvix_catalog_wx)
 
-add_executable(shelvix WIN32 app/shelvix_app.cpp)
-target_link_libraries(shelvix PRIVATE shelvix_catalog_wx)
+add_executable(shelvix WIN32 program/shelvix_app.cpp program/layout_file.cpp program/screenshot_tour.cpp)
+target_link_libraries(shelvix PRIVATE shelvix_catalog_screens)
 if(WIN32)
   target_link_libraries(shelvix PRIVATE shell32)
   # The program's icon (drawn from art/icon.svg at 16 to 256 pixels), version
@@ -112,7 +118,7 @@ if(WIN32)
     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/art/icon.svg
     COMMENT "Drawing the program icon shelvix.ico")
   add_custom_target(shelvix_icon DEPENDS ${_ico})
-  target_sources(shelvix PRIVATE app/shelvix.rc)
+  target_sources(shelvix PRIVATE program/shelvix.rc)
   add_dependencies(shelvix shelvix_icon)
   set(_wx_rc_includes ${CMAKE_CURRENT_BINARY_DIR}/art)
   foreach(_flag ${_wx_cxx})
@@ -120,7 +126,7 @@ if(WIN32)
       list(APPEND _wx_rc_includes ${CMAKE_MATCH_1})
     endif()
   endforeach()
-  set_source_files_properties(app/shelvix.rc PROPERTIES
+  set_source_files_properties(program/shelvix.rc PROPERTIES
     INCLUDE_DIRECTORIES "${_wx_rc_includes}"
     OBJECT_DEPENDS ${_ico})
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/art/shelvix_version.h
@@ -153,7 +159,7 @@ if(SHELVIX_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
   # The real screens driven by a simulated person under Xvfb; slow-ish, so
   # labelled "gui". Left out where there is no xvfb-run.
   add_executable(catalog_screens_ui_tests screens/tests/screens_ui_test.cpp)
-  target_link_libraries(catalog_screens_ui_tests PRIVATE shelvix_test_main shelvix_catalog_wx
+  target_link_libraries(catalog_screens_ui_tests PRIVATE shelvix_test_main shelvix_catalog_screens
     shelvix_storage_test_support)
   target_compile_definitions(catalog_screens_ui_tests PRIVATE
     SHELVIX_DBF_TOOL="$<TARGET_FILE:shelvix-dbf>"

@@ -71,6 +71,29 @@ wxStaticText* caption(wxWindow* parent, const char* text) {
   return label;
 }
 
+// The data-aware control of one field.
+wxWindow* makeFieldControl(wxWindow* p, controls::DataSource& source, const FieldRow& row, CollectionTables& tables) {
+  wxWindow* control = nullptr;
+  switch (row.kind) {
+    case FieldRow::Text:
+      control = new controls::DbEdit(p, source, row.field, EditOptions{row.maxLength, row.charCase, row.mask});
+      break;
+    case FieldRow::YesNo: control = new controls::DbYesNoBox(p, source, row.field); break;
+    case FieldRow::Date: control = new controls::DbDateEdit(p, source, row.field); break;
+    case FieldRow::Lookup:
+      control = new controls::DbLookupEdit(p, source, row.field, *tables.byFileName(row.lookupFile),
+                                           controls::LookupSpec{row.field, row.lookupKey, row.lookupKey}, row.charCase);
+      break;
+  }
+  control->SetName(row.field);
+  // The calendar button belongs to its edit, as the list button does to a
+  // drop-down: Tab goes from one field to the next.
+  if (row.kind == FieldRow::Date)
+    for (wxWindow* child : control->GetChildren())
+      if (dynamic_cast<wxButton*>(child)) child->DisableFocusFromKeyboard();
+  return control;
+}
+
 }  // namespace
 
 FileNameEdit::FileNameEdit(wxWindow* parent, const wxString& wildcard, std::function<void()> onExit)
@@ -127,35 +150,31 @@ EntryScreen::EntryScreen(wxWindow* parent, RecordScreenKind kind, CollectionTabl
                                          : wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER,
           kind, kind == RecordScreenKind::Book ? tables.bookdat() : tables.dvddat(), std::move(services)) {
   const bool book = kind == RecordScreenKind::Book;
-  wxWindow* p = body();
   auto* col = new wxBoxSizer(wxVERTICAL);
   col->Add(makeDeletedLabel(), 0, wxEXPAND);
-
   // Tab order is creation order: the fields first, as the table lists them.
+  wxBoxSizer* pagesRow = nullptr;
+  col->Add(makeFieldGrid(kind, tables, pagesRow), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+  col->Add(makeNavigator(controls::NavButtonSet::all(), true), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+  auto* recordLabel = new controls::RecNoLabel(body(), source(), "Record %d of %d total Records");
+  recordLabel->SetForegroundColour(*wxBLACK);
+  col->Add(recordLabel, 0, wxLEFT | wxTOP, 10);
+  wxButton* close = nullptr;
+  col->Add(makeCoverRow(kind, close), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+  col->Add(makeImportRow(), 0, wxEXPAND | wxALL, 10);
+  if (book) addPagesMask(pagesRow, close);
+  body()->SetSizer(col);
+  setFirstSize(book);
+}
+
+wxSizer* EntryScreen::makeFieldGrid(RecordScreenKind kind, CollectionTables& tables, wxBoxSizer*& pagesRow) {
+  const bool book = kind == RecordScreenKind::Book;
+  wxWindow* p = body();
   auto* grid = new wxFlexGridSizer(2, 3, 8);
   grid->AddGrowableCol(1);
-  wxBoxSizer* pagesRow = nullptr;
   for (const auto& row : rowsFor(kind)) {
     grid->Add(caption(p, row.caption), 0, wxALIGN_CENTER_VERTICAL);
-    wxWindow* control = nullptr;
-    switch (row.kind) {
-      case FieldRow::Text:
-        control = new controls::DbEdit(p, source(), row.field, EditOptions{row.maxLength, row.charCase, row.mask});
-        break;
-      case FieldRow::YesNo: control = new controls::DbYesNoBox(p, source(), row.field); break;
-      case FieldRow::Date: control = new controls::DbDateEdit(p, source(), row.field); break;
-      case FieldRow::Lookup:
-        control =
-            new controls::DbLookupEdit(p, source(), row.field, *tables.byFileName(row.lookupFile),
-                                       controls::LookupSpec{row.field, row.lookupKey, row.lookupKey}, row.charCase);
-        break;
-    }
-    control->SetName(row.field);
-    // The calendar button belongs to its edit, as the list button does to a
-    // drop-down: Tab goes from one field to the next.
-    if (row.kind == FieldRow::Date)
-      for (wxWindow* child : control->GetChildren())
-        if (dynamic_cast<wxButton*>(child)) child->DisableFocusFromKeyboard();
+    wxWindow* control = makeFieldControl(p, source(), row, tables);
     controls_.emplace_back(row.field, control);
     if (!firstEdit()) setFirstEdit(control);
     // Short fields get short edits; the rest share the column.
@@ -171,13 +190,12 @@ EntryScreen::EntryScreen(wxWindow* parent, RecordScreenKind kind, CollectionTabl
       grid->Add(control, 1, wxEXPAND);
     }
   }
-  col->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+  return grid;
+}
 
-  col->Add(makeNavigator(controls::NavButtonSet::all(), true), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
-  auto* recordLabel = new controls::RecNoLabel(p, source(), "Record %d of %d total Records");
-  recordLabel->SetForegroundColour(*wxBLACK);
-  col->Add(recordLabel, 0, wxLEFT | wxTOP, 10);
-
+wxSizer* EntryScreen::makeCoverRow(RecordScreenKind kind, wxButton*& close) {
+  const bool book = kind == RecordScreenKind::Book;
+  wxWindow* p = body();
   // The shop link above the picture; a label, so not a stop of the Tab key.
   auto* link = new wxHyperlinkCtrl(p, wxID_ANY, shopLinkCaption(), shopAddress(kind));
   link->SetNormalColour(*wxBLUE);
@@ -204,7 +222,7 @@ EntryScreen::EntryScreen(wxWindow* parent, RecordScreenKind kind, CollectionTabl
   hints_[1] = caption(p, "Press TAB once File has been selected.");
   importButton_ = new wxButton(p, wxID_ANY, "Import Graphic");
   importButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { startImport(); });
-  wxButton* close = makeCloseButton();
+  close = makeCloseButton();
 
   auto* coverBox = new wxBoxSizer(wxVERTICAL);
   coverBox->Add(link, 0, wxBOTTOM, 4);
@@ -218,8 +236,10 @@ EntryScreen::EntryScreen(wxWindow* parent, RecordScreenKind kind, CollectionTabl
   bottom->Add(coverBox, 0);
   bottom->AddStretchSpacer();
   bottom->Add(buttons, 0, wxEXPAND);
-  col->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+  return bottom;
+}
 
+wxSizer* EntryScreen::makeImportRow() {
   // The hidden row below the picture keeps its place while hidden.
   auto* importRow = new wxBoxSizer(wxHORIZONTAL);
   auto* hintCol = new wxBoxSizer(wxVERTICAL);
@@ -228,23 +248,24 @@ EntryScreen::EntryScreen(wxWindow* parent, RecordScreenKind kind, CollectionTabl
   importRow->Add(fileName_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
   importRow->Add(hintCol, 0, wxALIGN_CENTER_VERTICAL);
   importRow->SetMinSize(wxSize(-1, std::max(fileName_->GetBestSize().y, 34)));
-  col->Add(importRow, 0, wxEXPAND | wxALL, 10);
   for (wxWindow* w :
        {static_cast<wxWindow*>(fileName_), static_cast<wxWindow*>(hints_[0]), static_cast<wxWindow*>(hints_[1])})
     w->Hide();
+  return importRow;
+}
 
-  if (book) {
-    // The second, masked view of the page count sits right of the first and
-    // is the last stop of the Tab key.
-    auto* pagesMask = new controls::DbEdit(p, source(), "PAGES", EditOptions{4, CharCase::AsTyped, "9999"});
-    pagesMask->SetName("DBAdvMaskEdit1");
-    pagesMask->SetMinSize(wxSize(60 + 6 * 4, -1));
-    pagesMask->SetHint("____");
-    pagesRow->Add(pagesMask, 0, wxLEFT, 8);
-    pagesMask->MoveAfterInTabOrder(close);
-  }
+void EntryScreen::addPagesMask(wxBoxSizer* pagesRow, wxWindow* after) {
+  // The second, masked view of the page count sits right of the first and
+  // is the last stop of the Tab key.
+  auto* pagesMask = new controls::DbEdit(body(), source(), "PAGES", EditOptions{4, CharCase::AsTyped, "9999"});
+  pagesMask->SetName("DBAdvMaskEdit1");
+  pagesMask->SetMinSize(wxSize(60 + 6 * 4, -1));
+  pagesMask->SetHint("____");
+  pagesRow->Add(pagesMask, 0, wxLEFT, 8);
+  pagesMask->MoveAfterInTabOrder(after);
+}
 
-  p->SetSizer(col);
+void EntryScreen::setFirstSize(bool book) {
   layoutFrame();
   // The book screen's size is its client area below the command bar.
   if (book)

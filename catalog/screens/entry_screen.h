@@ -9,6 +9,8 @@
 #include "catalog/screens/record_screen.h"
 #include "catalog/tables/collection_tables.h"
 
+class wxBoxSizer;
+class wxSizer;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -40,6 +42,18 @@ class EntryScreen : public RecordScreen {
   void onShowing() override;
 
  private:
+  // The constructor's parts, in the order it calls them: windows are made in
+  // tab order, so each part makes its own in the order the Tab key visits them.
+  // The field rows; `pagesRow` gets the book's page count row.
+  wxSizer* makeFieldGrid(RecordScreenKind kind, CollectionTables& tables, wxBoxSizer*& pagesRow);
+  // The shop link, the cover picture, the import button and `close`.
+  wxSizer* makeCoverRow(RecordScreenKind kind, wxButton*& close);
+  // The file name edit with its hints, hidden until an import starts.
+  wxSizer* makeImportRow();
+  // The book's second view of the page count, last in tab order after `after`.
+  void addPagesMask(wxBoxSizer* pagesRow, wxWindow* after);
+  void setFirstSize(bool book);
+
   std::vector<std::pair<std::string, wxWindow*>> controls_;
   controls::DbImage* picture_ = nullptr;
   FileNameEdit* fileName_ = nullptr;
