@@ -79,7 +79,8 @@ void DbfTable::setHideDeletedRecs(bool hide) {
 
 bool DbfTable::enter(const char* operation) {
   if (workArea_ == 0) {
-    engine_.reportError(1103, std::string("Database is not open") + " [" + name() + "." + operation + "]");
+    engine_.reportError(errc::kInvalidOperation,
+                        std::string("Database is not open") + " [" + name() + "." + operation + "]");
     return false;
   }
   // Called several times per record: touch the engine only when something differs.
@@ -666,7 +667,7 @@ bool DbfTable::setUpProductionIndex() {
         stored.push_back({d.name, d.keyExpression, d.forCondition, d.descending, d.unique});
       }
       same = sameTagLists(stored, tags);
-    } catch (const IndexFailure&) {
+    } catch (const EngineFailure&) {
       same = false;
     }
     if (!same || !setIndexTo(engine_, path)) buildProductionIndex(tags, path);
@@ -676,7 +677,7 @@ bool DbfTable::setUpProductionIndex() {
       // A missing or damaged file is rebuilt; anything else (another program
       // holding the semaphore longer than we wait, a file we may not open) would
       // be there for the rebuild too.
-      if (code != 2 && code != 222 && code != 223) return false;
+      if (code != errc::kFileNotFound && code != errc::kCorruptIndex && code != errc::kIndexVersion) return false;
       engine_.reportError(0, "");
       buildProductionIndex(tags, path);
     }
@@ -764,7 +765,7 @@ void DbfTable::setFilterTo(const std::string& expression) {
   } else {
     auto compiled = expr::CompiledExpr::compile(engine_, text);
     if (!compiled || compiled->type() != 'L') {
-      if (compiled) engine_.reportError(362, "Filter is not a logical expression [SetFilterTo]");
+      if (compiled) engine_.reportError(errc::kNotLogical, "Filter is not a logical expression [SetFilterTo]");
       return;
     }
     filter_ = std::move(compiled);

@@ -94,7 +94,7 @@ std::int32_t searchText(Engine& engine, std::string_view text, int& fieldNo, boo
     }
     const std::size_t records = got / recLen;
     if (records == 0) {
-      readError = 213;  // the file ends before the records it counts
+      readError = errc::kUnexpectedEnd;  // the file ends before the records it counts
       break;
     }
     char* begin = block.data();
@@ -129,7 +129,7 @@ std::int32_t searchText(Engine& engine, std::string_view text, int& fieldNo, boo
     ErrorTrapScope quiet(engine);
     if (startRec >= 1 && startRec <= engine.recCount()) engine.go(startRec);
   }
-  if (readError) engine.reportError(readError, "File:  " + wa->fileName + "  [Search]");
+  if (readError) engine.reportError(readError, fileContext(wa->fileName, "Search", FileUse::RecordRead));
   return 0;
 }
 

@@ -202,8 +202,9 @@ class Engine {
   void refreshCount(WorkArea& wa);
   // The count from the file's size whatever the sharing mode.
   void countFromFile(WorkArea& wa);
-  void readRecord(WorkArea& wa, std::int32_t r, const char* context);
-  void writeRecord(WorkArea& wa, std::int32_t r, const char* context);
+  // A failure's context is the file's (fileContext) with `routine` at its end.
+  void readRecord(WorkArea& wa, std::int32_t r, const char* routine);
+  void writeRecord(WorkArea& wa, std::int32_t r, const char* routine);
   void rewriteHeader(WorkArea& wa);
   void blankPhantom(WorkArea& wa);
   bool visible(WorkArea& wa);

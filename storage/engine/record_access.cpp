@@ -16,16 +16,16 @@ namespace shelvix::storage {
 
 // --- raw record I/O
 
-void Engine::readRecord(WorkArea& wa, std::int32_t r, const char* context) {
+void Engine::readRecord(WorkArea& wa, std::int32_t r, const char* routine) {
   std::size_t got = 0;
   const std::size_t len = wa.header.recordLength;
   if (int code = wa.file->readCached(wa.recordOffset(r), wa.record.data(), len, got))
-    raise(code, "File:  " + wa.fileName + context);
-  if (got < len) raise(213, "File:  " + wa.fileName + context);
+    raise(code, fileContext(wa.fileName, routine, FileUse::RecordRead));
+  if (got < len) raise(errc::kUnexpectedEnd, fileContext(wa.fileName, routine, FileUse::RecordRead));
   if (wa.oem) codePage().oemToAnsi(wa.record.data() + 1, len - 1);
 }
 
-void Engine::writeRecord(WorkArea& wa, std::int32_t r, const char* context) {
+void Engine::writeRecord(WorkArea& wa, std::int32_t r, const char* routine) {
   const std::size_t len = wa.header.recordLength;
   const char* bytes = wa.record.data();
   if (wa.oem) {
@@ -34,8 +34,8 @@ void Engine::writeRecord(WorkArea& wa, std::int32_t r, const char* context) {
     codePage().ansiToOem(wa.scratch.data() + 1, len - 1);
     bytes = wa.scratch.data();
   }
-  if (wa.readOnly) raise(5, "File:  " + wa.fileName + context);
-  if (int code = wa.file->writeAt(wa.recordOffset(r), bytes, len)) raise(code, "File:  " + wa.fileName + context);
+  if (wa.readOnly) raise(errc::kAccessDenied, fileContext(wa.fileName, routine));
+  if (int code = wa.file->writeAt(wa.recordOffset(r), bytes, len)) raise(code, fileContext(wa.fileName, routine));
   if (r > wa.recCount) {
     wa.recCount = r;
     wa.state = TableState::Appended;
@@ -48,8 +48,9 @@ bool Engine::getDbfRecord(std::int32_t r) {
   return run("GetDbfRecord", false, [&] {
     WorkArea& wa = requireOpen("GetDbfRecord");
     wa.memo->discardPending();
-    if (r < 1 || r > wa.recCount) raise(212, "Invalid record number = " + std::to_string(r) + " [GetDbfRecord]");
-    readRecord(wa, r, "  [GetDbfRecord]");
+    if (r < 1 || r > wa.recCount)
+      raise(errc::kBeyondRange, "Invalid record number = " + std::to_string(r) + " [GetDbfRecord]");
+    readRecord(wa, r, "GetDbfRecord");
     return true;
   });
 }
@@ -59,8 +60,8 @@ bool Engine::putDbfRecord(std::int32_t r) {
     WorkArea& wa = requireOpen("PutDbfRecord");
     // One past the end appends; anything further would leave a gap of garbage records.
     if (r < 1 || r > wa.recCount + 1 || r > kMaxRecordCount)
-      raise(212, "Invalid record number = " + std::to_string(r) + " [PutDbfRecord]");
-    writeRecord(wa, r, " [Replace/Append/PutDbfRecord]");
+      raise(errc::kBeyondRange, "Invalid record number = " + std::to_string(r) + " [PutDbfRecord]");
+    writeRecord(wa, r, "Replace/Append/PutDbfRecord");
     return true;
   });
 }
@@ -97,7 +98,7 @@ std::int32_t Engine::firstVisible(WorkArea& wa, std::int32_t start, bool forward
     // A filter that passes over many records in record order reads them in
     // blocks; a record found at once costs one read as before.
     if (++passed > 4 && !wa.index->ordered()) return firstVisibleInBlocks(wa, r, forward);
-    readRecord(wa, r, "  [GetDbfRecord]");
+    readRecord(wa, r, "GetDbfRecord");
     wa.recNo = r;
     if (visible(wa)) {
       // In tag order the next record lies anywhere in the file: start fetching
@@ -128,8 +129,10 @@ std::int32_t Engine::firstVisibleInBlocks(WorkArea& wa, std::int32_t r, bool for
     const std::size_t want = static_cast<std::size_t>(hi - lo + 1) * len;
     std::size_t got = 0;
     if (int code = wa.file->readAt(wa.recordOffset(lo), wa.readAhead.data(), want, got))
-      raise(code, "File:  " + wa.fileName + "  [GetDbfRecord]");
-    if (got < want) raise(213, "File:  " + wa.fileName + "  [GetDbfRecord]");  // as a short read of one record
+      raise(code, fileContext(wa.fileName, "GetDbfRecord", FileUse::RecordRead));
+    if (got < want)
+      raise(errc::kUnexpectedEnd,
+            fileContext(wa.fileName, "GetDbfRecord", FileUse::RecordRead));  // as a short read of one record
     for (std::int32_t k = 0; k <= hi - lo; ++k) {
       const std::int32_t rec = forward ? lo + k : hi - k;
       std::memcpy(wa.record.data(), wa.readAhead.data() + static_cast<std::size_t>(rec - lo) * len, len);
@@ -139,7 +142,7 @@ std::int32_t Engine::firstVisibleInBlocks(WorkArea& wa, std::int32_t r, bool for
       // Records are handed out as the file holds them now: another program may
       // have rewritten this one since the block was read.
       if (wa.exclusive) return rec;
-      readRecord(wa, rec, "  [GetDbfRecord]");
+      readRecord(wa, rec, "GetDbfRecord");
       if (visible(wa)) return rec;
     }
     r = forward ? hi + 1 : lo - 1;
@@ -192,7 +195,7 @@ bool Engine::skip(std::int32_t count) {
     auto who = [&wa] { return "Database \"" + wa.alias + "\""; };
     if (count == 0) {
       if (wa.recNo >= 1 && wa.recNo <= wa.recCount)
-        readRecord(wa, wa.recNo, "  [GetDbfRecord]");
+        readRecord(wa, wa.recNo, "GetDbfRecord");
       else
         std::fill(wa.record.begin(), wa.record.end(), ' ');
       return true;
@@ -202,11 +205,11 @@ bool Engine::skip(std::int32_t count) {
     if (wa.recCount == 0) {
       wa.eof = wa.bof = true;
       blankPhantom(wa);
-      raise(212, who() + " is empty." + " [SKIP]");
+      raise(errc::kBeyondRange, who() + " is empty." + " [SKIP]");
     }
     if (count > 0) {
       if (wa.recNo > wa.recCount) refreshCount(wa);
-      if (wa.eof || wa.recNo > wa.recCount) raise(212, who() + " is past EOF." + " [SKIP]");
+      if (wa.eof || wa.recNo > wa.recCount) raise(errc::kBeyondRange, who() + " is past EOF." + " [SKIP]");
       wa.bof = false;
       std::int32_t r = wa.recNo;
       for (std::int32_t n = 0; n < count; ++n) {
@@ -250,14 +253,14 @@ bool Engine::go(std::int32_t r) {
     if (wa.recCount == 0) {
       wa.eof = wa.bof = true;
       blankPhantom(wa);
-      raise(212, bad());
+      raise(errc::kBeyondRange, bad());
     }
     if (r < 1 || r > wa.recCount) {
       blankPhantom(wa);
       wa.eof = true;
-      raise(212, bad());
+      raise(errc::kBeyondRange, bad());
     }
-    readRecord(wa, r, "  [GetDbfRecord]");
+    readRecord(wa, r, "GetDbfRecord");
     wa.recNo = r;
     wa.eof = wa.bof = false;
     wa.index->sync(r);
@@ -310,7 +313,7 @@ bool Engine::setIgnoreDel(bool hide) {
     WorkArea& wa = requireOpen("SetIgnoreDel");
     bool was = wa.hideDeleted;
     wa.hideDeleted = hide;
-    if (wa.recNo >= 1 && wa.recNo <= wa.recCount) readRecord(wa, wa.recNo, "  [GetDbfRecord]");
+    if (wa.recNo >= 1 && wa.recNo <= wa.recCount) readRecord(wa, wa.recNo, "GetDbfRecord");
     return was;
   });
 }
@@ -324,7 +327,7 @@ const FieldInfo* fieldAt(WorkArea& wa, int n) {
 }
 
 [[noreturn]] void unknownField(int n, const char* routine) {
-  throw EngineFailure{220, "Invalid field number " + std::to_string(n) + " [" + routine + "]"};
+  throw EngineFailure{errc::kInvalidParameter, "Invalid field number " + std::to_string(n) + " [" + routine + "]"};
 }
 }  // namespace
 
@@ -414,7 +417,8 @@ bool Engine::setRecordBuffer(std::string_view record) {
   return run("SetRecordBuffer", false, [&] {
     WorkArea& wa = requireOpen("SetRecordBuffer");
     if (record.size() != wa.record.size())
-      raise(266, "Record of " + std::to_string(record.size()) + " bytes for " + wa.alias + " [SetRecordBuffer]");
+      raise(errc::kInvalidSize,
+            "Record of " + std::to_string(record.size()) + " bytes for " + wa.alias + " [SetRecordBuffer]");
     std::copy(record.begin(), record.end(), wa.record.begin());
     return true;
   });

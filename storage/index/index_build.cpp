@@ -62,10 +62,10 @@ WorkAreaIndex::Tag compileTag(Engine& engine, WorkArea& wa, const TagSpec& spec,
     case 'D': def.keyType = KeyType::Date, def.keyLength = kDateKeyLength; break;
     case 'N':
     case 'F': def.keyType = KeyType::Numeric, def.keyLength = kNumericKeyLength; break;
-    default: throw EngineFailure{254, "Wrong parser return type" + where};
+    default: throw EngineFailure{errc::kInternal, "Wrong parser return type" + where};
   }
   if (def.keyLength < 1 || def.keyLength > 100)
-    throw EngineFailure{266, "Incorrect key length: Must be 1 to 100." + where};
+    throw EngineFailure{errc::kInvalidSize, "Incorrect key length: Must be 1 to 100." + where};
   tag.decimals = tag.key->decimals();
   (void)wa;
   return tag;
@@ -83,6 +83,21 @@ std::uint64_t neededKBytes(std::uint64_t records, int keysPerNode, int itemLengt
 }
 
 namespace {
+// Runs one step of a build; a failure of the index file (or of the sort's run
+// files) gets the build's routine added to its context.
+template <class Step>
+decltype(auto) inRoutine(const char* routine, Step&& step) {
+  try {
+    return step();
+  } catch (EngineFailure& f) {
+    if (f.source == FailureSource::IndexFile) {
+      f.context += routine;
+      f.source = FailureSource::Engine;
+    }
+    throw;
+  }
+}
+
 void checkDiskSpace(const std::string& path, const TagDefinition& def, std::int32_t records,
                     const IndexBuildOptions& options, platform::FaultPlan* faults) {
   const int itemLength = (def.keyLength + 4 + 3) / 4 * 4;
@@ -91,20 +106,16 @@ void checkDiskSpace(const std::string& path, const TagDefinition& def, std::int3
   const int code = options.freeSpace ? options.freeSpace(path, free) : platform::freeDiskKBytes(path, free, faults);
   if (code != 0) return;  // a drive that cannot tell is not refused
   if (free < need)
-    throw EngineFailure{227, "Available disk space: " + std::to_string(free) + " KBytes;" +
-                                 "needed: " + std::to_string(need) + " KBytes [MakeIndex]" + " [AddIndexTag()]"};
+    throw EngineFailure{errc::kNoDiskSpace, "Available disk space: " + std::to_string(free) + " KBytes;" + "needed: " +
+                                                std::to_string(need) + " KBytes [MakeIndex]" + " [AddIndexTag()]"};
 }
 }  // namespace
 
 void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const std::vector<TagSpec>& specs,
                     std::vector<WorkAreaIndex::Tag>& compiled, const IndexProgress& progress,
                     const IndexBuildOptions& options) {
-  std::unique_ptr<MdxFile> file;
-  try {
-    file = MdxFile::create(path, baseName(wa.fileName), engine.faultPlan());
-  } catch (const IndexFailure& f) {
-    throw EngineFailure{f.code, f.context + " [MakeIndex]"};
-  }
+  std::unique_ptr<MdxFile> file =
+      inRoutine(" [MakeIndex]", [&] { return MdxFile::create(path, baseName(wa.fileName), engine.faultPlan()); });
   const std::vector<char> saved = wa.record;
   struct Restore {
     WorkArea& wa;
@@ -132,35 +143,25 @@ void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const
       const std::size_t n = std::min<std::size_t>(perBlock, static_cast<std::size_t>(count - rec + 1));
       std::size_t got = 0;
       if (int code = wa.file->readAt(wa.recordOffset(rec), block.data(), n * recLen, got))
-        throw EngineFailure{code, "File:  " + wa.fileName + "  [GetDbfRecord]"};
+        throw EngineFailure{code, fileContext(wa.fileName, "GetDbfRecord", FileUse::RecordRead)};
       const std::size_t records = got / recLen;
-      if (records == 0) throw EngineFailure{213, "File:  " + wa.fileName + "  [GetDbfRecord]"};
+      if (records == 0)
+        throw EngineFailure{errc::kUnexpectedEnd, fileContext(wa.fileName, "GetDbfRecord", FileUse::RecordRead)};
       for (std::size_t k = 0; k < records; ++k, ++rec) {
         std::memcpy(wa.record.data(), block.data() + k * recLen, recLen);
         if (wa.oem) engine.codePage().oemToAnsi(wa.record.data() + 1, recLen - 1);
         if (tags[t].condition && !tags[t].condition->evaluate().logical) continue;
         matched = true;
-        try {
-          pairs.add(computeKey(engine, wa, *tags[t].key, def, tags[t].decimals), rec);
-        } catch (const IndexFailure& f) {
-          throw EngineFailure{f.code, f.context + " [AddIndexTag()]"};
-        }
+        std::string key = computeKey(engine, wa, *tags[t].key, def, tags[t].decimals);
+        inRoutine(" [AddIndexTag()]", [&] { pairs.add(std::move(key), rec); });
         if (progress && rec % every == 0 && steps < 99) progress(def.name, ++steps);
       }
     }
-    try {
-      file->addTag(def, pairs.sorted(), matched);
-    } catch (const IndexFailure& f) {
-      throw EngineFailure{f.code, f.context + " [AddIndexTag()]"};
-    }
+    inRoutine(" [AddIndexTag()]", [&] { file->addTag(def, pairs.sorted(), matched); });
     if (progress)
       while (steps < 100) progress(def.name, ++steps);
   }
-  try {
-    file->flush();
-  } catch (const IndexFailure& f) {
-    throw EngineFailure{f.code, f.context + " [MakeIndex]"};
-  }
+  inRoutine(" [MakeIndex]", [&] { file->flush(); });
   for (auto& t : tags) t.tree = nullptr;
   compiled = std::move(tags);
 }

@@ -54,7 +54,7 @@ class TableByte {
 };
 
 EngineFailure failure(std::string text) {
-  return EngineFailure{1202, std::move(text)};
+  return EngineFailure{errc::kSemaphore, std::move(text)};
 }
 
 }  // namespace
@@ -202,14 +202,14 @@ void IndexSemaphore::incRead() {
 
 void IndexSemaphore::decRead() {
   if (lockDepth_ > 0) return;
-  if (readDepth_ == 0) throw EngineFailure{254, "Unbalanced IncRead/DecRead for semaphore file: " + path_};
+  if (readDepth_ == 0) throw EngineFailure{errc::kInternal, "Unbalanced IncRead/DecRead for semaphore file: " + path_};
   if (--readDepth_ > 0) return;
   unlockRecord();
 }
 
 void IndexSemaphore::lock() {
   // A reader that starts changing would wait for itself.
-  if (readDepth_ > 0) throw EngineFailure{254, "Non-symmetrical Lock-Unlock [SetLockSemaphoreProc]"};
+  if (readDepth_ > 0) throw EngineFailure{errc::kInternal, "Non-symmetrical Lock-Unlock [SetLockSemaphoreProc]"};
   if (lockDepth_++ > 0) return;
   const char* action = "LOCKSEMAPHORE";
   const auto deadline =
@@ -255,7 +255,7 @@ void IndexSemaphore::lock() {
 }
 
 void IndexSemaphore::unlock() {
-  if (lockDepth_ == 0) throw EngineFailure{254, "Unbalanced Lock/Unlock for semaphore file: " + path_};
+  if (lockDepth_ == 0) throw EngineFailure{errc::kInternal, "Unbalanced Lock/Unlock for semaphore file: " + path_};
   if (--lockDepth_ > 0) return;
   const char* action = "UNLOCKSEMAPHORE";
   // The record's lock was held since lock() read it: nobody changed it since.

@@ -98,7 +98,7 @@ class TagChecker {
                     ")");
         }
       }
-    } catch (const IndexFailure& f) {
+    } catch (const EngineFailure& f) {
       problem("the tree cannot be read: " + f.context);
     }
     return result_;
@@ -159,9 +159,10 @@ std::vector<ExpectedKeys> expectedKeys(Engine& engine, WorkArea& wa, MdxFile& fi
     const std::size_t n = std::min<std::size_t>(perBlock, static_cast<std::size_t>(count - rec + 1));
     std::size_t got = 0;
     if (int code = wa.file->readAt(wa.recordOffset(rec), block.data(), n * recLen, got))
-      throw EngineFailure{code, "File:  " + wa.fileName + "  [CheckIndex]"};
+      throw EngineFailure{code, fileContext(wa.fileName, "CheckIndex", FileUse::RecordRead)};
     const std::size_t records = got / recLen;
-    if (records == 0) throw EngineFailure{213, "File:  " + wa.fileName + "  [CheckIndex]"};
+    if (records == 0)
+      throw EngineFailure{errc::kUnexpectedEnd, fileContext(wa.fileName, "CheckIndex", FileUse::RecordRead)};
     for (std::size_t k = 0; k < records; ++k, ++rec) {
       std::memcpy(wa.record.data(), block.data() + k * recLen, recLen);
       if (wa.oem) engine.codePage().oemToAnsi(wa.record.data() + 1, recLen - 1);
@@ -192,7 +193,7 @@ IndexCheck checkIndexFile(Engine& engine, const std::string& path) {
   std::unique_ptr<MdxFile> file;
   try {
     file = MdxFile::open(path, platform::ShareMode::DenyNone);
-  } catch (const IndexFailure& f) {
+  } catch (const EngineFailure& f) {
     result.failure = EngineError{static_cast<std::uint16_t>(f.code), f.context}.fullText();
     return result;
   }
