@@ -152,6 +152,10 @@ class Engine {
   bool setRecordBuffer(std::string_view record);
   // Whether the record in the buffer is visible (hide-deleted and filter).
   bool isVisible();
+  // Puts a record that a scan read (`stored`: its bytes as the file holds
+  // them; see record_scan.h) into the buffer of work area `workArea` (open),
+  // as reading that record would: text converted to ANSI. Position unchanged.
+  void loadRecord(int workArea, const char* stored);
 
   // --- locks
   bool aLock();
@@ -205,6 +209,7 @@ class Engine {
   // A failure's context is the file's (fileContext) with `routine` at its end.
   void readRecord(WorkArea& wa, std::int32_t r, const char* routine);
   void writeRecord(WorkArea& wa, std::int32_t r, const char* routine);
+  void loadRecord(WorkArea& wa, const char* stored);
   void rewriteHeader(WorkArea& wa);
   void blankPhantom(WorkArea& wa);
   bool visible(WorkArea& wa);

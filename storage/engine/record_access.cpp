@@ -11,6 +11,7 @@
 #include "storage/engine/engine.h"
 #include "storage/engine/engine_internal.h"
 #include "storage/engine/field_format.h"
+#include "storage/engine/record_scan.h"
 
 namespace shelvix::storage {
 
@@ -23,6 +24,16 @@ void Engine::readRecord(WorkArea& wa, std::int32_t r, const char* routine) {
     raise(code, fileContext(wa.fileName, routine, FileUse::RecordRead));
   if (got < len) raise(errc::kUnexpectedEnd, fileContext(wa.fileName, routine, FileUse::RecordRead));
   if (wa.oem) codePage().oemToAnsi(wa.record.data() + 1, len - 1);
+}
+
+void Engine::loadRecord(WorkArea& wa, const char* stored) {
+  const std::size_t len = wa.header.recordLength;
+  std::memcpy(wa.record.data(), stored, len);
+  if (wa.oem) codePage().oemToAnsi(wa.record.data() + 1, len - 1);
+}
+
+void Engine::loadRecord(int workArea, const char* stored) {
+  loadRecord(areas_[static_cast<std::size_t>(workArea - 1)], stored);
 }
 
 void Engine::writeRecord(WorkArea& wa, std::int32_t r, const char* routine) {
@@ -112,42 +123,29 @@ std::int32_t Engine::firstVisible(WorkArea& wa, std::int32_t start, bool forward
 }
 
 std::int32_t Engine::firstVisibleInBlocks(WorkArea& wa, std::int32_t r, bool forward) {
-  const std::size_t len = wa.header.recordLength;
-  const auto perBlock = static_cast<std::int32_t>(std::max<std::size_t>(1, 65536 / len));
-  wa.readAhead.resize(static_cast<std::size_t>(perBlock) * len);
-  while (r != 0) {
-    if (forward && r > wa.recCount) {
+  auto visibleIn = [&](RecordBlock& block) {
+    return block.find([&](std::int32_t rec, const char* stored) {
+      loadRecord(wa, stored);
+      wa.recNo = rec;
+      if (!visible(wa)) return false;
+      if (block.current()) return true;
+      readRecord(wa, rec, "GetDbfRecord");
+      return visible(wa);
+    });
+  };
+  if (!forward) {
+    r = std::min(r, wa.recCount);
+    return r < 1 ? 0 : scanRecords(wa, r, 1, "GetDbfRecord", wa.readAhead, visibleIn);
+  }
+  for (;;) {
+    if (r > wa.recCount) {
       refreshCount(wa);  // another program may have appended
       if (r > wa.recCount) return 0;
     }
-    if (!forward && r > wa.recCount) r = wa.recCount;
-    if (r < 1) return 0;
-    // 1 <= r <= recCount here: measured from r, no bound passes the largest
-    // record number (r + perBlock would, near the end of a full table).
-    const std::int32_t lo = forward ? r : r - std::min(perBlock - 1, r - 1);
-    const std::int32_t hi = forward ? r + std::min(perBlock - 1, wa.recCount - r) : r;
-    const std::size_t want = static_cast<std::size_t>(hi - lo + 1) * len;
-    std::size_t got = 0;
-    if (int code = wa.file->readAt(wa.recordOffset(lo), wa.readAhead.data(), want, got))
-      raise(code, fileContext(wa.fileName, "GetDbfRecord", FileUse::RecordRead));
-    if (got < want)
-      raise(errc::kUnexpectedEnd,
-            fileContext(wa.fileName, "GetDbfRecord", FileUse::RecordRead));  // as a short read of one record
-    for (std::int32_t k = 0; k <= hi - lo; ++k) {
-      const std::int32_t rec = forward ? lo + k : hi - k;
-      std::memcpy(wa.record.data(), wa.readAhead.data() + static_cast<std::size_t>(rec - lo) * len, len);
-      if (wa.oem) codePage().oemToAnsi(wa.record.data() + 1, len - 1);
-      wa.recNo = rec;
-      if (!visible(wa)) continue;
-      // Records are handed out as the file holds them now: another program may
-      // have rewritten this one since the block was read.
-      if (wa.exclusive) return rec;
-      readRecord(wa, rec, "GetDbfRecord");
-      if (visible(wa)) return rec;
-    }
-    r = forward ? hi + 1 : lo - 1;
+    const std::int32_t to = wa.recCount;
+    if (const std::int32_t found = scanRecords(wa, r, to, "GetDbfRecord", wa.readAhead, visibleIn)) return found;
+    r = to + 1;
   }
-  return 0;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "storage/engine/error_trap_scope.h"
+#include "storage/engine/record_scan.h"
 #include "storage/index/pair_sorter.h"
 #include "storage/platform/file.h"
 
@@ -127,10 +128,8 @@ void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const
   std::vector<TagDefinition> defs(specs.size());
   for (std::size_t i = 0; i < specs.size(); ++i) tags.push_back(compileTag(engine, wa, specs[i], defs[i]));
 
-  const std::size_t recLen = wa.header.recordLength;
   const std::int32_t count = wa.recCount;
-  const std::size_t perBlock = std::max<std::size_t>(1, 65536 / recLen);
-  std::vector<char> block(perBlock * recLen);
+  std::vector<char> block;
   for (std::size_t t = 0; t < tags.size(); ++t) {
     const TagDefinition& def = defs[t];
     checkDiskSpace(path, def, count, options, engine.faultPlan());
@@ -139,24 +138,17 @@ void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const
     const std::int32_t every = std::max<std::int32_t>(2, count / 100 * 2);
     int steps = 0;
     bool matched = false;
-    for (std::int32_t rec = 1; rec <= count;) {
-      const std::size_t n = std::min<std::size_t>(perBlock, static_cast<std::size_t>(count - rec + 1));
-      std::size_t got = 0;
-      if (int code = wa.file->readAt(wa.recordOffset(rec), block.data(), n * recLen, got))
-        throw EngineFailure{code, fileContext(wa.fileName, "GetDbfRecord", FileUse::RecordRead)};
-      const std::size_t records = got / recLen;
-      if (records == 0)
-        throw EngineFailure{errc::kUnexpectedEnd, fileContext(wa.fileName, "GetDbfRecord", FileUse::RecordRead)};
-      for (std::size_t k = 0; k < records; ++k, ++rec) {
-        std::memcpy(wa.record.data(), block.data() + k * recLen, recLen);
-        if (wa.oem) engine.codePage().oemToAnsi(wa.record.data() + 1, recLen - 1);
-        if (tags[t].condition && !tags[t].condition->evaluate().logical) continue;
+    scanRecords(wa, 1, count, "GetDbfRecord", block, [&](RecordBlock& records) {
+      return records.find([&](std::int32_t rec, const char* stored) {
+        engine.loadRecord(wa.number, stored);
+        if (tags[t].condition && !tags[t].condition->evaluate().logical) return false;
         matched = true;
         std::string key = computeKey(engine, wa, *tags[t].key, def, tags[t].decimals);
         inRoutine(" [AddIndexTag()]", [&] { pairs.add(std::move(key), rec); });
         if (progress && rec % every == 0 && steps < 99) progress(def.name, ++steps);
-      }
-    }
+        return false;
+      });
+    });
     inRoutine(" [AddIndexTag()]", [&] { file->addTag(def, pairs.sorted(), matched); });
     if (progress)
       while (steps < 100) progress(def.name, ++steps);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "storage/engine/error_trap_scope.h"
+#include "storage/engine/record_scan.h"
 #include "storage/expr/date_format.h"
 #include "storage/index/index_build.h"
 #include "storage/index/mdx_file.h"
@@ -152,27 +153,18 @@ struct CompiledTag {
 std::vector<ExpectedKeys> expectedKeys(Engine& engine, WorkArea& wa, MdxFile& file, std::vector<CompiledTag>& tags) {
   const std::int32_t count = wa.recCount;
   std::vector<ExpectedKeys> out(tags.size(), ExpectedKeys(static_cast<std::size_t>(count) + 1));
-  const std::size_t recLen = wa.header.recordLength;
-  const std::size_t perBlock = std::max<std::size_t>(1, 65536 / recLen);
-  std::vector<char> block(perBlock * recLen);
-  for (std::int32_t rec = 1; rec <= count;) {
-    const std::size_t n = std::min<std::size_t>(perBlock, static_cast<std::size_t>(count - rec + 1));
-    std::size_t got = 0;
-    if (int code = wa.file->readAt(wa.recordOffset(rec), block.data(), n * recLen, got))
-      throw EngineFailure{code, fileContext(wa.fileName, "CheckIndex", FileUse::RecordRead)};
-    const std::size_t records = got / recLen;
-    if (records == 0)
-      throw EngineFailure{errc::kUnexpectedEnd, fileContext(wa.fileName, "CheckIndex", FileUse::RecordRead)};
-    for (std::size_t k = 0; k < records; ++k, ++rec) {
-      std::memcpy(wa.record.data(), block.data() + k * recLen, recLen);
-      if (wa.oem) engine.codePage().oemToAnsi(wa.record.data() + 1, recLen - 1);
+  std::vector<char> block;
+  scanRecords(wa, 1, count, "CheckIndex", block, [&](RecordBlock& records) {
+    return records.find([&](std::int32_t rec, const char* stored) {
+      engine.loadRecord(wa.number, stored);
       for (std::size_t t = 0; t < tags.size(); ++t) {
         if (!tags[t].key || (tags[t].condition && !tags[t].condition->evaluate().logical)) continue;
         const TagDefinition& def = file.tag(static_cast<int>(t)).definition();
         out[t][static_cast<std::size_t>(rec)] = computeKey(engine, wa, *tags[t].key, def, tags[t].key->decimals());
       }
-    }
-  }
+      return false;
+    });
+  });
   return out;
 }
 
