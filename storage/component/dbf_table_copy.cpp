@@ -157,7 +157,7 @@ bool DbfTable::copyTo(const std::string& fileName, const CopyCondition& conditio
   const int targetArea = engine_.currentWorkArea();
   if (!engine_.use(copy + " EXCLUSIVE ALIAS " + kCopyAlias)) return false;
   scope.opened(targetArea);
-  engine_.area()->oem = false;  // the bytes are the source file's own
+  engine_.setOemConversion(false);  // the bytes are the source file's own
 
   enter("CopyTo");
   bool ok = true;

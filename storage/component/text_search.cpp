@@ -51,7 +51,7 @@ std::array<unsigned char, 256> foldTable(const platform::CodePage& cp, bool oem)
 std::int32_t searchText(Engine& engine, std::string_view text, int& fieldNo, bool fromTop) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (text.empty()) return 0;
-  WorkArea* wa = engine.area();
+  const WorkArea* wa = engine.area();
   if (!wa) return 0;
 
   std::string needle(text);

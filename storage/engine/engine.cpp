@@ -84,15 +84,36 @@ bool Engine::isOpen() const {
   return areas_[current_ - 1].open;
 }
 
-WorkArea* Engine::area() {
+WorkArea* Engine::currentArea() {
   WorkArea& wa = areas_[current_ - 1];
   return wa.open ? &wa : nullptr;
 }
 
-WorkArea* Engine::area(int workArea) {
-  if (workArea < 1 || workArea > kWorkAreas) return nullptr;
-  WorkArea& wa = areas_[workArea - 1];
+const WorkArea* Engine::area() const {
+  const WorkArea& wa = areas_[current_ - 1];
   return wa.open ? &wa : nullptr;
+}
+
+const WorkArea* Engine::area(int workArea) const {
+  if (workArea < 1 || workArea > kWorkAreas) return nullptr;
+  const WorkArea& wa = areas_[workArea - 1];
+  return wa.open ? &wa : nullptr;
+}
+
+WorkArea& Engine::openArea(int workArea) {
+  return areas_[static_cast<std::size_t>(workArea - 1)];
+}
+
+void Engine::setProductionIndexFlag(bool present) {
+  WorkArea* wa = currentArea();
+  if (!wa || wa->readOnly) return;
+  if (!present) {
+    wa->header.prolog[kProductionIndexByte] = 0;
+    return;
+  }
+  if (wa->header.prolog[kProductionIndexByte] == 1) return;
+  wa->header.prolog[kProductionIndexByte] = 1;
+  if (wa->state == TableState::Open) wa->state = TableState::Modified;
 }
 
 std::string Engine::fileName() {
@@ -461,25 +482,25 @@ void Engine::countFromFile(WorkArea& wa) {
 // --- per work area options
 
 void Engine::setFilter(std::function<bool()> visible) {
-  if (WorkArea* wa = area()) wa->filter = std::move(visible);
+  if (WorkArea* wa = currentArea()) wa->filter = std::move(visible);
 }
 
 void Engine::setOemConversion(bool on) {
-  if (WorkArea* wa = area()) wa->oem = on;
+  if (WorkArea* wa = currentArea()) wa->oem = on;
 }
 
 MemoHooks* Engine::memo() {
-  WorkArea* wa = area();
+  WorkArea* wa = currentArea();
   return wa ? wa->memo.get() : nullptr;
 }
 
 IndexHooks* Engine::index() {
-  WorkArea* wa = area();
+  WorkArea* wa = currentArea();
   return wa ? wa->index.get() : nullptr;
 }
 
 void Engine::setIndexHooks(std::unique_ptr<IndexHooks> hooks) {
-  if (WorkArea* wa = area()) wa->index = hooks ? std::move(hooks) : std::make_unique<IndexHooks>();
+  if (WorkArea* wa = currentArea()) wa->index = hooks ? std::move(hooks) : std::make_unique<IndexHooks>();
 }
 
 }  // namespace shelvix::storage

@@ -33,7 +33,27 @@ void Engine::loadRecord(WorkArea& wa, const char* stored) {
 }
 
 void Engine::loadRecord(int workArea, const char* stored) {
-  loadRecord(areas_[static_cast<std::size_t>(workArea - 1)], stored);
+  loadRecord(openArea(workArea), stored);
+}
+
+void Engine::putRecord(int workArea, std::string_view bytes) {
+  WorkArea& wa = openArea(workArea);
+  std::memcpy(wa.record.data(), bytes.data(), std::min(bytes.size(), wa.record.size()));
+}
+
+bool Engine::rereadRecord(int workArea, std::int32_t recNo) {
+  WorkArea& wa = openArea(workArea);
+  const std::size_t len = wa.header.recordLength;
+  std::size_t got = 0;
+  if (wa.file->readAt(wa.recordOffset(recNo), wa.record.data(), len, got) != 0 || got != len) return false;
+  if (wa.oem) codePage().oemToAnsi(wa.record.data() + 1, len - 1);
+  return true;
+}
+
+void Engine::setFieldBytes(int workArea, int field, std::string_view bytes) {
+  WorkArea& wa = openArea(workArea);
+  const FieldInfo& f = wa.header.fields.at(static_cast<std::size_t>(field - 1));
+  std::memcpy(wa.record.data() + f.offset, bytes.data(), std::min<std::size_t>(bytes.size(), f.length));
 }
 
 void Engine::writeRecord(WorkArea& wa, std::int32_t r, const char* routine) {
@@ -380,7 +400,7 @@ int Engine::fieldDec(int n) {
 }
 
 std::string_view Engine::fieldText(int n) {
-  WorkArea* wa = area();
+  WorkArea* wa = currentArea();
   if (!wa) return {};
   const FieldInfo* f = fieldAt(*wa, n);
   if (!f) return {};

@@ -175,7 +175,7 @@ bool Engine::reopen(WorkArea& wa, bool exclusive) {
 }
 
 bool Engine::reopenTable(bool exclusive) {
-  WorkArea* wa = area();
+  WorkArea* wa = currentArea();
   if (!wa) return false;
   if (wa->exclusive == exclusive) return true;
   try {

@@ -353,14 +353,14 @@ class Compiler {
   // A field of the current work area, or alias->field; false when the name is
   // no field and has no alias (it may still be a keyword).
   bool field(const std::string& name) {
-    WorkArea* wa = nullptr;
+    const WorkArea* wa = nullptr;
     std::string_view fieldName = name;
     auto arrow = name.find("->");
     if (arrow != std::string::npos) {
       std::string_view alias = std::string_view(name).substr(0, arrow);
       fieldName = std::string_view(name).substr(arrow + 2);
       for (int n = 1; n < Engine::kWorkAreas && !wa; ++n) {
-        WorkArea* candidate = engine_.area(n);
+        const WorkArea* candidate = engine_.area(n);
         if (candidate && sameText(candidate->alias, alias)) wa = candidate;
       }
       if (!wa) fail();

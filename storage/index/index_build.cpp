@@ -10,7 +10,8 @@
 
 namespace shelvix::storage {
 
-std::string computeKey(Engine& engine, WorkArea& wa, expr::CompiledExpr& key, const TagDefinition& def, int decimals) {
+std::string computeKey(Engine& engine, const WorkArea& wa, expr::CompiledExpr& key, const TagDefinition& def,
+                       int decimals) {
   const expr::ExprValue v = key.evaluate();
   switch (def.keyType) {
     case KeyType::Date: return encodeDateKey(v.number);
@@ -37,7 +38,7 @@ std::string baseName(const std::string& path) {
 }
 }  // namespace
 
-WorkAreaIndex::Tag compileTag(Engine& engine, WorkArea& wa, const TagSpec& spec, TagDefinition& def) {
+WorkAreaIndex::Tag compileTag(Engine& engine, const WorkArea& wa, const TagSpec& spec, TagDefinition& def) {
   const std::string where = " [AddIndexTag()]";
   WorkAreaIndex::Tag tag{nullptr, nullptr, nullptr, 0};
   ErrorTrapScope quiet(engine);
@@ -112,17 +113,19 @@ void checkDiskSpace(const std::string& path, const TagDefinition& def, std::int3
 }
 }  // namespace
 
-void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const std::vector<TagSpec>& specs,
+void buildIndexFile(Engine& engine, const WorkArea& wa, const std::string& path, const std::vector<TagSpec>& specs,
                     std::vector<WorkAreaIndex::Tag>& compiled, const IndexProgress& progress,
                     const IndexBuildOptions& options) {
   std::unique_ptr<MdxFile> file =
       inRoutine(" [MakeIndex]", [&] { return MdxFile::create(path, baseName(wa.fileName), engine.faultPlan()); });
+  // The keys are computed in the work area's buffer: it is given back as it was.
   const std::vector<char> saved = wa.record;
   struct Restore {
-    WorkArea& wa;
+    Engine& engine;
+    int workArea;
     const std::vector<char>& saved;
-    ~Restore() { wa.record = saved; }
-  } restore{wa, saved};
+    ~Restore() { engine.putRecord(workArea, std::string_view(saved.data(), saved.size())); }
+  } restore{engine, wa.number, saved};
 
   std::vector<WorkAreaIndex::Tag> tags;
   std::vector<TagDefinition> defs(specs.size());

@@ -17,8 +17,8 @@ WorkAreaIndex* openIndex(Engine& engine) {
   return dynamic_cast<WorkAreaIndex*>(engine.index());
 }
 
-WorkArea* requireArea(Engine& engine, const char* routine) {
-  WorkArea* wa = engine.area();
+const WorkArea* requireArea(Engine& engine, const char* routine) {
+  const WorkArea* wa = engine.area();
   if (!wa)
     engine.reportError(errc::kNoDatabase, std::string("No database in use [") + routine +
                                               "]  WorkArea = " + std::to_string(engine.currentWorkArea()));
@@ -66,7 +66,7 @@ bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::stri
 
 bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::string& fileName,
                const IndexProgress& progress, const IndexBuildOptions& options) {
-  WorkArea* wa = requireArea(engine, "MakeIndex");
+  const WorkArea* wa = requireArea(engine, "MakeIndex");
   if (!wa) return false;
   closeIndexes(engine);
   const std::string path = platform::findIgnoringCase(indexPath(*wa, fileName));
@@ -122,15 +122,12 @@ bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::stri
     return false;
   }
   // A production index (named after the table) is recorded in the table header.
-  if (upper(baseName(path)) == upper(baseName(wa->fileName)) && wa->header.prolog[28] != 1 && !wa->readOnly) {
-    wa->header.prolog[28] = 1;
-    if (wa->state == TableState::Open) wa->state = TableState::Modified;
-  }
+  if (upper(baseName(path)) == upper(baseName(wa->fileName))) engine.setProductionIndexFlag(true);
   return true;
 }
 
 bool setIndexTo(Engine& engine, const std::string& fileName) {
-  WorkArea* wa = requireArea(engine, "SetIndexTo");
+  const WorkArea* wa = requireArea(engine, "SetIndexTo");
   if (!wa) return false;
   closeIndexes(engine);
   const std::string path = platform::findIgnoringCase(indexPath(*wa, fileName));
@@ -183,9 +180,9 @@ bool setIndexTo(Engine& engine, const std::string& fileName) {
     if (def.keyType == KeyType::Character) {
       // Keys of varying length (TRIM of a field) cannot be index keys: check the
       // length on a blank record.
-      std::fill(wa->record.begin(), wa->record.end(), ' ');
+      engine.putRecord(wa->number, std::string(saved.size(), ' '));
       const std::size_t len = t.key->evaluate().text.size();
-      wa->record = saved;
+      engine.putRecord(wa->number, std::string_view(saved.data(), saved.size()));
       if (static_cast<int>(len) != def.keyLength) {
         engine.reportError(errc::kInvalidSize, "Incorrect key length: Must be 1 to 100. " + path);
         return false;
@@ -213,7 +210,7 @@ std::vector<TagSpec> openTags(Engine& engine) {
 }
 
 bool setOrderTo(Engine& engine, int tagNumber) {
-  WorkArea* wa = requireArea(engine, "Set_Order_To");
+  const WorkArea* wa = requireArea(engine, "Set_Order_To");
   if (!wa) return false;
   WorkAreaIndex* ix = openIndex(engine);
   const std::string n = std::to_string(tagNumber);
@@ -253,7 +250,7 @@ int currentOrder(Engine& engine) {
 
 namespace {
 bool seekKey(Engine& engine, const std::string& text, bool exact) {
-  WorkArea* wa = requireArea(engine, "Find");
+  const WorkArea* wa = requireArea(engine, "Find");
   if (!wa) return false;
   WorkAreaIndex* ix = openIndex(engine);
   if (!ix) {
@@ -326,7 +323,7 @@ bool findExact(Engine& engine, const std::string& text) {
 }
 
 bool reindex(Engine& engine, const IndexProgress& progress) {
-  WorkArea* wa = requireArea(engine, "Reindex");
+  const WorkArea* wa = requireArea(engine, "Reindex");
   if (!wa) return false;
   WorkAreaIndex* ix = openIndex(engine);
   if (!ix) {

@@ -34,7 +34,7 @@ bool isToday(const std::string& path) {
 // `take` says so, and given back however the caller ends.
 class TableByte {
  public:
-  TableByte(WorkArea& table, std::uint64_t at, bool take, int attempts) : table_(table), at_(at) {
+  TableByte(const WorkArea& table, std::uint64_t at, bool take, int attempts) : table_(table), at_(at) {
     for (int attempt = 0; take && attempt < attempts && !held_; ++attempt) {
       if (attempt > 0) pause(attempt);
       held_ = table_.file->tryLock(at_, 1);
@@ -48,7 +48,7 @@ class TableByte {
   bool held() const { return held_; }
 
  private:
-  WorkArea& table_;
+  const WorkArea& table_;
   std::uint64_t at_;
   bool held_ = false;
 };
@@ -69,7 +69,7 @@ std::string IndexSemaphore::pathFor(const std::string& tablePath) {
   return platform::findIgnoringCase(stem + (lower ? ".@s@" : ".@S@"));
 }
 
-std::unique_ptr<IndexSemaphore> IndexSemaphore::login(Engine& engine, WorkArea& table) {
+std::unique_ptr<IndexSemaphore> IndexSemaphore::login(Engine& engine, const WorkArea& table) {
   const char* action = "LOGIN";
   const std::string path = pathFor(table.fileName);
   const Limits limits{engine.settings().semaphoreLockAttempts, engine.settings().semaphoreWaitSeconds};

@@ -29,7 +29,7 @@ using ExpectedKeys = std::vector<std::optional<std::string>>;
 
 class TagChecker {
  public:
-  TagChecker(Engine& engine, WorkArea& wa, MdxTag& tag) : engine_(engine), wa_(wa), tag_(tag) {
+  TagChecker(Engine& engine, const WorkArea& wa, MdxTag& tag) : engine_(engine), wa_(wa), tag_(tag) {
     result_.tag = tag.definition().name;
   }
 
@@ -139,7 +139,7 @@ class TagChecker {
   }
 
   Engine& engine_;
-  WorkArea& wa_;
+  const WorkArea& wa_;
   MdxTag& tag_;
   TagCheck result_;
 };
@@ -150,7 +150,8 @@ struct CompiledTag {
 };
 
 // Each tag's expected keys, from one pass over the table file in large blocks.
-std::vector<ExpectedKeys> expectedKeys(Engine& engine, WorkArea& wa, MdxFile& file, std::vector<CompiledTag>& tags) {
+std::vector<ExpectedKeys> expectedKeys(Engine& engine, const WorkArea& wa, MdxFile& file,
+                                       std::vector<CompiledTag>& tags) {
   const std::int32_t count = wa.recCount;
   std::vector<ExpectedKeys> out(tags.size(), ExpectedKeys(static_cast<std::size_t>(count) + 1));
   std::vector<char> block;
@@ -177,7 +178,7 @@ char keyLetter(KeyType t) {
 IndexCheck checkIndexFile(Engine& engine, const std::string& path) {
   IndexCheck result;
   result.file = path;
-  WorkArea* wa = engine.area();
+  const WorkArea* wa = engine.area();
   if (!wa) {
     result.failure = "No database in use [CheckIndex]";
     return result;
@@ -192,10 +193,11 @@ IndexCheck checkIndexFile(Engine& engine, const std::string& path) {
   engine.recCount();  // another program may have added records since the last look
   const std::vector<char> saved = wa->record;
   struct Restore {
-    WorkArea& wa;
+    Engine& engine;
+    int workArea;
     const std::vector<char>& saved;
-    ~Restore() { wa.record = saved; }
-  } restore{*wa, saved};
+    ~Restore() { engine.putRecord(workArea, std::string_view(saved.data(), saved.size())); }
+  } restore{engine, wa->number, saved};
 
   std::vector<CompiledTag> compiled;
   std::vector<std::string> unusable(static_cast<std::size_t>(file->tagCount()));

@@ -48,7 +48,7 @@ void WorkAreaIndex::end(bool change) {
 
 WorkAreaIndex::~WorkAreaIndex() = default;
 
-WorkArea& WorkAreaIndex::area() {
+const WorkArea& WorkAreaIndex::area() const {
   return *engine_.area(workArea_);
 }
 
@@ -70,7 +70,7 @@ std::int32_t WorkAreaIndex::last() {
 
 bool WorkAreaIndex::placeOn(std::int32_t recNo) {
   if (cursorRec_ == recNo && recNo != 0) return true;
-  WorkArea& wa = area();
+  const WorkArea& wa = area();
   if (wa.recNo != recNo || recNo < 1 || recNo > wa.recCount) return false;
   Tag& t = tags_[static_cast<std::size_t>(controlling_)];
   if (!belongs(t)) return false;
@@ -169,17 +169,17 @@ void WorkAreaIndex::afterAppend(std::int32_t recNo) {
 
 void WorkAreaIndex::beforeReplace(std::int32_t recNo, const std::string& stored) {
   (void)recNo;
-  WorkArea& wa = area();
+  const WorkArea& wa = area();
   // Keys of the stored version: evaluate the expressions on it, then put the new values back.
-  std::vector<char> fresh(wa.record);
-  std::memcpy(wa.record.data(), stored.data(), std::min(stored.size(), wa.record.size()));
+  const std::vector<char> fresh(wa.record);
+  engine_.putRecord(workArea_, stored);
   oldKeys_.clear();
   oldBelongs_.clear();
   for (Tag& t : tags_) {
     oldKeys_.push_back(keyOf(t));
     oldBelongs_.push_back(belongs(t));
   }
-  wa.record.swap(fresh);
+  engine_.putRecord(workArea_, std::string_view(fresh.data(), fresh.size()));
 }
 
 void WorkAreaIndex::afterReplace(std::int32_t recNo) {
@@ -229,12 +229,8 @@ void WorkAreaIndex::sync(std::int32_t recNo) {
 }
 
 void WorkAreaIndex::rereadRecord(std::int32_t recNo) {
-  WorkArea& wa = area();
-  const std::size_t len = wa.header.recordLength;
-  std::size_t got = 0;
-  if (wa.file->readAt(wa.recordOffset(recNo), wa.record.data(), len, got) != 0 || got != len)
-    throw EngineFailure{errc::kUnexpectedEnd, fileContext(wa.fileName, "GetDbfRecord", FileUse::RecordRead)};
-  if (wa.oem) engine_.codePage().oemToAnsi(wa.record.data() + 1, len - 1);
+  if (!engine_.rereadRecord(workArea_, recNo))
+    throw EngineFailure{errc::kUnexpectedEnd, fileContext(area().fileName, "GetDbfRecord", FileUse::RecordRead)};
 }
 
 bool WorkAreaIndex::syncTo(std::int32_t recNo, bool strict) {

@@ -75,7 +75,7 @@ TableMemo* MemoOps::tableMemo(Engine& engine) {
 }
 
 TableMemo& MemoOps::requireMemo(const char* routine) {
-  WorkArea* wa = engine_.area();
+  const WorkArea* wa = engine_.area();
   if (!wa)
     fail(errc::kNoDatabase,
          std::string("No database in use [") + routine + "]  WorkArea = " + std::to_string(engine_.currentWorkArea()));

@@ -36,7 +36,7 @@ std::int64_t parseBlock(const char* text, std::size_t n) {
 
 }  // namespace
 
-TableMemo::TableMemo(Engine& engine, WorkArea& area, std::unique_ptr<MemoFile> file, bool shared)
+TableMemo::TableMemo(Engine& engine, const WorkArea& area, std::unique_ptr<MemoFile> file, bool shared)
     : engine_(engine), area_(area), file_(std::move(file)), shared_(shared), codePage_(engine.codePage()) {}
 
 TableMemo::~TableMemo() {
@@ -70,7 +70,9 @@ void TableMemo::putBlock(char* field, std::size_t length, std::int64_t block) {
 
 void TableMemo::setFieldBlock(int field, std::int64_t block) {
   const FieldInfo& f = area_.header.fields.at(field - 1);
-  putBlock(area_.record.data() + f.offset, f.length, block);
+  std::string text(f.length, ' ');
+  putBlock(text.data(), f.length, block);
+  engine_.setFieldBytes(area_.number, field, text);
 }
 
 void TableMemo::stage(int field, std::string bytes) {
@@ -230,7 +232,7 @@ void MemoLayer::createMemoFile(const std::string& tablePath) {
 }
 
 std::unique_ptr<MemoHooks> MemoLayer::openMemoFile(const std::string& tablePath) {
-  WorkArea* wa = engine_.area();
+  const WorkArea* wa = engine_.area();
   if (!wa) fail(errc::kNoDatabase, "No database in use [USE]");
   MemoLayout layout = layoutForVersion(wa->header.version());
   std::string path = platform::findIgnoringCase(memoPathFor(tablePath, layout));
