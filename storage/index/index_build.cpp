@@ -5,6 +5,7 @@
 
 #include "storage/engine/error_trap_scope.h"
 #include "storage/engine/record_scan.h"
+#include "storage/engine/saved_record.h"
 #include "storage/index/pair_sorter.h"
 #include "storage/platform/file.h"
 
@@ -119,13 +120,7 @@ void buildIndexFile(Engine& engine, const WorkArea& wa, const std::string& path,
   std::unique_ptr<MdxFile> file =
       inRoutine(" [MakeIndex]", [&] { return MdxFile::create(path, baseName(wa.fileName), engine.faultPlan()); });
   // The keys are computed in the work area's buffer: it is given back as it was.
-  const std::vector<char> saved = wa.record;
-  struct Restore {
-    Engine& engine;
-    int workArea;
-    const std::vector<char>& saved;
-    ~Restore() { engine.putRecord(workArea, std::string_view(saved.data(), saved.size())); }
-  } restore{engine, wa.number, saved};
+  const SavedRecord saved(engine, wa);
 
   std::vector<WorkAreaIndex::Tag> tags;
   std::vector<TagDefinition> defs(specs.size());

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "storage/engine/error_trap_scope.h"
+#include "storage/engine/saved_record.h"
 #include "storage/expr/date_format.h"
 #include "storage/index/index_build.h"
 #include "storage/index/index_semaphore.h"
@@ -159,7 +160,6 @@ bool setIndexTo(Engine& engine, const std::string& fileName) {
   }
   std::vector<WorkAreaIndex::Tag> tags;
   const std::string corrupted = "Invalid dBASE key expression or corrupted index file " + path;
-  const std::vector<char> saved = wa->record;
   for (int i = 0; i < file->tagCount(); ++i) {
     MdxTag& tree = file->tag(i);
     const TagDefinition& def = tree.definition();
@@ -180,9 +180,12 @@ bool setIndexTo(Engine& engine, const std::string& fileName) {
     if (def.keyType == KeyType::Character) {
       // Keys of varying length (TRIM of a field) cannot be index keys: check the
       // length on a blank record.
-      engine.putRecord(wa->number, std::string(saved.size(), ' '));
-      const std::size_t len = t.key->evaluate().text.size();
-      engine.putRecord(wa->number, std::string_view(saved.data(), saved.size()));
+      std::size_t len = 0;
+      {
+        const SavedRecord saved(engine, *wa);
+        engine.putRecord(wa->number, std::string(wa->record.size(), ' '));
+        len = t.key->evaluate().text.size();
+      }
       if (static_cast<int>(len) != def.keyLength) {
         engine.reportError(errc::kInvalidSize, "Incorrect key length: Must be 1 to 100. " + path);
         return false;

@@ -8,6 +8,7 @@
 
 #include "storage/engine/error_trap_scope.h"
 #include "storage/engine/record_scan.h"
+#include "storage/engine/saved_record.h"
 #include "storage/expr/date_format.h"
 #include "storage/index/index_build.h"
 #include "storage/index/mdx_file.h"
@@ -191,13 +192,7 @@ IndexCheck checkIndexFile(Engine& engine, const std::string& path) {
     return result;
   }
   engine.recCount();  // another program may have added records since the last look
-  const std::vector<char> saved = wa->record;
-  struct Restore {
-    Engine& engine;
-    int workArea;
-    const std::vector<char>& saved;
-    ~Restore() { engine.putRecord(workArea, std::string_view(saved.data(), saved.size())); }
-  } restore{engine, wa->number, saved};
+  const SavedRecord saved(engine, *wa);
 
   std::vector<CompiledTag> compiled;
   std::vector<std::string> unusable(static_cast<std::size_t>(file->tagCount()));
