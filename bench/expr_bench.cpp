@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
   }
 
   auto condition = compile(e, "UPPER(author) = 'SMITH' .AND. VAL(price) > 10");
-  char* record = e.area()->record.data();
+  // Each record goes into the work area's buffer as a scan would put it there.
+  const int workArea = e.currentWorkArea();
   const char* from = images.data();
 
   // The copying alone, then copying and evaluating; best of three each, as wall
@@ -113,8 +114,8 @@ int main(int argc, char** argv) {
     std::clock_t cpu = std::clock();
     sw.start();
     for (std::uint32_t i = 0; i < n; ++i) {
-      std::memcpy(record, from + static_cast<std::size_t>(i) * bench::kBookRecordSize, bench::kBookRecordSize);
-      sink = sink + record[1 + i % 300];
+      e.putRecord(workArea, {from + static_cast<std::size_t>(i) * bench::kBookRecordSize, bench::kBookRecordSize});
+      sink = sink + e.recordBuffer()[1 + i % 300];
     }
     copyBest = std::min(copyBest, sw.seconds());
     copyCpuBest = std::min(copyCpuBest, cpuSeconds(cpu));
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
     cpu = std::clock();
     sw.start();
     for (std::uint32_t i = 0; i < n; ++i) {
-      std::memcpy(record, from + static_cast<std::size_t>(i) * bench::kBookRecordSize, bench::kBookRecordSize);
+      e.putRecord(workArea, {from + static_cast<std::size_t>(i) * bench::kBookRecordSize, bench::kBookRecordSize});
       hits += condition->evaluate().logical;
     }
     bothBest = std::min(bothBest, sw.seconds());

@@ -79,13 +79,14 @@ void DbfTable::setHideDeletedRecs(bool hide) {
 
 bool DbfTable::enter(const char* operation) {
   if (workArea_ == 0) {
-    engine_.reportError(1103, std::string("Database is not open") + " [" + name() + "." + operation + "]");
+    engine_.reportError(errc::kInvalidOperation,
+                        std::string("Database is not open") + " [" + name() + "." + operation + "]");
     return false;
   }
   // Called several times per record: touch the engine only when something differs.
   if (engine_.currentWorkArea() != workArea_) engine_.select(workArea_);
   const bool oem = language_ == TableLanguage::Oem;
-  if (WorkArea* wa = engine_.area(); wa && wa->oem != oem) wa->oem = oem;
+  if (const WorkArea* wa = engine_.area(); wa && wa->oem != oem) engine_.setOemConversion(oem);
   return true;
 }
 
@@ -352,7 +353,7 @@ WriteOutcome DbfTable::writeRecord(const std::string& record, bool inserting) {
   // look-alike. The file holds the buffer's text converted to OEM, so
   // converting it there and back gives what a read would, without the read.
   // (A record moved to because ours is hidden now was read from the file.)
-  if (WorkArea* wa = engine_.area(); wa && wa->oem && engine_.recNo() == written && cursorOnRecord()) {
+  if (const WorkArea* wa = engine_.area(); wa && wa->oem && engine_.recNo() == written && cursorOnRecord()) {
     const platform::CodePage codePage = engine_.codePage();
     std::string stored(engine_.recordBuffer());
     codePage.ansiToOem(stored.data() + 1, stored.size() - 1);
@@ -613,9 +614,8 @@ bool sameTagLists(const std::vector<TagSpec>& a, const std::vector<TagSpec>& b) 
 bool DbfTable::buildProductionIndex(const std::vector<TagSpec>& tags, const std::string& path) {
   bool canMake = true;
   if (onBeforeMakeIndex) onBeforeMakeIndex(*this, path, canMake);
-  WorkArea* wa = engine_.area();
   if (!canMake) {
-    if (wa && !wa->readOnly) wa->header.prolog[28] = 0;
+    engine_.setProductionIndexFlag(false);
     return false;
   }
   const std::string caption = "Indexing " + path + "...";
@@ -631,16 +631,15 @@ bool DbfTable::buildProductionIndex(const std::vector<TagSpec>& tags, const std:
 }
 
 bool DbfTable::setUpProductionIndex() {
-  WorkArea* wa = engine_.area();
+  const WorkArea* wa = engine_.area();
   if (!wa) return true;
   const std::vector<TagSpec> tags = parseIndexList(indexList_);
   CreateIndexMode mode = createIndex_;
   if (tags.empty()) {
-    if (wa->header.prolog[28] != 1) return true;
+    if (wa->header.prolog[kProductionIndexByte] != 1) return true;
     mode = CreateIndexMode::Never;
-  } else if (!wa->readOnly && wa->header.prolog[28] != 1) {
-    wa->header.prolog[28] = 1;
-    if (wa->state == TableState::Open) wa->state = TableState::Modified;
+  } else {
+    engine_.setProductionIndexFlag(true);
   }
   const std::string path = platform::findIgnoringCase(companionPath(fileName_, "MDX"));
   if (mode == CreateIndexMode::Never) {
@@ -666,7 +665,7 @@ bool DbfTable::setUpProductionIndex() {
         stored.push_back({d.name, d.keyExpression, d.forCondition, d.descending, d.unique});
       }
       same = sameTagLists(stored, tags);
-    } catch (const IndexFailure&) {
+    } catch (const EngineFailure&) {
       same = false;
     }
     if (!same || !setIndexTo(engine_, path)) buildProductionIndex(tags, path);
@@ -676,7 +675,7 @@ bool DbfTable::setUpProductionIndex() {
       // A missing or damaged file is rebuilt; anything else (another program
       // holding the semaphore longer than we wait, a file we may not open) would
       // be there for the rebuild too.
-      if (code != 2 && code != 222 && code != 223) return false;
+      if (code != errc::kFileNotFound && code != errc::kCorruptIndex && code != errc::kIndexVersion) return false;
       engine_.reportError(0, "");
       buildProductionIndex(tags, path);
     }
@@ -784,7 +783,7 @@ void DbfTable::setFilterTo(const std::string& expression) {
   } else {
     auto compiled = expr::CompiledExpr::compile(engine_, text);
     if (!compiled || compiled->type() != 'L') {
-      if (compiled) engine_.reportError(362, "Filter is not a logical expression [SetFilterTo]");
+      if (compiled) engine_.reportError(errc::kNotLogical, "Filter is not a logical expression [SetFilterTo]");
       return;
     }
     filter_ = std::move(compiled);

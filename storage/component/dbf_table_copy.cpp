@@ -113,7 +113,7 @@ bool DbfTable::copyTo(const std::string& fileName, const CopyCondition& conditio
   for (int n = 1; n <= Engine::kWorkAreas; ++n) {
     const WorkArea* other = engine_.area(n);
     if (other && platform::sameFile(target, other->fileName)) {
-      engine_.reportError(214, "File: " + target + " is already in use." + " [" + "CopyTo" + "]");
+      engine_.reportError(errc::kFileInUse, "File: " + target + " is already in use." + " [" + "CopyTo" + "]");
       return false;
     }
   }
@@ -157,7 +157,7 @@ bool DbfTable::copyTo(const std::string& fileName, const CopyCondition& conditio
   const int targetArea = engine_.currentWorkArea();
   if (!engine_.use(copy + " EXCLUSIVE ALIAS " + kCopyAlias)) return false;
   scope.opened(targetArea);
-  engine_.area()->oem = false;  // the bytes are the source file's own
+  engine_.setOemConversion(false);  // the bytes are the source file's own
 
   enter("CopyTo");
   bool ok = true;
@@ -172,7 +172,8 @@ bool DbfTable::copyTo(const std::string& fileName, const CopyCondition& conditio
     const std::int32_t r = engine_.recNo();
     const int code = source.file->readAt(source.recordOffset(r), record.data(), record.size(), got);
     if (code != 0 || got != record.size()) {
-      engine_.reportError(code != 0 ? code : 213, "File:  " + source.fileName + "  [CopyTo]");
+      engine_.reportError(code != 0 ? code : errc::kUnexpectedEnd,
+                          fileContext(source.fileName, "CopyTo", FileUse::RecordRead));
       ok = false;
       break;
     }

@@ -5,9 +5,11 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "storage/engine/error_trap_scope.h"
+#include "storage/engine/record_scan.h"
 #include "storage/platform/code_page.h"
 
 namespace shelvix::storage {
@@ -44,14 +46,12 @@ std::array<unsigned char, 256> foldTable(const platform::CodePage& cp, bool oem)
   return t;
 }
 
-constexpr std::size_t kBlockBytes = 65520;
-
 }  // namespace
 
 std::int32_t searchText(Engine& engine, std::string_view text, int& fieldNo, bool fromTop) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (text.empty()) return 0;
-  WorkArea* wa = engine.area();
+  const WorkArea* wa = engine.area();
   if (!wa) return 0;
 
   std::string needle(text);
@@ -75,61 +75,54 @@ std::int32_t searchText(Engine& engine, std::string_view text, int& fieldNo, boo
       fieldAt[b] = static_cast<std::uint8_t>(f + 1);
   }
 
-  const std::size_t perBlock = std::max<std::size_t>(1, kBlockBytes / recLen);
-  std::vector<char> block(perBlock * recLen);
   const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
+  // A match in one block: the fold turns the stored bytes into upper-case
+  // ANSI in place, then the whole block is searched at once.
+  auto matchIn = [&](RecordBlock& block) -> std::int32_t {
+    char* begin = block.bytes();
+    char* end = begin + static_cast<std::size_t>(block.count()) * recLen;
+    for (char* p = begin; p != end; ++p) *p = static_cast<char>(fold[static_cast<unsigned char>(*p)]);
+    for (char* at = begin;; ++at) {
+      at = std::search(at, end, searcher);
+      if (at == end) return 0;
+      const std::size_t pos = static_cast<std::size_t>(at - begin);
+      const std::size_t offset = pos % recLen;
+      const int f = fieldAt[offset];
+      if (f == 0 || (wanted != 0 && f != wanted)) continue;
+      const FieldInfo& fi = wa->header.fields[static_cast<std::size_t>(f - 1)];
+      if (offset + needle.size() > fi.offset + fi.length) continue;
+      // Visibility needs the record as the file holds it now (deletion flag,
+      // filter): GO reads it again.
+      const std::int32_t hitRec = block.first() + static_cast<std::int32_t>(pos / recLen);
+      ErrorTrapScope quiet(engine);
+      if (engine.go(hitRec) && engine.isVisible()) {
+        fieldNo = f;
+        return hitRec;
+      }
+    }
+  };
 
   // Records that cannot be read would look as if nothing matched: the search
   // stops and reports why.
-  int readError = 0;
+  std::optional<EngineFailure> readError;
   // 64 bits: the record after the end-of-file position of a full table is
   // beyond the 32-bit record numbers.
-  std::int64_t rec = fromTop ? 1 : std::int64_t{startRec} + 1;
-  while (rec >= 1 && rec <= count) {
-    const std::size_t n = std::min<std::size_t>(perBlock, static_cast<std::size_t>(count - rec + 1));
-    std::size_t got = 0;
-    if (int code = wa->file->readAt(wa->recordOffset(static_cast<std::int32_t>(rec)), block.data(), n * recLen, got)) {
-      readError = code;
-      break;
+  const std::int64_t from = fromTop ? 1 : std::int64_t{startRec} + 1;
+  if (from >= 1 && from <= count) {
+    std::vector<char> block;
+    try {
+      if (const std::int32_t found = scanRecords(*wa, static_cast<std::int32_t>(from), count, "Search", block, matchIn))
+        return found;
+    } catch (const EngineFailure& f) {
+      readError = f;
     }
-    const std::size_t records = got / recLen;
-    if (records == 0) {
-      readError = 213;  // the file ends before the records it counts
-      break;
-    }
-    char* begin = block.data();
-    char* end = begin + records * recLen;
-    for (char* p = begin; p != end; ++p) *p = static_cast<char>(fold[static_cast<unsigned char>(*p)]);
-    for (char* at = begin;;) {
-      at = std::search(at, end, searcher);
-      if (at == end) break;
-      const std::size_t pos = static_cast<std::size_t>(at - begin);
-      const auto hitRec = static_cast<std::int32_t>(rec + static_cast<std::int64_t>(pos / recLen));
-      const std::size_t offset = pos % recLen;
-      const int f = fieldAt[offset];
-      bool counts = f != 0 && (wanted == 0 || f == wanted) && hitRec <= count;
-      if (counts) {
-        const FieldInfo& fi = wa->header.fields[static_cast<std::size_t>(f - 1)];
-        counts = offset + needle.size() <= fi.offset + fi.length;
-      }
-      if (counts) {
-        // Visibility needs the record itself (deletion flag, filter).
-        ErrorTrapScope quiet(engine);
-        if (engine.go(hitRec) && engine.isVisible()) {
-          fieldNo = f;
-          return hitRec;
-        }
-      }
-      ++at;
-    }
-    rec += static_cast<std::int64_t>(records);
   }
   // Not found: back to where the search began, when that record still exists.
   {
     ErrorTrapScope quiet(engine);
     if (startRec >= 1 && startRec <= engine.recCount()) engine.go(startRec);
   }
-  if (readError) engine.reportError(readError, "File:  " + wa->fileName + "  [Search]");
+  if (readError) engine.reportError(readError->code, readError->context);
   return 0;
 }
 

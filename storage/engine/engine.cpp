@@ -62,7 +62,9 @@ void Engine::reportError(int code, std::string context) {
 
 WorkArea& Engine::requireOpen(const char* routine) {
   WorkArea& wa = areas_[current_ - 1];
-  if (!wa.open) raise(215, std::string("No database in use [") + routine + "]  WorkArea = " + std::to_string(current_));
+  if (!wa.open)
+    raise(errc::kNoDatabase,
+          std::string("No database in use [") + routine + "]  WorkArea = " + std::to_string(current_));
   return wa;
 }
 
@@ -82,15 +84,36 @@ bool Engine::isOpen() const {
   return areas_[current_ - 1].open;
 }
 
-WorkArea* Engine::area() {
+WorkArea* Engine::currentArea() {
   WorkArea& wa = areas_[current_ - 1];
   return wa.open ? &wa : nullptr;
 }
 
-WorkArea* Engine::area(int workArea) {
-  if (workArea < 1 || workArea > kWorkAreas) return nullptr;
-  WorkArea& wa = areas_[workArea - 1];
+const WorkArea* Engine::area() const {
+  const WorkArea& wa = areas_[current_ - 1];
   return wa.open ? &wa : nullptr;
+}
+
+const WorkArea* Engine::area(int workArea) const {
+  if (workArea < 1 || workArea > kWorkAreas) return nullptr;
+  const WorkArea& wa = areas_[workArea - 1];
+  return wa.open ? &wa : nullptr;
+}
+
+WorkArea& Engine::openArea(int workArea) {
+  return areas_[static_cast<std::size_t>(workArea - 1)];
+}
+
+void Engine::setProductionIndexFlag(bool present) {
+  WorkArea* wa = currentArea();
+  if (!wa || wa->readOnly) return;
+  if (!present) {
+    wa->header.prolog[kProductionIndexByte] = 0;
+    return;
+  }
+  if (wa->header.prolog[kProductionIndexByte] == 1) return;
+  wa->header.prolog[kProductionIndexByte] = 1;
+  if (wa->state == TableState::Open) wa->state = TableState::Modified;
 }
 
 std::string Engine::fileName() {
@@ -106,10 +129,10 @@ std::string Engine::alias() {
 bool Engine::select(int workArea) {
   return run("Select", false, [&] {
     if (workArea < 0 || workArea > kWorkAreas)
-      raise(220, "Invalid workarea selected = [Select(" + std::to_string(workArea) + ")]");
+      raise(errc::kInvalidParameter, "Invalid workarea selected = [Select(" + std::to_string(workArea) + ")]");
     if (workArea == 0) {
       auto it = std::find_if(areas_.begin(), areas_.end(), [](const WorkArea& w) { return !w.open; });
-      if (it == areas_.end()) raise(220, "No free workarea available [Select(0)]");
+      if (it == areas_.end()) raise(errc::kInvalidParameter, "No free workarea available [Select(0)]");
       workArea = it->number;
     }
     current_ = workArea;
@@ -183,7 +206,7 @@ bool Engine::use(std::string_view command) {
     if (alias.size() > 64) alias.resize(64);
     for (const auto& other : areas_) {
       if (other.open && other.number != wa.number && sameText(other.alias, alias))
-        raise(220, "Alias name \"" + alias + "\" already in use. [USE]");
+        raise(errc::kInvalidParameter, "Alias name \"" + alias + "\" already in use. [USE]");
     }
 
     bool exclusive = cmd.exclusive || !settings_.multiUser;
@@ -200,30 +223,33 @@ bool Engine::use(std::string_view command) {
     if (int code = file->readAt(0, prolog.data(), prolog.size(), got))
       raise(code, "Error reading " + path + " [Use/OpenDbf]");
     if (got < 32)
-      raise(210, path + " is not a dBASE database." + " (" + "Prolog is less than 32 bytes" + ") [USE/OpenDBF]");
+      raise(errc::kNotADbf,
+            path + " is not a dBASE database." + " (" + "Prolog is less than 32 bytes" + ") [USE/OpenDBF]");
     if (!isAcceptedVersion(prolog[0]))
-      raise(210, path + " is not a dBASE database." + "(" + "Invalid version byte" + ")+ [USE/OpenDBF]");
+      raise(errc::kNotADbf, path + " is not a dBASE database." + "(" + "Invalid version byte" + ")+ [USE/OpenDBF]");
 
     int fieldCount = 0;
     TableHeader header = readProlog(prolog, fieldCount);
     if (fieldCount < 1 || fieldCount > 255)
-      raise(210, path + " is not a dBASE database." + " (" + "Number of fields is out of range" + ") [Use/OpenDbf]");
+      raise(errc::kNotADbf,
+            path + " is not a dBASE database." + " (" + "Number of fields is out of range" + ") [Use/OpenDbf]");
 
     std::vector<std::uint8_t> bytes(header.headerLength);
     if (int code = file->readAt(0, bytes.data(), bytes.size(), got))
       raise(code, "Error reading " + path + " [Use/OpenDbf]");
-    if (got < bytes.size()) raise(100, "Error reading " + path + " [Use/OpenDbf]");
+    if (got < bytes.size()) raise(errc::kDiskRead, "Error reading " + path + " [Use/OpenDbf]");
     std::string badName;
     char badType = 0;
     switch (readDescriptors(bytes, fieldCount, header, badName, badType)) {
-      case DescriptorResult::TerminatorFirst: raise(222, "Error reading " + path + " [Use/OpenDbf]");
+      case DescriptorResult::TerminatorFirst: raise(errc::kCorruptIndex, "Error reading " + path + " [Use/OpenDbf]");
       case DescriptorResult::BadType:
-        raise(211,
+        raise(errc::kBadFieldDefinition,
               "Field: " + badName + " [" + std::string(1, badType) + "] in " + path + " is not a valid field type");
       case DescriptorResult::FieldsExceedRecord:
         // A record shorter than its fields would make every field access run past
         // the record buffer: refuse the file like any other broken header.
-        raise(210, path + " is not a dBASE database." + " (" + "Fields exceed the record length" + ") [Use/OpenDbf]");
+        raise(errc::kNotADbf,
+              path + " is not a dBASE database." + " (" + "Fields exceed the record length" + ") [Use/OpenDbf]");
       case DescriptorResult::Ok: break;
     }
 
@@ -278,7 +304,7 @@ bool Engine::createDbf(const std::string& fileName, const std::vector<FieldDef>&
     std::uint8_t tableType = settings_.tableType;
     bool memoTypesAllowed = tableType == 0x8B || tableType == 0x8C;
     const std::string refused = "Invalid dBASE field definition [CreateDBF]";
-    if (defs.empty() || defs.size() > 255) raise(211, refused);
+    if (defs.empty() || defs.size() > 255) raise(errc::kBadFieldDefinition, refused);
 
     // The version byte decides the layout: dBase level 7 (0x8C) has a language
     // driver block after the prolog and 48-byte descriptors.
@@ -299,7 +325,7 @@ bool Engine::createDbf(const std::string& fileName, const std::vector<FieldDef>&
       char type = static_cast<char>(std::toupper(static_cast<unsigned char>(d.type)));
       if (tableType == 0x83 && type == 'F') type = 'N';
       std::string name = upper(trim(d.name).substr(0, 10));
-      if (name.empty()) raise(211, refused);
+      if (name.empty()) raise(errc::kBadFieldDefinition, refused);
       int length = d.length;
       switch (type) {
         case 'D': length = 8; break;
@@ -307,15 +333,15 @@ bool Engine::createDbf(const std::string& fileName, const std::vector<FieldDef>&
         case 'C':
         case 'N':
         case 'F':
-          if (length <= 0) raise(211, refused);
+          if (length <= 0) raise(errc::kBadFieldDefinition, refused);
           break;
         default: length = 10; break;
       }
       // A byte holds the length: anything wider cannot be described by the file.
-      if (length > 255 || (type == 'C' && length > 254)) raise(211, refused);
+      if (length > 255 || (type == 'C' && length > 254)) raise(errc::kBadFieldDefinition, refused);
       bool valid = type == 'C' || type == 'D' || type == 'F' || type == 'L' || type == 'M' || type == 'N' ||
                    (memoTypesAllowed && (type == 'B' || type == 'G' || type == 'P'));
-      if (!valid) raise(211, refused);
+      if (!valid) raise(errc::kBadFieldDefinition, refused);
       int decimals = (type == 'N' || type == 'F') ? std::clamp(d.decimals, 0, 255) : 0;
       std::uint8_t* desc = &header[first + size * i];
       std::copy(name.begin(), name.end(), desc);
@@ -324,7 +350,7 @@ bool Engine::createDbf(const std::string& fileName, const std::vector<FieldDef>&
       desc[decimalsAt] = static_cast<std::uint8_t>(decimals);
       recordLength += static_cast<std::uint32_t>(length);
     }
-    if (recordLength > 0xFFFF || headerLength > 0xFFFF) raise(211, refused);
+    if (recordLength > 0xFFFF || headerLength > 0xFFFF) raise(errc::kBadFieldDefinition, refused);
     header[headerLength - 1] = 0x0D;
     header[8] = headerLength & 0xFF, header[9] = (headerLength >> 8) & 0xFF;
     header[10] = recordLength & 0xFF, header[11] = (recordLength >> 8) & 0xFF;
@@ -366,7 +392,7 @@ bool Engine::flushDbf() {
     WorkArea& wa = requireOpen("FlushDbf");
     rewriteHeader(wa);
     if (!wa.readOnly) {
-      if (int code = wa.file->flush()) raise(code, "File:  " + wa.fileName + " [FlushDbf]");
+      if (int code = wa.file->flush()) raise(code, fileContext(wa.fileName, "FlushDbf"));
     }
     return true;
   });
@@ -406,7 +432,7 @@ void Engine::rewriteHeader(WorkArea& wa) {
     wa.state = TableState::Open;
     return;
   }
-  const std::string context = "File:  " + wa.fileName + " [Replace/Append/PutDbfRecord]";
+  const std::string context = fileContext(wa.fileName, "Replace/Append/PutDbfRecord");
   // Another program may append between our count refresh and the end marker: in a
   // shared table the rewrite happens under the append lock, so the marker can only
   // land after the last record. Without the lock (someone is appending right now)
@@ -456,25 +482,25 @@ void Engine::countFromFile(WorkArea& wa) {
 // --- per work area options
 
 void Engine::setFilter(std::function<bool()> visible) {
-  if (WorkArea* wa = area()) wa->filter = std::move(visible);
+  if (WorkArea* wa = currentArea()) wa->filter = std::move(visible);
 }
 
 void Engine::setOemConversion(bool on) {
-  if (WorkArea* wa = area()) wa->oem = on;
+  if (WorkArea* wa = currentArea()) wa->oem = on;
 }
 
 MemoHooks* Engine::memo() {
-  WorkArea* wa = area();
+  WorkArea* wa = currentArea();
   return wa ? wa->memo.get() : nullptr;
 }
 
 IndexHooks* Engine::index() {
-  WorkArea* wa = area();
+  WorkArea* wa = currentArea();
   return wa ? wa->index.get() : nullptr;
 }
 
 void Engine::setIndexHooks(std::unique_ptr<IndexHooks> hooks) {
-  if (WorkArea* wa = area()) wa->index = hooks ? std::move(hooks) : std::make_unique<IndexHooks>();
+  if (WorkArea* wa = currentArea()) wa->index = hooks ? std::move(hooks) : std::make_unique<IndexHooks>();
 }
 
 std::unique_ptr<IndexHooks> Engine::releaseIndexHooks() {

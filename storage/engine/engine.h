@@ -182,15 +182,41 @@ class Engine {
   // clears the last error.
   void reportError(int code, std::string context);
 
-  // The work area for the layers above (memo, index, component). Null when none is open.
-  WorkArea* area();
+  // --- for the layers above (memo, index, component, expressions)
+  // They read a work area through a read-only view and change it only through
+  // the routines below, so that the engine stays the one owner of its state.
+  // The current work area, or null when no table is open in it.
+  const WorkArea* area() const;
   // The work area with that number (1..33) without selecting it, for the layers
   // that read several work areas (expression aliases). Null when the number is out
   // of range or no table is open there. The slot itself lives as long as the engine.
-  WorkArea* area(int workArea);
+  const WorkArea* area(int workArea) const;
+  // The routines below act on work area `workArea`, which must have a table open.
+  // Puts a record that a scan read (`stored`: its bytes as the file holds
+  // them; see record_scan.h) into the buffer, as reading that record would:
+  // text converted to ANSI. The position does not change.
+  void loadRecord(int workArea, const char* stored);
+  // Puts `bytes` (at most the record length) at the start of the buffer: a
+  // layer giving back a buffer it saved, or evaluating its expressions on
+  // another version of the record.
+  void putRecord(int workArea, std::string_view bytes);
+  // Stores `bytes` (exactly the field's length) as field `field` (from 1) of
+  // the buffer, as they are: the memo layer's block numbers.
+  void setFieldBytes(int workArea, int field, std::string_view bytes);
+  // Reads record `recNo` from the file into the buffer again (text converted
+  // to ANSI), past every cache, without moving; false when the file does not
+  // hold it whole.
+  bool rereadRecord(int workArea, std::int32_t recNo);
+  // The production-index flag of the current work area's table (header byte
+  // 28). Setting it marks the header for rewriting when the table closes;
+  // clearing it changes only the header in memory, which the next change of
+  // the table writes. A table opened read-only keeps its flag.
+  void setProductionIndexFlag(bool present);
   platform::CodePage codePage() const { return platform::CodePage(settings_.oemCodePage); }
 
  private:
+  WorkArea* currentArea();  // the engine's own, writable access
+  WorkArea& openArea(int workArea);
   WorkArea& requireOpen(const char* routine);
   void fail(int code, std::string context);
   [[noreturn]] void raise(int code, std::string context);  // throws EngineFailure
@@ -205,8 +231,10 @@ class Engine {
   void refreshCount(WorkArea& wa);
   // The count from the file's size whatever the sharing mode.
   void countFromFile(WorkArea& wa);
-  void readRecord(WorkArea& wa, std::int32_t r, const char* context);
-  void writeRecord(WorkArea& wa, std::int32_t r, const char* context);
+  // A failure's context is the file's (fileContext) with `routine` at its end.
+  void readRecord(WorkArea& wa, std::int32_t r, const char* routine);
+  void writeRecord(WorkArea& wa, std::int32_t r, const char* routine);
+  void loadRecord(WorkArea& wa, const char* stored);
   void rewriteHeader(WorkArea& wa);
   void blankPhantom(WorkArea& wa);
   bool visible(WorkArea& wa);

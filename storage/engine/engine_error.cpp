@@ -145,6 +145,15 @@ const char* errorMessage(int code) {
   return it == kMessages.end() ? "Undefined error" : it->text;
 }
 
+std::string fileContext(std::string_view path, std::string_view routine, FileUse use) {
+  std::string text = "File:  ";
+  text.append(path);
+  text.append(use == FileUse::RecordRead ? "  [" : " [");
+  text.append(routine);
+  text += ']';
+  return text;
+}
+
 std::string EngineError::fullText() const {
   return "Error # " + std::to_string(code) + " (" + errorMessage(code) + ")\n" + context;
 }

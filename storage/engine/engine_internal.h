@@ -16,7 +16,7 @@ Result Engine::run(const char* routine, Result failValue, Body&& body) {
   } catch (const EngineFailure& f) {
     report(f);
   } catch (const std::bad_alloc&) {
-    report(EngineFailure{217, std::string("Insufficient memory [") + routine + "]"});
+    report(EngineFailure{errc::kOutOfMemory, std::string("Insufficient memory [") + routine + "]"});
   }
   return failValue;
 }

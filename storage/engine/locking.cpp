@@ -47,7 +47,7 @@ bool Engine::rLock() {
     if (wa.appendLock || wa.fileLock) return false;
     if (wa.recNo < 1 || wa.recNo > wa.recCount) return false;
     if (settings_.recordLockLimit > 0 && static_cast<int>(wa.recordLocks.size()) >= settings_.recordLockLimit)
-      raise(212, "Table engine record lock limit exceeded [RLock]");
+      raise(errc::kBeyondRange, "Table engine record lock limit exceeded [RLock]");
     if (!acquire(wa, settings_.lockRegionBase + wa.recordOffset(wa.recNo), wa.header.recordLength)) return false;
     wa.recordLocks.insert(wa.recordLocks.begin(), wa.recNo);
     return true;
@@ -119,7 +119,9 @@ void Engine::releaseLocks(WorkArea& wa) {
     ok &= wa.file->unlock(settings_.lockRegionBase + wa.recordOffset(r), wa.header.recordLength);
   wa.fileLock = wa.appendLock = false;
   wa.recordLocks.clear();
-  if (!ok) raise(1201, "Error attempting to UNLOCK file " + wa.fileName + " in Workarea " + std::to_string(wa.number));
+  if (!ok)
+    raise(errc::kFileNotLocked,
+          "Error attempting to UNLOCK file " + wa.fileName + " in Workarea " + std::to_string(wa.number));
 }
 
 bool Engine::unlock() {

@@ -11,21 +11,52 @@
 #include "storage/engine/engine.h"
 #include "storage/engine/engine_internal.h"
 #include "storage/engine/field_format.h"
+#include "storage/engine/record_scan.h"
 
 namespace shelvix::storage {
 
 // --- raw record I/O
 
-void Engine::readRecord(WorkArea& wa, std::int32_t r, const char* context) {
+void Engine::readRecord(WorkArea& wa, std::int32_t r, const char* routine) {
   std::size_t got = 0;
   const std::size_t len = wa.header.recordLength;
   if (int code = wa.file->readCached(wa.recordOffset(r), wa.record.data(), len, got))
-    raise(code, "File:  " + wa.fileName + context);
-  if (got < len) raise(213, "File:  " + wa.fileName + context);
+    raise(code, fileContext(wa.fileName, routine, FileUse::RecordRead));
+  if (got < len) raise(errc::kUnexpectedEnd, fileContext(wa.fileName, routine, FileUse::RecordRead));
   if (wa.oem) codePage().oemToAnsi(wa.record.data() + 1, len - 1);
 }
 
-void Engine::writeRecord(WorkArea& wa, std::int32_t r, const char* context) {
+void Engine::loadRecord(WorkArea& wa, const char* stored) {
+  const std::size_t len = wa.header.recordLength;
+  std::memcpy(wa.record.data(), stored, len);
+  if (wa.oem) codePage().oemToAnsi(wa.record.data() + 1, len - 1);
+}
+
+void Engine::loadRecord(int workArea, const char* stored) {
+  loadRecord(openArea(workArea), stored);
+}
+
+void Engine::putRecord(int workArea, std::string_view bytes) {
+  WorkArea& wa = openArea(workArea);
+  std::memcpy(wa.record.data(), bytes.data(), std::min(bytes.size(), wa.record.size()));
+}
+
+bool Engine::rereadRecord(int workArea, std::int32_t recNo) {
+  WorkArea& wa = openArea(workArea);
+  const std::size_t len = wa.header.recordLength;
+  std::size_t got = 0;
+  if (wa.file->readAt(wa.recordOffset(recNo), wa.record.data(), len, got) != 0 || got != len) return false;
+  if (wa.oem) codePage().oemToAnsi(wa.record.data() + 1, len - 1);
+  return true;
+}
+
+void Engine::setFieldBytes(int workArea, int field, std::string_view bytes) {
+  WorkArea& wa = openArea(workArea);
+  const FieldInfo& f = wa.header.fields.at(static_cast<std::size_t>(field - 1));
+  std::memcpy(wa.record.data() + f.offset, bytes.data(), std::min<std::size_t>(bytes.size(), f.length));
+}
+
+void Engine::writeRecord(WorkArea& wa, std::int32_t r, const char* routine) {
   const std::size_t len = wa.header.recordLength;
   const char* bytes = wa.record.data();
   if (wa.oem) {
@@ -34,8 +65,8 @@ void Engine::writeRecord(WorkArea& wa, std::int32_t r, const char* context) {
     codePage().ansiToOem(wa.scratch.data() + 1, len - 1);
     bytes = wa.scratch.data();
   }
-  if (wa.readOnly) raise(5, "File:  " + wa.fileName + context);
-  if (int code = wa.file->writeAt(wa.recordOffset(r), bytes, len)) raise(code, "File:  " + wa.fileName + context);
+  if (wa.readOnly) raise(errc::kAccessDenied, fileContext(wa.fileName, routine));
+  if (int code = wa.file->writeAt(wa.recordOffset(r), bytes, len)) raise(code, fileContext(wa.fileName, routine));
   if (r > wa.recCount) {
     wa.recCount = r;
     wa.state = TableState::Appended;
@@ -48,8 +79,9 @@ bool Engine::getDbfRecord(std::int32_t r) {
   return run("GetDbfRecord", false, [&] {
     WorkArea& wa = requireOpen("GetDbfRecord");
     wa.memo->discardPending();
-    if (r < 1 || r > wa.recCount) raise(212, "Invalid record number = " + std::to_string(r) + " [GetDbfRecord]");
-    readRecord(wa, r, "  [GetDbfRecord]");
+    if (r < 1 || r > wa.recCount)
+      raise(errc::kBeyondRange, "Invalid record number = " + std::to_string(r) + " [GetDbfRecord]");
+    readRecord(wa, r, "GetDbfRecord");
     return true;
   });
 }
@@ -59,8 +91,8 @@ bool Engine::putDbfRecord(std::int32_t r) {
     WorkArea& wa = requireOpen("PutDbfRecord");
     // One past the end appends; anything further would leave a gap of garbage records.
     if (r < 1 || r > wa.recCount + 1 || r > kMaxRecordCount)
-      raise(212, "Invalid record number = " + std::to_string(r) + " [PutDbfRecord]");
-    writeRecord(wa, r, " [Replace/Append/PutDbfRecord]");
+      raise(errc::kBeyondRange, "Invalid record number = " + std::to_string(r) + " [PutDbfRecord]");
+    writeRecord(wa, r, "Replace/Append/PutDbfRecord");
     return true;
   });
 }
@@ -97,7 +129,7 @@ std::int32_t Engine::firstVisible(WorkArea& wa, std::int32_t start, bool forward
     // A filter that passes over many records in record order reads them in
     // blocks; a record found at once costs one read as before.
     if (++passed > 4 && !wa.index->ordered()) return firstVisibleInBlocks(wa, r, forward);
-    readRecord(wa, r, "  [GetDbfRecord]");
+    readRecord(wa, r, "GetDbfRecord");
     wa.recNo = r;
     if (visible(wa)) {
       // In tag order the next record lies anywhere in the file: start fetching
@@ -111,40 +143,29 @@ std::int32_t Engine::firstVisible(WorkArea& wa, std::int32_t start, bool forward
 }
 
 std::int32_t Engine::firstVisibleInBlocks(WorkArea& wa, std::int32_t r, bool forward) {
-  const std::size_t len = wa.header.recordLength;
-  const auto perBlock = static_cast<std::int32_t>(std::max<std::size_t>(1, 65536 / len));
-  wa.readAhead.resize(static_cast<std::size_t>(perBlock) * len);
-  while (r != 0) {
-    if (forward && r > wa.recCount) {
+  auto visibleIn = [&](RecordBlock& block) {
+    return block.find([&](std::int32_t rec, const char* stored) {
+      loadRecord(wa, stored);
+      wa.recNo = rec;
+      if (!visible(wa)) return false;
+      if (block.current()) return true;
+      readRecord(wa, rec, "GetDbfRecord");
+      return visible(wa);
+    });
+  };
+  if (!forward) {
+    r = std::min(r, wa.recCount);
+    return r < 1 ? 0 : scanRecords(wa, r, 1, "GetDbfRecord", wa.readAhead, visibleIn);
+  }
+  for (;;) {
+    if (r > wa.recCount) {
       refreshCount(wa);  // another program may have appended
       if (r > wa.recCount) return 0;
     }
-    if (!forward && r > wa.recCount) r = wa.recCount;
-    if (r < 1) return 0;
-    // 1 <= r <= recCount here: measured from r, no bound passes the largest
-    // record number (r + perBlock would, near the end of a full table).
-    const std::int32_t lo = forward ? r : r - std::min(perBlock - 1, r - 1);
-    const std::int32_t hi = forward ? r + std::min(perBlock - 1, wa.recCount - r) : r;
-    const std::size_t want = static_cast<std::size_t>(hi - lo + 1) * len;
-    std::size_t got = 0;
-    if (int code = wa.file->readAt(wa.recordOffset(lo), wa.readAhead.data(), want, got))
-      raise(code, "File:  " + wa.fileName + "  [GetDbfRecord]");
-    if (got < want) raise(213, "File:  " + wa.fileName + "  [GetDbfRecord]");  // as a short read of one record
-    for (std::int32_t k = 0; k <= hi - lo; ++k) {
-      const std::int32_t rec = forward ? lo + k : hi - k;
-      std::memcpy(wa.record.data(), wa.readAhead.data() + static_cast<std::size_t>(rec - lo) * len, len);
-      if (wa.oem) codePage().oemToAnsi(wa.record.data() + 1, len - 1);
-      wa.recNo = rec;
-      if (!visible(wa)) continue;
-      // Records are handed out as the file holds them now: another program may
-      // have rewritten this one since the block was read.
-      if (wa.exclusive) return rec;
-      readRecord(wa, rec, "  [GetDbfRecord]");
-      if (visible(wa)) return rec;
-    }
-    r = forward ? hi + 1 : lo - 1;
+    const std::int32_t to = wa.recCount;
+    if (const std::int32_t found = scanRecords(wa, r, to, "GetDbfRecord", wa.readAhead, visibleIn)) return found;
+    r = to + 1;
   }
-  return 0;
 }
 
 namespace {
@@ -192,7 +213,7 @@ bool Engine::skip(std::int32_t count) {
     auto who = [&wa] { return "Database \"" + wa.alias + "\""; };
     if (count == 0) {
       if (wa.recNo >= 1 && wa.recNo <= wa.recCount)
-        readRecord(wa, wa.recNo, "  [GetDbfRecord]");
+        readRecord(wa, wa.recNo, "GetDbfRecord");
       else
         std::fill(wa.record.begin(), wa.record.end(), ' ');
       return true;
@@ -202,11 +223,11 @@ bool Engine::skip(std::int32_t count) {
     if (wa.recCount == 0) {
       wa.eof = wa.bof = true;
       blankPhantom(wa);
-      raise(212, who() + " is empty." + " [SKIP]");
+      raise(errc::kBeyondRange, who() + " is empty." + " [SKIP]");
     }
     if (count > 0) {
       if (wa.recNo > wa.recCount) refreshCount(wa);
-      if (wa.eof || wa.recNo > wa.recCount) raise(212, who() + " is past EOF." + " [SKIP]");
+      if (wa.eof || wa.recNo > wa.recCount) raise(errc::kBeyondRange, who() + " is past EOF." + " [SKIP]");
       wa.bof = false;
       std::int32_t r = wa.recNo;
       for (std::int32_t n = 0; n < count; ++n) {
@@ -250,14 +271,14 @@ bool Engine::go(std::int32_t r) {
     if (wa.recCount == 0) {
       wa.eof = wa.bof = true;
       blankPhantom(wa);
-      raise(212, bad());
+      raise(errc::kBeyondRange, bad());
     }
     if (r < 1 || r > wa.recCount) {
       blankPhantom(wa);
       wa.eof = true;
-      raise(212, bad());
+      raise(errc::kBeyondRange, bad());
     }
-    readRecord(wa, r, "  [GetDbfRecord]");
+    readRecord(wa, r, "GetDbfRecord");
     wa.recNo = r;
     wa.eof = wa.bof = false;
     wa.index->sync(r);
@@ -310,7 +331,7 @@ bool Engine::setIgnoreDel(bool hide) {
     WorkArea& wa = requireOpen("SetIgnoreDel");
     bool was = wa.hideDeleted;
     wa.hideDeleted = hide;
-    if (wa.recNo >= 1 && wa.recNo <= wa.recCount) readRecord(wa, wa.recNo, "  [GetDbfRecord]");
+    if (wa.recNo >= 1 && wa.recNo <= wa.recCount) readRecord(wa, wa.recNo, "GetDbfRecord");
     return was;
   });
 }
@@ -324,7 +345,7 @@ const FieldInfo* fieldAt(WorkArea& wa, int n) {
 }
 
 [[noreturn]] void unknownField(int n, const char* routine) {
-  throw EngineFailure{220, "Invalid field number " + std::to_string(n) + " [" + routine + "]"};
+  throw EngineFailure{errc::kInvalidParameter, "Invalid field number " + std::to_string(n) + " [" + routine + "]"};
 }
 }  // namespace
 
@@ -379,7 +400,7 @@ int Engine::fieldDec(int n) {
 }
 
 std::string_view Engine::fieldText(int n) {
-  WorkArea* wa = area();
+  WorkArea* wa = currentArea();
   if (!wa) return {};
   const FieldInfo* f = fieldAt(*wa, n);
   if (!f) return {};
@@ -414,7 +435,8 @@ bool Engine::setRecordBuffer(std::string_view record) {
   return run("SetRecordBuffer", false, [&] {
     WorkArea& wa = requireOpen("SetRecordBuffer");
     if (record.size() != wa.record.size())
-      raise(266, "Record of " + std::to_string(record.size()) + " bytes for " + wa.alias + " [SetRecordBuffer]");
+      raise(errc::kInvalidSize,
+            "Record of " + std::to_string(record.size()) + " bytes for " + wa.alias + " [SetRecordBuffer]");
     std::copy(record.begin(), record.end(), wa.record.begin());
     return true;
   });

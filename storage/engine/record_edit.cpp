@@ -26,10 +26,10 @@ bool Engine::append() {
     WorkArea& wa = requireOpen("Append");
     DiscardPendingMemos discard{&wa};
     if (wa.locksApply(settings_.multiUser) && !wa.appendLock && !wa.fileLock)
-      raise(5, "File must be locked to append: " + wa.fileName + " [APPEND]");
+      raise(errc::kAccessDenied, "File must be locked to append: " + wa.fileName + " [APPEND]");
     refreshCount(wa);
     if (wa.recCount >= kMaxRecordCount)
-      raise(212, "Database \"" + wa.alias + "\" holds the most records a table can [APPEND]");
+      raise(errc::kBeyondRange, "Database \"" + wa.alias + "\" holds the most records a table can [APPEND]");
     if (wa.index->active()) wa.index->beforeAppend();
     std::int32_t r = wa.recCount + 1;
     wa.typed.assign(wa.record.begin(), wa.record.end());
@@ -70,10 +70,10 @@ bool Engine::replace() {
     WorkArea& wa = requireOpen("Replace");
     DiscardPendingMemos discard{&wa};
     const std::string who = "Database \"" + wa.alias + "\"";
-    if (wa.recNo < 1) raise(212, who + " is empty." + " [REPLACE]");
-    if (wa.recNo > wa.recCount) raise(212, who + " is at EOF." + " [REPLACE]");
+    if (wa.recNo < 1) raise(errc::kBeyondRange, who + " is empty." + " [REPLACE]");
+    if (wa.recNo > wa.recCount) raise(errc::kBeyondRange, who + " is at EOF." + " [REPLACE]");
     if (!wa.exclusive && !wa.fileLock && !isHeld(wa, wa.recNo))
-      raise(1200, "Record #" + std::to_string(wa.recNo) + " in " + wa.alias + " [REPLACE]");
+      raise(errc::kRecordNotLocked, "Record #" + std::to_string(wa.recNo) + " in " + wa.alias + " [REPLACE]");
     // The stored version, in the bytes the file holds (text does not always
     // survive the trip through ANSI and back): the index needs its keys, and
     // it goes back into the file should the new one not be stored with its keys.
@@ -81,8 +81,8 @@ bool Engine::replace() {
     std::string raw(len, ' ');
     std::size_t got = 0;
     if (int code = wa.file->readCached(wa.recordOffset(wa.recNo), raw.data(), len, got))
-      raise(code, "File:  " + wa.fileName + "  [GetDbfRecord]");
-    if (got < len) raise(213, "File:  " + wa.fileName + "  [GetDbfRecord]");
+      raise(code, fileContext(wa.fileName, "GetDbfRecord", FileUse::RecordRead));
+    if (got < len) raise(errc::kUnexpectedEnd, fileContext(wa.fileName, "GetDbfRecord", FileUse::RecordRead));
     if (wa.index->active()) {
       std::string stored = raw;
       if (wa.oem) codePage().oemToAnsi(stored.data() + 1, len - 1);
@@ -108,19 +108,19 @@ bool Engine::replace() {
     wa.memo->afterRecordWrite(wa.recNo);
     // Whoever asked for every write on the disk hears when one is not.
     if (settings_.flushOnEveryWrite)
-      if (int code = wa.file->flush()) raise(code, "File:  " + wa.fileName + " [Replace/Append/PutDbfRecord]");
+      if (int code = wa.file->flush()) raise(code, fileContext(wa.fileName, "Replace/Append/PutDbfRecord"));
     return true;
   });
 }
 
 void Engine::setDeletionFlag(WorkArea& wa, char flag, const char* routine) {
   wa.record[0] = flag;
-  if (wa.readOnly) raise(5, "File:  " + wa.fileName + " [DeleteRec/RecallRec]");
+  if (wa.readOnly) raise(errc::kAccessDenied, fileContext(wa.fileName, "DeleteRec/RecallRec"));
   if (int code = wa.file->writeAt(wa.recordOffset(wa.recNo), &flag, 1))
-    raise(code, "File:  " + wa.fileName + " [DeleteRec/RecallRec]");
+    raise(code, fileContext(wa.fileName, "DeleteRec/RecallRec"));
   if (wa.state != TableState::Appended) wa.state = TableState::Modified;
   if (settings_.flushOnEveryWrite)
-    if (int code = wa.file->flush()) raise(code, "File:  " + wa.fileName + " [DeleteRec/RecallRec]");
+    if (int code = wa.file->flush()) raise(code, fileContext(wa.fileName, "DeleteRec/RecallRec"));
   (void)routine;
 }
 
@@ -128,8 +128,8 @@ bool Engine::deleteRec() {
   return run("DeleteRec", false, [&] {
     WorkArea& wa = requireOpen("DeleteRec");
     if (!wa.exclusive && !wa.fileLock && !isHeld(wa, wa.recNo))
-      raise(1200, wa.alias + " " + "Record not locked " + "[DeleteRec]");
-    if (wa.recNo < 1 || wa.recNo > wa.recCount) raise(1103, wa.alias + " at EOF [DeleteRec]");
+      raise(errc::kRecordNotLocked, wa.alias + " " + "Record not locked " + "[DeleteRec]");
+    if (wa.recNo < 1 || wa.recNo > wa.recCount) raise(errc::kInvalidOperation, wa.alias + " at EOF [DeleteRec]");
     setDeletionFlag(wa, '*', "DeleteRec");
     return true;
   });
@@ -139,8 +139,9 @@ bool Engine::recallRec() {
   return run("RecallRec", false, [&] {
     WorkArea& wa = requireOpen("RecallRec");
     refreshCount(wa);
-    if (!wa.exclusive && !wa.fileLock && !isHeld(wa, wa.recNo)) raise(1200, "Record not locked [RecallRec]");
-    if (wa.recNo < 1 || wa.recNo > wa.recCount) raise(1103, wa.alias + " at EOF [RecallRec]");
+    if (!wa.exclusive && !wa.fileLock && !isHeld(wa, wa.recNo))
+      raise(errc::kRecordNotLocked, "Record not locked [RecallRec]");
+    if (wa.recNo < 1 || wa.recNo > wa.recCount) raise(errc::kInvalidOperation, wa.alias + " at EOF [RecallRec]");
     setDeletionFlag(wa, ' ', "RecallRec");
     return true;
   });
@@ -174,7 +175,7 @@ bool Engine::reopen(WorkArea& wa, bool exclusive) {
 }
 
 bool Engine::reopenTable(bool exclusive) {
-  WorkArea* wa = area();
+  WorkArea* wa = currentArea();
   if (!wa) return false;
   if (wa->exclusive == exclusive) return true;
   try {
@@ -193,7 +194,7 @@ void Engine::packInto(WorkArea& wa, const std::string& fresh, bool memos, PackRe
   std::vector<char> header(wa.header.headerLength);
   std::size_t got = 0;
   if (int code = wa.file->readAt(0, header.data(), header.size(), got)) raise(code, failed);
-  if (got < header.size()) raise(213, failed);
+  if (got < header.size()) raise(errc::kUnexpectedEnd, failed);
 
   const auto perBlock = static_cast<std::int32_t>(std::max<std::size_t>(1, 65536 / len));
   std::vector<char> in(static_cast<std::size_t>(perBlock) * len), kept;
@@ -204,7 +205,7 @@ void Engine::packInto(WorkArea& wa, const std::string& fresh, bool memos, PackRe
     const std::int32_t n = std::min(perBlock, wa.recCount - r + 1);
     const std::size_t want = static_cast<std::size_t>(n) * len;
     if (int code = wa.file->readAt(wa.recordOffset(r), in.data(), want, got)) raise(code, failed);
-    if (got < want) raise(213, failed);
+    if (got < want) raise(errc::kUnexpectedEnd, failed);
     kept.clear();
     for (std::int32_t k = 0; k < n; ++k, ++r) {
       char* rec = in.data() + static_cast<std::size_t>(k) * len;
@@ -342,7 +343,7 @@ bool Engine::pack() {
     WorkArea& wa = requireOpen("Pack");
     refreshCount(wa);
     if (wa.recCount == 0) return true;
-    if (wa.readOnly) raise(5, "File:  " + wa.fileName + " [Pack]");
+    if (wa.readOnly) raise(errc::kAccessDenied, fileContext(wa.fileName, "Pack"));
     bool reopened = false;
     if (!wa.exclusive) {
       releaseLocks(wa);

@@ -22,6 +22,10 @@ struct FieldInfo {
   std::uint32_t offset = 0;  // within the record; the deletion flag is byte 0
 };
 
+// Prolog byte 28: 1 when the table has a production index (an index file of
+// its own name that is opened with it).
+inline constexpr std::size_t kProductionIndexByte = 28;
+
 struct TableHeader {
   HeaderKind kind = HeaderKind::DBase3;
   std::array<std::uint8_t, 32> prolog{};  // first 32 bytes (dBase II: only 8 are its own)

@@ -28,11 +28,6 @@ namespace {
 constexpr std::size_t kParseStackLimit = 150;
 constexpr std::size_t kMaxExpressionLength = 255;
 
-struct CompileFailure {
-  std::string message;
-  std::size_t position;
-};
-
 // Binary operators, and Not for the one unary operator that is not also binary.
 enum class Bin {
   Or,
@@ -255,7 +250,10 @@ class Compiler {
     return t;
   }
 
-  [[noreturn]] void fail(std::string message = "Syntax error") { throw CompileFailure{std::move(message), position_}; }
+  // The message goes into the context; compile() puts the excerpt of the text around it.
+  [[noreturn]] void fail(std::string message = "Syntax error") {
+    throw EngineFailure{errc::kExpressionSyntax, std::move(message), FailureSource::Expression, position_};
+  }
 
   void push(const Pending& p) {
     pending_.push_back(p);
@@ -355,14 +353,14 @@ class Compiler {
   // A field of the current work area, or alias->field; false when the name is
   // no field and has no alias (it may still be a keyword).
   bool field(const std::string& name) {
-    WorkArea* wa = nullptr;
+    const WorkArea* wa = nullptr;
     std::string_view fieldName = name;
     auto arrow = name.find("->");
     if (arrow != std::string::npos) {
       std::string_view alias = std::string_view(name).substr(0, arrow);
       fieldName = std::string_view(name).substr(arrow + 2);
       for (int n = 1; n < Engine::kWorkAreas && !wa; ++n) {
-        WorkArea* candidate = engine_.area(n);
+        const WorkArea* candidate = engine_.area(n);
         if (candidate && sameText(candidate->alias, alias)) wa = candidate;
       }
       if (!wa) fail();
@@ -475,7 +473,7 @@ class Compiler {
 };
 
 bool isExpressionError(int code) {
-  return code >= 350 && code <= 363;
+  return code >= errc::kFirstExpressionError && code <= errc::kLastExpressionError;
 }
 
 }  // namespace
@@ -502,7 +500,7 @@ std::unique_ptr<CompiledExpr> CompiledExpr::compile(Engine& engine, std::string_
   // Longer text is refused rather than cut: a cut expression could compile to a
   // different condition than the one the user wrote.
   if (text.size() > kMaxExpressionLength) {
-    engine.reportError(360, "Expression is too long [AssignExpr]");
+    engine.reportError(errc::kExpressionTooLong, "Expression is too long [AssignExpr]");
     return nullptr;
   }
   try {
@@ -515,14 +513,14 @@ std::unique_ptr<CompiledExpr> CompiledExpr::compile(Engine& engine, std::string_
     Compiler compiler(engine, text, *program);
     try {
       compiler.run();
-    } catch (const CompileFailure& f) {
-      engine.reportError(351, compileErrorContext(text, f.position, f.message));
+    } catch (const EngineFailure& f) {
+      engine.reportError(f.code, compileErrorContext(text, f.position, f.context));
       return nullptr;
     }
     compiler.finish();
     return std::unique_ptr<CompiledExpr>(new CompiledExpr(std::move(program)));
   } catch (const std::bad_alloc&) {
-    engine.reportError(217, " [AssignExpr]");
+    engine.reportError(errc::kOutOfMemory, " [AssignExpr]");
     return nullptr;
   }
 }
@@ -530,10 +528,10 @@ std::unique_ptr<CompiledExpr> CompiledExpr::compile(Engine& engine, std::string_
 int validLogicalExpr(Engine& engine, std::string_view text, const ExprSettings& settings) {
   // npos + 1 is 0: a text of blanks trims to nothing.
   std::string_view trimmed = text.substr(0, text.find_last_not_of(' ') + 1);
-  if (trimmed.empty()) return 359;
+  if (trimmed.empty()) return errc::kEmptyExpression;
   bool trapWasOn = engine.errorTrapOff();
   auto compiled = CompiledExpr::compile(engine, trimmed, settings);
-  int code = compiled ? (compiled->type() == 'L' ? 0 : 362) : engine.dbfError();
+  int code = compiled ? (compiled->type() == 'L' ? 0 : errc::kNotLogical) : engine.dbfError();
   if (trapWasOn) engine.errorTrapOn();
   engine.reportError(0, {});
   return code;

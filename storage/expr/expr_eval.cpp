@@ -126,7 +126,7 @@ ExprValue CompiledExpr::evaluate() {
     evalError_ = static_cast<std::uint16_t>(code);
     p.engine->reportError(code, context);
   };
-  auto poolOverflow = [&] { raise(354, "Working pool overflow [PARSER/Allocate]"); };
+  auto poolOverflow = [&] { raise(errc::kWorkPoolOverflow, "Working pool overflow [PARSER/Allocate]"); };
   // Moves a cell's text to the start of its own slot (it may lie elsewhere).
   auto own = [](Cell& c, char* slot) {
     if (c.text != slot) {
@@ -164,7 +164,7 @@ ExprValue CompiledExpr::evaluate() {
       case Op::Mul: r.number *= a[1].number; break;
       case Op::Div:
         if (a[1].number == 0) {
-          raise(358, "Error during evaluation: Divide by 0 [Evaluate/Engine]");
+          raise(errc::kDivideByZero, "Error during evaluation: Divide by 0 [Evaluate/Engine]");
           r.number = 1e250;
         } else {
           r.number /= a[1].number;
@@ -173,7 +173,7 @@ ExprValue CompiledExpr::evaluate() {
       case Op::Pow: {
         bool divideByZero = false;
         r.number = power(r.number, a[1].number, divideByZero);
-        if (divideByZero) raise(358, "Error during evaluation: Divide by 0 [Evaluate/Engine]");
+        if (divideByZero) raise(errc::kDivideByZero, "Error during evaluation: Divide by 0 [Evaluate/Engine]");
         break;
       }
       case Op::AddC: {

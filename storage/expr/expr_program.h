@@ -103,12 +103,12 @@ enum class Op : std::uint8_t {
 
 struct Instruction {
   Op op;
-  std::uint8_t argc = 0;     // arguments of a function (STR: 1 to 3)
-  std::uint16_t slot = 0;    // where the result goes; operands follow from here
-  std::uint32_t offset = 0;  // field: offset in the record; text: offset in the pool
-  std::uint32_t length = 0;  // field or literal length
-  double number = 0;         // PushNumber, PushLogical
-  WorkArea* area = nullptr;  // fields, DELETED, RECNO
+  std::uint8_t argc = 0;           // arguments of a function (STR: 1 to 3)
+  std::uint16_t slot = 0;          // where the result goes; operands follow from here
+  std::uint32_t offset = 0;        // field: offset in the record; text: offset in the pool
+  std::uint32_t length = 0;        // field or literal length
+  double number = 0;               // PushNumber, PushLogical
+  const WorkArea* area = nullptr;  // fields, DELETED, RECNO
 };
 
 struct Program {

@@ -4,12 +4,15 @@
 #include <cstring>
 
 #include "storage/engine/error_trap_scope.h"
+#include "storage/engine/record_scan.h"
+#include "storage/engine/saved_record.h"
 #include "storage/index/pair_sorter.h"
 #include "storage/platform/file.h"
 
 namespace shelvix::storage {
 
-std::string computeKey(Engine& engine, WorkArea& wa, expr::CompiledExpr& key, const TagDefinition& def, int decimals) {
+std::string computeKey(Engine& engine, const WorkArea& wa, expr::CompiledExpr& key, const TagDefinition& def,
+                       int decimals) {
   const expr::ExprValue v = key.evaluate();
   switch (def.keyType) {
     case KeyType::Date: return encodeDateKey(v.number);
@@ -36,7 +39,7 @@ std::string baseName(const std::string& path) {
 }
 }  // namespace
 
-WorkAreaIndex::Tag compileTag(Engine& engine, WorkArea& wa, const TagSpec& spec, TagDefinition& def) {
+WorkAreaIndex::Tag compileTag(Engine& engine, const WorkArea& wa, const TagSpec& spec, TagDefinition& def) {
   const std::string where = " [AddIndexTag()]";
   WorkAreaIndex::Tag tag{nullptr, nullptr, nullptr, 0};
   ErrorTrapScope quiet(engine);
@@ -62,10 +65,10 @@ WorkAreaIndex::Tag compileTag(Engine& engine, WorkArea& wa, const TagSpec& spec,
     case 'D': def.keyType = KeyType::Date, def.keyLength = kDateKeyLength; break;
     case 'N':
     case 'F': def.keyType = KeyType::Numeric, def.keyLength = kNumericKeyLength; break;
-    default: throw EngineFailure{254, "Wrong parser return type" + where};
+    default: throw EngineFailure{errc::kInternal, "Wrong parser return type" + where};
   }
   if (def.keyLength < 1 || def.keyLength > 100)
-    throw EngineFailure{266, "Incorrect key length: Must be 1 to 100." + where};
+    throw EngineFailure{errc::kInvalidSize, "Incorrect key length: Must be 1 to 100." + where};
   tag.decimals = tag.key->decimals();
   (void)wa;
   return tag;
@@ -83,6 +86,21 @@ std::uint64_t neededKBytes(std::uint64_t records, int keysPerNode, int itemLengt
 }
 
 namespace {
+// Runs one step of a build; a failure of the index file (or of the sort's run
+// files) gets the build's routine added to its context.
+template <class Step>
+decltype(auto) inRoutine(const char* routine, Step&& step) {
+  try {
+    return step();
+  } catch (EngineFailure& f) {
+    if (f.source == FailureSource::IndexFile) {
+      f.context += routine;
+      f.source = FailureSource::Engine;
+    }
+    throw;
+  }
+}
+
 void checkDiskSpace(const std::string& path, const TagDefinition& def, std::int32_t records,
                     const IndexBuildOptions& options, platform::FaultPlan* faults) {
   const int itemLength = (def.keyLength + 4 + 3) / 4 * 4;
@@ -91,35 +109,25 @@ void checkDiskSpace(const std::string& path, const TagDefinition& def, std::int3
   const int code = options.freeSpace ? options.freeSpace(path, free) : platform::freeDiskKBytes(path, free, faults);
   if (code != 0) return;  // a drive that cannot tell is not refused
   if (free < need)
-    throw EngineFailure{227, "Available disk space: " + std::to_string(free) + " KBytes;" +
-                                 "needed: " + std::to_string(need) + " KBytes [MakeIndex]" + " [AddIndexTag()]"};
+    throw EngineFailure{errc::kNoDiskSpace, "Available disk space: " + std::to_string(free) + " KBytes;" + "needed: " +
+                                                std::to_string(need) + " KBytes [MakeIndex]" + " [AddIndexTag()]"};
 }
 }  // namespace
 
-void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const std::vector<TagSpec>& specs,
+void buildIndexFile(Engine& engine, const WorkArea& wa, const std::string& path, const std::vector<TagSpec>& specs,
                     std::vector<WorkAreaIndex::Tag>& compiled, const IndexProgress& progress,
                     const IndexBuildOptions& options) {
-  std::unique_ptr<MdxFile> file;
-  try {
-    file = MdxFile::create(path, baseName(wa.fileName), engine.faultPlan());
-  } catch (const IndexFailure& f) {
-    throw EngineFailure{f.code, f.context + " [MakeIndex]"};
-  }
-  const std::vector<char> saved = wa.record;
-  struct Restore {
-    WorkArea& wa;
-    const std::vector<char>& saved;
-    ~Restore() { wa.record = saved; }
-  } restore{wa, saved};
+  std::unique_ptr<MdxFile> file =
+      inRoutine(" [MakeIndex]", [&] { return MdxFile::create(path, baseName(wa.fileName), engine.faultPlan()); });
+  // The keys are computed in the work area's buffer: it is given back as it was.
+  const SavedRecord saved(engine, wa);
 
   std::vector<WorkAreaIndex::Tag> tags;
   std::vector<TagDefinition> defs(specs.size());
   for (std::size_t i = 0; i < specs.size(); ++i) tags.push_back(compileTag(engine, wa, specs[i], defs[i]));
 
-  const std::size_t recLen = wa.header.recordLength;
   const std::int32_t count = wa.recCount;
-  const std::size_t perBlock = std::max<std::size_t>(1, 65536 / recLen);
-  std::vector<char> block(perBlock * recLen);
+  std::vector<char> block;
   for (std::size_t t = 0; t < tags.size(); ++t) {
     const TagDefinition& def = defs[t];
     checkDiskSpace(path, def, count, options, engine.faultPlan());
@@ -128,39 +136,22 @@ void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const
     const std::int32_t every = std::max<std::int32_t>(2, count / 100 * 2);
     int steps = 0;
     bool matched = false;
-    for (std::int32_t rec = 1; rec <= count;) {
-      const std::size_t n = std::min<std::size_t>(perBlock, static_cast<std::size_t>(count - rec + 1));
-      std::size_t got = 0;
-      if (int code = wa.file->readAt(wa.recordOffset(rec), block.data(), n * recLen, got))
-        throw EngineFailure{code, "File:  " + wa.fileName + "  [GetDbfRecord]"};
-      const std::size_t records = got / recLen;
-      if (records == 0) throw EngineFailure{213, "File:  " + wa.fileName + "  [GetDbfRecord]"};
-      for (std::size_t k = 0; k < records; ++k, ++rec) {
-        std::memcpy(wa.record.data(), block.data() + k * recLen, recLen);
-        if (wa.oem) engine.codePage().oemToAnsi(wa.record.data() + 1, recLen - 1);
-        if (tags[t].condition && !tags[t].condition->evaluate().logical) continue;
+    scanRecords(wa, 1, count, "GetDbfRecord", block, [&](RecordBlock& records) {
+      return records.find([&](std::int32_t rec, const char* stored) {
+        engine.loadRecord(wa.number, stored);
+        if (tags[t].condition && !tags[t].condition->evaluate().logical) return false;
         matched = true;
-        try {
-          pairs.add(computeKey(engine, wa, *tags[t].key, def, tags[t].decimals), rec);
-        } catch (const IndexFailure& f) {
-          throw EngineFailure{f.code, f.context + " [AddIndexTag()]"};
-        }
+        std::string key = computeKey(engine, wa, *tags[t].key, def, tags[t].decimals);
+        inRoutine(" [AddIndexTag()]", [&] { pairs.add(std::move(key), rec); });
         if (progress && rec % every == 0 && steps < 99) progress(def.name, ++steps);
-      }
-    }
-    try {
-      file->addTag(def, pairs.sorted(), matched);
-    } catch (const IndexFailure& f) {
-      throw EngineFailure{f.code, f.context + " [AddIndexTag()]"};
-    }
+        return false;
+      });
+    });
+    inRoutine(" [AddIndexTag()]", [&] { file->addTag(def, pairs.sorted(), matched); });
     if (progress)
       while (steps < 100) progress(def.name, ++steps);
   }
-  try {
-    file->flush();
-  } catch (const IndexFailure& f) {
-    throw EngineFailure{f.code, f.context + " [MakeIndex]"};
-  }
+  inRoutine(" [MakeIndex]", [&] { file->flush(); });
   for (auto& t : tags) t.tree = nullptr;
   compiled = std::move(tags);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "storage/engine/error_trap_scope.h"
+#include "storage/engine/saved_record.h"
 #include "storage/expr/date_format.h"
 #include "storage/index/index_build.h"
 #include "storage/index/index_pair.h"
@@ -21,11 +22,11 @@ WorkAreaIndex* openIndex(Engine& engine) {
   return dynamic_cast<WorkAreaIndex*>(hooks);
 }
 
-WorkArea* requireArea(Engine& engine, const char* routine) {
-  WorkArea* wa = engine.area();
+const WorkArea* requireArea(Engine& engine, const char* routine) {
+  const WorkArea* wa = engine.area();
   if (!wa)
-    engine.reportError(215, std::string("No database in use [") + routine +
-                                "]  WorkArea = " + std::to_string(engine.currentWorkArea()));
+    engine.reportError(errc::kNoDatabase, std::string("No database in use [") + routine +
+                                              "]  WorkArea = " + std::to_string(engine.currentWorkArea()));
   return wa;
 }
 
@@ -70,7 +71,7 @@ bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::stri
 
 bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::string& fileName,
                const IndexProgress& progress, const IndexBuildOptions& options) {
-  WorkArea* wa = requireArea(engine, "MakeIndex");
+  const WorkArea* wa = requireArea(engine, "MakeIndex");
   if (!wa) return false;
   closeIndexes(engine);
   const std::string path = platform::findIgnoringCase(indexPath(*wa, fileName));
@@ -83,10 +84,10 @@ bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::stri
     const int code =
         platform::File::open(path, platform::Access::ReadOnly, platform::ShareMode::Exclusive, probe, faults);
     probe.reset();
-    if (code == 5 || code == 32) {
+    if (code == errc::kAccessDenied || code == errc::kSharingViolation) {
       // Only an exclusive table keeps the other programs out.
       if (!engine.reopenTable(true)) {
-        engine.reportError(225, wa->alias + " MakeIndex(" + path + ")");
+        engine.reportError(errc::kExclusiveRequired, wa->alias + " MakeIndex(" + path + ")");
         return false;
       }
       reopened = true;
@@ -126,20 +127,17 @@ bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::stri
     return false;
   }
   // A production index (named after the table) is recorded in the table header.
-  if (upper(baseName(path)) == upper(baseName(wa->fileName)) && wa->header.prolog[28] != 1 && !wa->readOnly) {
-    wa->header.prolog[28] = 1;
-    if (wa->state == TableState::Open) wa->state = TableState::Modified;
-  }
+  if (upper(baseName(path)) == upper(baseName(wa->fileName))) engine.setProductionIndexFlag(true);
   return true;
 }
 
 bool setIndexTo(Engine& engine, const std::string& fileName) {
-  WorkArea* wa = requireArea(engine, "SetIndexTo");
+  const WorkArea* wa = requireArea(engine, "SetIndexTo");
   if (!wa) return false;
   closeIndexes(engine);
   const std::string path = platform::findIgnoringCase(indexPath(*wa, fileName));
   if (!platform::fileExists(path)) {
-    engine.reportError(2, "SetIndexTo(" + path + ")");
+    engine.reportError(errc::kFileNotFound, "SetIndexTo(" + path + ")");
     return false;
   }
   std::unique_ptr<IndexSemaphore> semaphore;
@@ -163,13 +161,9 @@ bool setIndexTo(Engine& engine, const std::string& fileName) {
   } catch (const EngineFailure& f) {
     engine.reportError(f.code, f.context);
     return false;
-  } catch (const IndexFailure& f) {
-    engine.reportError(f.code, f.context);
-    return false;
   }
   std::vector<WorkAreaIndex::Tag> tags;
   const std::string corrupted = "Invalid dBASE key expression or corrupted index file " + path;
-  const std::vector<char> saved = wa->record;
   for (int i = 0; i < file->tagCount(); ++i) {
     MdxTag& tree = file->tag(i);
     const TagDefinition& def = tree.definition();
@@ -184,17 +178,20 @@ bool setIndexTo(Engine& engine, const std::string& fileName) {
                           (def.keyType == KeyType::Date && type == 'D') ||
                           (def.keyType == KeyType::Numeric && (type == 'N' || type == 'F'));
     if (!t.key || !typeFits || (!def.forCondition.empty() && !t.condition)) {
-      engine.reportError(222, corrupted);
+      engine.reportError(errc::kCorruptIndex, corrupted);
       return false;
     }
     if (def.keyType == KeyType::Character) {
       // Keys of varying length (TRIM of a field) cannot be index keys: check the
       // length on a blank record.
-      std::fill(wa->record.begin(), wa->record.end(), ' ');
-      const std::size_t len = t.key->evaluate().text.size();
-      wa->record = saved;
+      std::size_t len = 0;
+      {
+        const SavedRecord saved(engine, *wa);
+        engine.putRecord(wa->number, std::string(wa->record.size(), ' '));
+        len = t.key->evaluate().text.size();
+      }
       if (static_cast<int>(len) != def.keyLength) {
-        engine.reportError(266, "Incorrect key length: Must be 1 to 100. " + path);
+        engine.reportError(errc::kInvalidSize, "Incorrect key length: Must be 1 to 100. " + path);
         return false;
       }
     }
@@ -220,17 +217,17 @@ std::vector<TagSpec> openTags(Engine& engine) {
 }
 
 bool setOrderTo(Engine& engine, int tagNumber) {
-  WorkArea* wa = requireArea(engine, "Set_Order_To");
+  const WorkArea* wa = requireArea(engine, "Set_Order_To");
   if (!wa) return false;
   WorkAreaIndex* ix = openIndex(engine);
   const std::string n = std::to_string(tagNumber);
   if (!ix) {
-    engine.reportError(221, "Index not open.. (DBF=" + wa->fileName + ") [Set_Order_To(" + n + ")]");
+    engine.reportError(errc::kIndexNotOpen, "Index not open.. (DBF=" + wa->fileName + ") [Set_Order_To(" + n + ")]");
     return false;
   }
   if (tagNumber < 0 || tagNumber > static_cast<int>(ix->tags().size())) {
-    engine.reportError(
-        220, "Invalid Index Order Specified: SET_ORDER_TO. [Set_Order_To(" + n + ")] (DBF=" + wa->fileName + ")");
+    engine.reportError(errc::kInvalidParameter, "Invalid Index Order Specified: SET_ORDER_TO. [Set_Order_To(" + n +
+                                                    ")] (DBF=" + wa->fileName + ")");
     return false;
   }
   ix->setControlling(tagNumber - 1);
@@ -260,15 +257,15 @@ int currentOrder(Engine& engine) {
 
 namespace {
 bool seekKey(Engine& engine, const std::string& text, bool exact) {
-  WorkArea* wa = requireArea(engine, "Find");
+  const WorkArea* wa = requireArea(engine, "Find");
   if (!wa) return false;
   WorkAreaIndex* ix = openIndex(engine);
   if (!ix) {
-    engine.reportError(221, "Index not open. (DBF=" + wa->fileName + ") [" + "Find" + "]");
+    engine.reportError(errc::kIndexNotOpen, "Index not open. (DBF=" + wa->fileName + ") [" + "Find" + "]");
     return false;
   }
   if (ix->controlling() < 0) {
-    engine.reportError(254, "Cannot use Find() with index order 0 (natural order) [Find]");
+    engine.reportError(errc::kInternal, "Cannot use Find() with index order 0 (natural order) [Find]");
     return false;
   }
   WorkAreaIndex::Tag& tag = ix->tags()[static_cast<std::size_t>(ix->controlling())];
@@ -295,23 +292,19 @@ bool seekKey(Engine& engine, const std::string& text, bool exact) {
   std::int32_t found = 0;
   try {
     ix->reading([&] {
-      try {
-        for (std::int32_t r = tag.tree->seek(key, length); r != 0; r = tag.tree->next()) {
-          if (tag.tree->compare(tag.tree->currentKey(), key, length) != 0) break;
-          // Reading the record may move the tag's cursor (GO follows it):
-          // come back to the same entry before stepping on.
-          const std::string at = tag.tree->currentKey();
-          {
-            ErrorTrapScope quiet(engine);
-            if (engine.go(r) && engine.isVisible()) {
-              found = r;
-              break;
-            }
+      for (std::int32_t r = tag.tree->seek(key, length); r != 0; r = tag.tree->next()) {
+        if (tag.tree->compare(tag.tree->currentKey(), key, length) != 0) break;
+        // Reading the record may move the tag's cursor (GO follows it):
+        // come back to the same entry before stepping on.
+        const std::string at = tag.tree->currentKey();
+        {
+          ErrorTrapScope quiet(engine);
+          if (engine.go(r) && engine.isVisible()) {
+            found = r;
+            break;
           }
-          if (!tag.tree->seekEntry(at, r)) break;
         }
-      } catch (const IndexFailure& f) {
-        throw EngineFailure{f.code, f.context};
+        if (!tag.tree->seekEntry(at, r)) break;
       }
     });
   } catch (const EngineFailure& f) {
@@ -337,11 +330,11 @@ bool findExact(Engine& engine, const std::string& text) {
 }
 
 bool reindex(Engine& engine, const IndexProgress& progress) {
-  WorkArea* wa = requireArea(engine, "Reindex");
+  const WorkArea* wa = requireArea(engine, "Reindex");
   if (!wa) return false;
   WorkAreaIndex* ix = openIndex(engine);
   if (!ix) {
-    engine.reportError(221, "Index not open. (DBF=" + wa->fileName + ") [Reindex]");
+    engine.reportError(errc::kIndexNotOpen, "Index not open. (DBF=" + wa->fileName + ") [Reindex]");
     return false;
   }
   const int order = ix->controlling();

@@ -34,7 +34,7 @@ bool isToday(const std::string& path) {
 // `take` says so, and given back however the caller ends.
 class TableByte {
  public:
-  TableByte(WorkArea& table, std::uint64_t at, bool take, int attempts) : table_(table), at_(at) {
+  TableByte(const WorkArea& table, std::uint64_t at, bool take, int attempts) : table_(table), at_(at) {
     for (int attempt = 0; take && attempt < attempts && !held_; ++attempt) {
       if (attempt > 0) pause(attempt);
       held_ = table_.file->tryLock(at_, 1);
@@ -48,13 +48,13 @@ class TableByte {
   bool held() const { return held_; }
 
  private:
-  WorkArea& table_;
+  const WorkArea& table_;
   std::uint64_t at_;
   bool held_ = false;
 };
 
 EngineFailure failure(std::string text) {
-  return EngineFailure{1202, std::move(text)};
+  return EngineFailure{errc::kSemaphore, std::move(text)};
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ std::string IndexSemaphore::pathFor(const std::string& tablePath) {
   return platform::findIgnoringCase(stem + (lower ? ".@s@" : ".@S@"));
 }
 
-std::unique_ptr<IndexSemaphore> IndexSemaphore::login(Engine& engine, WorkArea& table) {
+std::unique_ptr<IndexSemaphore> IndexSemaphore::login(Engine& engine, const WorkArea& table) {
   const char* action = "LOGIN";
   const std::string path = pathFor(table.fileName);
   const Limits limits{engine.settings().semaphoreLockAttempts, engine.settings().semaphoreWaitSeconds};
@@ -202,14 +202,14 @@ void IndexSemaphore::incRead() {
 
 void IndexSemaphore::decRead() {
   if (lockDepth_ > 0) return;
-  if (readDepth_ == 0) throw EngineFailure{254, "Unbalanced IncRead/DecRead for semaphore file: " + path_};
+  if (readDepth_ == 0) throw EngineFailure{errc::kInternal, "Unbalanced IncRead/DecRead for semaphore file: " + path_};
   if (--readDepth_ > 0) return;
   unlockRecord();
 }
 
 void IndexSemaphore::lock() {
   // A reader that starts changing would wait for itself.
-  if (readDepth_ > 0) throw EngineFailure{254, "Non-symmetrical Lock-Unlock [SetLockSemaphoreProc]"};
+  if (readDepth_ > 0) throw EngineFailure{errc::kInternal, "Non-symmetrical Lock-Unlock [SetLockSemaphoreProc]"};
   if (lockDepth_++ > 0) return;
   const char* action = "LOCKSEMAPHORE";
   const auto deadline =
@@ -255,7 +255,7 @@ void IndexSemaphore::lock() {
 }
 
 void IndexSemaphore::unlock() {
-  if (lockDepth_ == 0) throw EngineFailure{254, "Unbalanced Lock/Unlock for semaphore file: " + path_};
+  if (lockDepth_ == 0) throw EngineFailure{errc::kInternal, "Unbalanced Lock/Unlock for semaphore file: " + path_};
   if (--lockDepth_ > 0) return;
   const char* action = "UNLOCKSEMAPHORE";
   // The record's lock was held since lock() read it: nobody changed it since.

@@ -30,7 +30,7 @@ class IndexSemaphore {
   // byte (unless this work area already holds it or the whole-file lock), opens
   // the semaphore file of today (creating it with a zero record when there is
   // none) and counts this program in. Throws EngineFailure (1202).
-  static std::unique_ptr<IndexSemaphore> login(Engine& engine, WorkArea& table);
+  static std::unique_ptr<IndexSemaphore> login(Engine& engine, const WorkArea& table);
 
   // LOGOUT: counts this program (and any read or write share it still holds) out
   // and deletes the file when nobody is left. Never throws.
@@ -90,7 +90,7 @@ class IndexSemaphore {
   std::unique_ptr<platform::File> file_;
   std::string path_;
   Limits limits_;
-  WorkArea* table_ = nullptr;
+  const WorkArea* table_ = nullptr;
   Engine* engine_ = nullptr;
   int readDepth_ = 0;
   int lockDepth_ = 0;

@@ -52,7 +52,7 @@ MdxFile::MdxFile(std::unique_ptr<platform::File> file, std::string path)
 MdxFile::~MdxFile() {
   try {
     flush();
-  } catch (const IndexFailure&) {
+  } catch (const EngineFailure&) {
     // Closing: a header that cannot be written leaves the file as the last flush did.
   }
 }
@@ -60,7 +60,7 @@ MdxFile::~MdxFile() {
 std::unique_ptr<MdxFile> MdxFile::create(const std::string& path, const std::string& tableBaseName,
                                          platform::FaultPlan* faults) {
   std::unique_ptr<platform::File> f;
-  if (int code = platform::File::create(path, f, faults)) throw IndexFailure{code, "Error writing index file: " + path};
+  if (int code = platform::File::create(path, f, faults)) throw indexFailure(code, "Error writing index file: " + path);
   std::unique_ptr<MdxFile> mdx(new MdxFile(std::move(f), path));
   auto& h = mdx->header_;
   h[0] = kVersion;
@@ -82,7 +82,7 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, platform::ShareM
                                        platform::FaultPlan* faults) {
   std::unique_ptr<platform::File> f;
   if (int code = platform::File::open(path, platform::Access::ReadWrite, share, f, faults))
-    throw IndexFailure{code, "SetIndexTo(" + path + ")"};
+    throw indexFailure(code, "SetIndexTo(" + path + ")");
   // A node the cache does not hold yet is copied out of the system's pages of
   // the file, the very pages other programs' writes land in, and a changed node
   // is stored into them, without a system call per node (where the system
@@ -91,39 +91,40 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, platform::ShareM
   std::uint64_t size = 0;
   f->size(size);
   const std::string unable = "Unable to open index: " + path;
-  if (size <= 3071) throw IndexFailure{222, unable};
+  if (size <= 3071) throw indexFailure(errc::kCorruptIndex, unable);
   std::unique_ptr<MdxFile> mdx(new MdxFile(std::move(f), path));
   std::size_t got = 0;
-  if (mdx->file_->readAt(0, mdx->header_.data(), 2048, got) != 0 || got != 2048) throw IndexFailure{222, unable};
+  if (mdx->file_->readAt(0, mdx->header_.data(), 2048, got) != 0 || got != 2048)
+    throw indexFailure(errc::kCorruptIndex, unable);
   // Another layout of the file would be read as this one: refused, so that the
   // component builds the index anew.
-  if (mdx->header_[0] != kVersion) throw IndexFailure{223, "Index version mismatch: " + path};
+  if (mdx->header_[0] != kVersion) throw indexFailure(errc::kIndexVersion, "Index version mismatch: " + path);
   mdx->endPage_ = static_cast<std::uint32_t>((size + kPageBytes - 1) / kPageBytes);
   if (mdx->endPage_ % 2) ++mdx->endPage_;  // blocks stay on 1024-byte boundaries
   const int count = mdx->header_[28];
-  if (count > kMaxTags) throw IndexFailure{222, unable};
+  if (count > kMaxTags) throw indexFailure(errc::kCorruptIndex, unable);
   const std::string corrupted = "Invalid dBASE key expression or corrupted index file " + path;
   for (int k = 1; k <= count; ++k) {
     const std::size_t e = kTagTable + kEntry * static_cast<std::size_t>(k);
     const std::uint32_t page = get32(mdx->header_, e);
-    if (page < 4 || page >= mdx->endPage_) throw IndexFailure{222, corrupted};
+    if (page < 4 || page >= mdx->endPage_) throw indexFailure(errc::kCorruptIndex, corrupted);
     std::vector<std::uint8_t> block;
     try {
       block = mdx->readBlock(page);
-    } catch (const IndexFailure&) {
-      throw IndexFailure{222, corrupted};
+    } catch (const EngineFailure&) {
+      throw indexFailure(errc::kCorruptIndex, corrupted);
     }
     TagDefinition def;
     def.name = getText(mdx->header_, e + 4, 11);
     def.keyType = static_cast<KeyType>(block[9]);
-    if (block[9] != 'C' && block[9] != 'D' && block[9] != 'N') throw IndexFailure{222, corrupted};
+    if (block[9] != 'C' && block[9] != 'D' && block[9] != 'N') throw indexFailure(errc::kCorruptIndex, corrupted);
     def.keyLength = static_cast<int>(get16(block, 12));
     if (def.keyLength < 1 || def.keyLength > 100)
-      throw IndexFailure{266, "Incorrect key length: Must be 1 to 100. " + path};
+      throw indexFailure(errc::kInvalidSize, "Incorrect key length: Must be 1 to 100. " + path);
     // Numbers and dates are compared and decoded as keys of their fixed sizes.
     if ((def.keyType == KeyType::Numeric && def.keyLength != kNumericKeyLength) ||
         (def.keyType == KeyType::Date && def.keyLength != kDateKeyLength))
-      throw IndexFailure{222, corrupted};
+      throw indexFailure(errc::kCorruptIndex, corrupted);
     def.descending = (block[8] & 0x08) != 0;
     def.unique = (block[8] & 0x40) != 0 || block[23] != 0;
     def.keyExpression = getText(block, 24, 220);
@@ -131,12 +132,12 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, platform::ShareM
     auto tag = std::unique_ptr<MdxTag>(new MdxTag(*mdx, def, page));
     tag->root_ = get32(block, 0);
     tag->forMatched_ = block[246] != 0;
-    if (tag->root_ < 4 || tag->root_ >= mdx->endPage_) throw IndexFailure{222, corrupted};
+    if (tag->root_ < 4 || tag->root_ >= mdx->endPage_) throw indexFailure(errc::kCorruptIndex, corrupted);
     // The stored lengths must be the ones the key length implies: another item
     // length would place every key of the tree wrongly.
     if (get16(block, 18) != static_cast<std::uint32_t>(tag->itemLength_) ||
         (get16(block, 14) != static_cast<std::uint32_t>(tag->maxKeys_) && get16(block, 14) != 0))
-      throw IndexFailure{222, corrupted};
+      throw indexFailure(errc::kCorruptIndex, corrupted);
     mdx->tags_.push_back(std::move(tag));
   }
   return mdx;
@@ -168,21 +169,22 @@ std::uint32_t MdxFile::newPage() {
 
 void MdxFile::writeBlock(std::uint32_t page, const std::vector<std::uint8_t>& block) {
   if (int code = file_->writeAt(static_cast<std::uint64_t>(page) * kPageBytes, block.data(), kBlockBytes))
-    throw IndexFailure{code, "Error writing index file: " + path_ + " [SeekAndWrite]"};
+    throw indexFailure(code, "Error writing index file: " + path_ + " [SeekAndWrite]");
 }
 
 std::vector<std::uint8_t> MdxFile::readBlock(std::uint32_t page, const MdxTag* who) {
   std::vector<std::uint8_t> block(kBlockBytes, 0);
   std::size_t got = 0;
   if (page == 0 && who)
-    throw IndexFailure{254, "Invalid Node Number (0) in DBF Area " + std::to_string(workArea_) + ", Order " +
-                                std::to_string(who->order()) + " " + tagText(*this, *who) + " [GetNode]"};
+    throw indexFailure(errc::kInternal, "Invalid Node Number (0) in DBF Area " + std::to_string(workArea_) +
+                                            ", Order " + std::to_string(who->order()) + " " + tagText(*this, *who) +
+                                            " [GetNode]");
   auto failed = [&] { return "Error reading index file: " + (who ? tagText(*this, *who) : path_) + " [SeekAndRead]"; };
   // Pages 1-3 are the file header; a block there is a damaged pointer.
-  if (page < 4) throw IndexFailure{222, failed()};
+  if (page < 4) throw indexFailure(errc::kCorruptIndex, failed());
   if (int code = file_->readAt(static_cast<std::uint64_t>(page) * kPageBytes, block.data(), kBlockBytes, got))
-    throw IndexFailure{code, failed()};
-  if (got != kBlockBytes) throw IndexFailure{222, failed()};  // a pointer past the end of the file
+    throw indexFailure(code, failed());
+  if (got != kBlockBytes) throw indexFailure(errc::kCorruptIndex, failed());  // a pointer past the end of the file
   return block;
 }
 
@@ -214,7 +216,7 @@ void MdxFile::reload() {
   std::size_t got = 0;
   const std::string unable = "Unable to open index: " + path_;
   if (file_->size(size) != 0 || file_->readAt(0, header_.data(), 2048, got) != 0 || got != 2048)
-    throw IndexFailure{222, unable};
+    throw indexFailure(errc::kCorruptIndex, unable);
   endPage_ = static_cast<std::uint32_t>((size + kPageBytes - 1) / kPageBytes);
   if (endPage_ % 2) ++endPage_;
   headerDirty_ = false;
@@ -229,7 +231,7 @@ void MdxFile::reload() {
 void MdxFile::flush() {
   if (!headerDirty_ || !file_) return;
   if (int code = file_->writeAt(0, header_.data(), header_.size()))
-    throw IndexFailure{code, "Error writing index file: " + path_ + " [WriteAnchor]"};
+    throw indexFailure(code, "Error writing index file: " + path_ + " [WriteAnchor]");
   headerDirty_ = false;
 }
 
@@ -298,7 +300,8 @@ MdxTag& MdxFile::addTag(const TagDefinition& defIn, EntrySource& sorted, bool fo
       break;
     }
   }
-  if (static_cast<int>(tags_.size()) >= kMaxTags) throw IndexFailure{220, "Too many tags in " + path_};
+  if (static_cast<int>(tags_.size()) >= kMaxTags)
+    throw indexFailure(errc::kInvalidParameter, "Too many tags in " + path_);
   auto tag = std::unique_ptr<MdxTag>(new MdxTag(*this, def, 0));
   tag->forMatched_ = forMatched;
   const int itemLen = tag->itemLength_, maxKeys = tag->maxKeys_;
@@ -399,7 +402,8 @@ void MdxTag::writeHeader() {
 
 MdxTag::Node& MdxTag::node(std::uint32_t page) {
   if (Node* cached = file_.cachedNode(page)) {
-    if (cached->keyLength != def_.keyLength) throw IndexFailure{222, corrupted()};  // another tag's node
+    if (cached->keyLength != def_.keyLength)
+      throw indexFailure(errc::kCorruptIndex, corrupted());  // another tag's node
     return *cached;
   }
   std::vector<std::uint8_t> b = file_.readBlock(page, this);
@@ -407,7 +411,7 @@ MdxTag::Node& MdxTag::node(std::uint32_t page) {
   n.page = page;
   n.keyLength = def_.keyLength;
   const std::uint32_t count = get32(b, 0);
-  if (count > static_cast<std::uint32_t>(maxKeys_)) throw IndexFailure{222, corrupted()};
+  if (count > static_cast<std::uint32_t>(maxKeys_)) throw indexFailure(errc::kCorruptIndex, corrupted());
   const auto length = static_cast<std::size_t>(def_.keyLength);
   // Room for the item an insert adds before the node splits, so the first
   // insert into a node read from the file does not move its arrays.
@@ -425,13 +429,13 @@ MdxTag::Node& MdxTag::node(std::uint32_t page) {
     // Child pointers into the middle of a block are damage; page 0, pages of
     // the header and pages past the end show when the child is read.
     for (const std::int32_t child : n.refs)
-      if (child % 2) throw IndexFailure{222, corrupted()};
-    if (n.rightmost % 2) throw IndexFailure{222, corrupted()};
+      if (child % 2) throw indexFailure(errc::kCorruptIndex, corrupted());
+    if (n.rightmost % 2) throw indexFailure(errc::kCorruptIndex, corrupted());
   } else {
     // A leaf names records, numbered from 1: anything else is damage, and a
     // negative number would address bytes before the table's first record.
     for (const std::int32_t recNo : n.refs)
-      if (recNo < 1) throw IndexFailure{222, corrupted()};
+      if (recNo < 1) throw indexFailure(errc::kCorruptIndex, corrupted());
   }
   // Keep the cache bounded: a simple flush when it grows large. 16384 nodes
   // hold the trees of a table of a few hundred thousand records.
@@ -469,7 +473,7 @@ std::string MdxTag::corrupted() const {
 
 void MdxTag::descended() {
   // A tree of 2^31 keys with two per node is 31 levels deep.
-  if (path_.size() > 40) throw IndexFailure{222, corrupted()};
+  if (path_.size() > 40) throw indexFailure(errc::kCorruptIndex, corrupted());
 }
 
 void MdxTag::turn(bool back) {
@@ -480,7 +484,7 @@ void MdxTag::turn(bool back) {
 
 void MdxTag::enteredLeaf() {
   // The header takes two blocks: every other block could at most be a leaf.
-  if (++leavesWalked_ + 2 > file_.endPage_ / 2) throw IndexFailure{222, corrupted()};
+  if (++leavesWalked_ + 2 > file_.endPage_ / 2) throw indexFailure(errc::kCorruptIndex, corrupted());
 }
 
 std::int32_t MdxTag::descendFirst(std::uint32_t page) {
@@ -492,7 +496,7 @@ std::int32_t MdxTag::descendFirst(std::uint32_t page) {
       enteredLeaf();
       // Walking on, the next leaf cannot start below the key just left.
       if (!n.empty() && !currentKey_.empty() && compare(keyAt(n, 0), currentKey_) < 0)
-        throw IndexFailure{222, corrupted()};
+        throw indexFailure(errc::kCorruptIndex, corrupted());
     }
     if (n.leaf()) return settle();
     page = childAt(n, 0);
@@ -506,7 +510,7 @@ std::int32_t MdxTag::descendLast(std::uint32_t page) {
     if (n.leaf()) {
       enteredLeaf();
       if (!n.empty() && !currentKey_.empty() && compare(keyAt(n, n.size() - 1), currentKey_) > 0)
-        throw IndexFailure{222, corrupted()};
+        throw indexFailure(errc::kCorruptIndex, corrupted());
       path_.push_back({page, n.size() - 1});
       if (n.empty()) return prior();
       currentKey_ = keyAt(n, n.size() - 1);

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/engine/engine_error.h"
 #include "storage/index/index_key.h"
 #include "storage/platform/file.h"
 
@@ -34,11 +35,11 @@ struct TagDefinition {
   int keyLength = 0;  // 1-100
 };
 
-// An I/O or structure failure: code and context as the engine reports them.
-struct IndexFailure {
-  int code;
-  std::string context;
-};
+// An I/O or structure failure of the file: code and context as the engine
+// reports them. Every throw of this layer is one of these.
+inline EngineFailure indexFailure(int code, std::string context) {
+  return EngineFailure{code, std::move(context), FailureSource::IndexFile};
+}
 
 struct KeyEntry {
   std::string key;
@@ -186,7 +187,7 @@ class MdxFile {
   // `faults`: a test's fault plan for the file (null: none).
   static std::unique_ptr<MdxFile> create(const std::string& path, const std::string& tableBaseName,
                                          platform::FaultPlan* faults = nullptr);
-  // Opens an existing file and reads its tags. Throws IndexFailure.
+  // Opens an existing file and reads its tags. Throws indexFailure().
   static std::unique_ptr<MdxFile> open(const std::string& path, platform::ShareMode share,
                                        platform::FaultPlan* faults = nullptr);
 
@@ -204,7 +205,7 @@ class MdxFile {
 
   // Another program changed the file: forgets every cached node and reads the
   // header and each tag's root again (cursors must be placed anew). Throws
-  // IndexFailure.
+  // indexFailure().
   void reload();
   // After a change that failed part way and a reload: the header's page
   // counter names the file's whole length again, blocks the change added

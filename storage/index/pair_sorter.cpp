@@ -34,7 +34,7 @@ class PairSorter::Run {
   Run(const std::string& path, int keyLength, platform::FaultPlan* faults)
       : keyLength_(static_cast<std::size_t>(keyLength)) {
     if (platform::File::open(path, platform::Access::ReadOnly, platform::ShareMode::Exclusive, file_, faults) != 0)
-      throw IndexFailure{100, "Error reading index file: " + path + " [MakeIndex]"};
+      throw indexFailure(errc::kDiskRead, "Error reading index file: " + path + " [MakeIndex]");
     path_ = path;
   }
   bool next(KeyEntry& out) {
@@ -45,7 +45,7 @@ class PairSorter::Run {
       fresh.resize(keep + kIoBytes);
       std::size_t got = 0;
       if (file_->readAt(offset_, fresh.data() + keep, kIoBytes, got) != 0)
-        throw IndexFailure{100, "Error reading index file: " + path_ + " [MakeIndex]"};
+        throw indexFailure(errc::kDiskRead, "Error reading index file: " + path_ + " [MakeIndex]");
       offset_ += got;
       fresh.resize(keep + got);
       buffer_.swap(fresh);
@@ -129,14 +129,14 @@ void PairSorter::spill() {
   const std::string path = stem_ + ".run" + std::to_string(runs_.size());
   std::unique_ptr<platform::File> file;
   const std::string failed = "Error writing index file: " + path + " [MakeIndex]";
-  if (int code = platform::File::create(path, file, faults_)) throw IndexFailure{code, failed};
+  if (int code = platform::File::create(path, file, faults_)) throw indexFailure(code, failed);
   runs_.push_back(path);
   const std::size_t pair = static_cast<std::size_t>(keyLength_) + 4;
   std::vector<char> buffer;
   buffer.reserve(kIoBytes + pair);
   std::uint64_t offset = 0;
   auto write = [&] {
-    if (int code = file->writeAt(offset, buffer.data(), buffer.size())) throw IndexFailure{code, failed};
+    if (int code = file->writeAt(offset, buffer.data(), buffer.size())) throw indexFailure(code, failed);
     offset += buffer.size();
     buffer.clear();
   };

@@ -36,9 +36,9 @@ class PairSorter {
   PairSorter(const PairSorter&) = delete;
   PairSorter& operator=(const PairSorter&) = delete;
 
-  // Throws IndexFailure when a run cannot be written.
+  // Throws indexFailure() when a run cannot be written.
   void add(std::string key, std::int32_t recNo);
-  // The pairs in tag order; call once, after the last add. Throws IndexFailure.
+  // The pairs in tag order; call once, after the last add. Throws indexFailure().
   EntrySource& sorted();
   int runCount() const { return static_cast<int>(runs_.size()); }
 

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "storage/engine/error_trap_scope.h"
+#include "storage/engine/record_scan.h"
+#include "storage/engine/saved_record.h"
 #include "storage/expr/date_format.h"
 #include "storage/index/index_build.h"
 #include "storage/index/mdx_file.h"
@@ -28,7 +30,7 @@ using ExpectedKeys = std::vector<std::optional<std::string>>;
 
 class TagChecker {
  public:
-  TagChecker(Engine& engine, WorkArea& wa, MdxTag& tag) : engine_(engine), wa_(wa), tag_(tag) {
+  TagChecker(Engine& engine, const WorkArea& wa, MdxTag& tag) : engine_(engine), wa_(wa), tag_(tag) {
     result_.tag = tag.definition().name;
   }
 
@@ -98,7 +100,7 @@ class TagChecker {
                     ")");
         }
       }
-    } catch (const IndexFailure& f) {
+    } catch (const EngineFailure& f) {
       problem("the tree cannot be read: " + f.context);
     }
     return result_;
@@ -138,7 +140,7 @@ class TagChecker {
   }
 
   Engine& engine_;
-  WorkArea& wa_;
+  const WorkArea& wa_;
   MdxTag& tag_;
   TagCheck result_;
 };
@@ -149,29 +151,22 @@ struct CompiledTag {
 };
 
 // Each tag's expected keys, from one pass over the table file in large blocks.
-std::vector<ExpectedKeys> expectedKeys(Engine& engine, WorkArea& wa, MdxFile& file, std::vector<CompiledTag>& tags) {
+std::vector<ExpectedKeys> expectedKeys(Engine& engine, const WorkArea& wa, MdxFile& file,
+                                       std::vector<CompiledTag>& tags) {
   const std::int32_t count = wa.recCount;
   std::vector<ExpectedKeys> out(tags.size(), ExpectedKeys(static_cast<std::size_t>(count) + 1));
-  const std::size_t recLen = wa.header.recordLength;
-  const std::size_t perBlock = std::max<std::size_t>(1, 65536 / recLen);
-  std::vector<char> block(perBlock * recLen);
-  for (std::int32_t rec = 1; rec <= count;) {
-    const std::size_t n = std::min<std::size_t>(perBlock, static_cast<std::size_t>(count - rec + 1));
-    std::size_t got = 0;
-    if (int code = wa.file->readAt(wa.recordOffset(rec), block.data(), n * recLen, got))
-      throw EngineFailure{code, "File:  " + wa.fileName + "  [CheckIndex]"};
-    const std::size_t records = got / recLen;
-    if (records == 0) throw EngineFailure{213, "File:  " + wa.fileName + "  [CheckIndex]"};
-    for (std::size_t k = 0; k < records; ++k, ++rec) {
-      std::memcpy(wa.record.data(), block.data() + k * recLen, recLen);
-      if (wa.oem) engine.codePage().oemToAnsi(wa.record.data() + 1, recLen - 1);
+  std::vector<char> block;
+  scanRecords(wa, 1, count, "CheckIndex", block, [&](RecordBlock& records) {
+    return records.find([&](std::int32_t rec, const char* stored) {
+      engine.loadRecord(wa.number, stored);
       for (std::size_t t = 0; t < tags.size(); ++t) {
         if (!tags[t].key || (tags[t].condition && !tags[t].condition->evaluate().logical)) continue;
         const TagDefinition& def = file.tag(static_cast<int>(t)).definition();
         out[t][static_cast<std::size_t>(rec)] = computeKey(engine, wa, *tags[t].key, def, tags[t].key->decimals());
       }
-    }
-  }
+      return false;
+    });
+  });
   return out;
 }
 
@@ -184,7 +179,7 @@ char keyLetter(KeyType t) {
 IndexCheck checkIndexFile(Engine& engine, const std::string& path) {
   IndexCheck result;
   result.file = path;
-  WorkArea* wa = engine.area();
+  const WorkArea* wa = engine.area();
   if (!wa) {
     result.failure = "No database in use [CheckIndex]";
     return result;
@@ -192,17 +187,12 @@ IndexCheck checkIndexFile(Engine& engine, const std::string& path) {
   std::unique_ptr<MdxFile> file;
   try {
     file = MdxFile::open(path, platform::ShareMode::DenyNone);
-  } catch (const IndexFailure& f) {
+  } catch (const EngineFailure& f) {
     result.failure = EngineError{static_cast<std::uint16_t>(f.code), f.context}.fullText();
     return result;
   }
   engine.recCount();  // another program may have added records since the last look
-  const std::vector<char> saved = wa->record;
-  struct Restore {
-    WorkArea& wa;
-    const std::vector<char>& saved;
-    ~Restore() { wa.record = saved; }
-  } restore{*wa, saved};
+  const SavedRecord saved(engine, *wa);
 
   std::vector<CompiledTag> compiled;
   std::vector<std::string> unusable(static_cast<std::size_t>(file->tagCount()));

@@ -34,9 +34,6 @@ void WorkAreaIndex::begin(bool change) {
     };
     try {
       file_->reload();
-    } catch (const IndexFailure& f) {
-      release();
-      throw EngineFailure{f.code, f.context};
     } catch (...) {
       release();
       throw;
@@ -51,7 +48,7 @@ void WorkAreaIndex::end(bool change) {
 
 WorkAreaIndex::~WorkAreaIndex() = default;
 
-WorkArea& WorkAreaIndex::area() {
+const WorkArea& WorkAreaIndex::area() const {
   return *engine_.area(workArea_);
 }
 
@@ -63,35 +60,17 @@ bool WorkAreaIndex::belongs(Tag& tag) {
   return !tag.condition || tag.condition->evaluate().logical;
 }
 
-namespace {
-[[noreturn]] void fail(const IndexFailure& f) {
-  throw EngineFailure{f.code, f.context};
-}
-}  // namespace
-
 std::int32_t WorkAreaIndex::first() {
-  return reading([&] {
-    try {
-      return cursorRec_ = control().first();
-    } catch (const IndexFailure& f) {
-      fail(f);
-    }
-  });
+  return reading([&] { return cursorRec_ = control().first(); });
 }
 
 std::int32_t WorkAreaIndex::last() {
-  return reading([&] {
-    try {
-      return cursorRec_ = control().last();
-    } catch (const IndexFailure& f) {
-      fail(f);
-    }
-  });
+  return reading([&] { return cursorRec_ = control().last(); });
 }
 
 bool WorkAreaIndex::placeOn(std::int32_t recNo) {
   if (cursorRec_ == recNo && recNo != 0) return true;
-  WorkArea& wa = area();
+  const WorkArea& wa = area();
   if (wa.recNo != recNo || recNo < 1 || recNo > wa.recCount) return false;
   Tag& t = tags_[static_cast<std::size_t>(controlling_)];
   if (!belongs(t)) return false;
@@ -102,12 +81,8 @@ bool WorkAreaIndex::placeOn(std::int32_t recNo) {
 
 std::int32_t WorkAreaIndex::next(std::int32_t recNo) {
   return reading([&] {
-    try {
-      if (!placeOn(recNo)) return cursorRec_ = 0;
-      return cursorRec_ = control().next();
-    } catch (const IndexFailure& f) {
-      fail(f);
-    }
+    if (!placeOn(recNo)) return cursorRec_ = 0;
+    return cursorRec_ = control().next();
   });
 }
 
@@ -119,13 +94,9 @@ std::int32_t WorkAreaIndex::upcoming(bool forward) const {
 
 std::int32_t WorkAreaIndex::prior(std::int32_t recNo) {
   return reading([&] {
-    try {
-      // From the end of file (or a record off the tag) the walk back starts at the last key.
-      if (!placeOn(recNo)) return cursorRec_ = control().last();
-      return cursorRec_ = control().prior();
-    } catch (const IndexFailure& f) {
-      fail(f);
-    }
+    // From the end of file (or a record off the tag) the walk back starts at the last key.
+    if (!placeOn(recNo)) return cursorRec_ = control().last();
+    return cursorRec_ = control().prior();
   });
 }
 
@@ -147,7 +118,6 @@ void WorkAreaIndex::updateTags(std::int32_t recNo, Body&& body) {
     auto quietly = [](auto&& step) {
       try {
         step();
-      } catch (const IndexFailure&) {
       } catch (const EngineFailure&) {
       }
     };
@@ -170,9 +140,13 @@ void WorkAreaIndex::updateTags(std::int32_t recNo, Body&& body) {
   try {
     body(done);
     file_->flush();
-  } catch (const IndexFailure& f) {
+  } catch (const EngineFailure& f) {
     takeBack();
-    throw EngineFailure{254, "Index file corrupted. " + f.context + " [AppendNewKey]"};
+    // The file's own failure names the file and the step; the engine's ones
+    // (the record's keys) pass as they are.
+    if (f.source == FailureSource::IndexFile)
+      throw EngineFailure{errc::kInternal, "Index file corrupted. " + f.context + " [AppendNewKey]"};
+    throw;
   } catch (...) {
     takeBack();
     throw;
@@ -195,17 +169,17 @@ void WorkAreaIndex::afterAppend(std::int32_t recNo) {
 
 void WorkAreaIndex::beforeReplace(std::int32_t recNo, const std::string& stored) {
   (void)recNo;
-  WorkArea& wa = area();
+  const WorkArea& wa = area();
   // Keys of the stored version: evaluate the expressions on it, then put the new values back.
-  std::vector<char> fresh(wa.record);
-  std::memcpy(wa.record.data(), stored.data(), std::min(stored.size(), wa.record.size()));
+  const std::vector<char> fresh(wa.record);
+  engine_.putRecord(workArea_, stored);
   oldKeys_.clear();
   oldBelongs_.clear();
   for (Tag& t : tags_) {
     oldKeys_.push_back(keyOf(t));
     oldBelongs_.push_back(belongs(t));
   }
-  wa.record.swap(fresh);
+  engine_.putRecord(workArea_, std::string_view(fresh.data(), fresh.size()));
 }
 
 void WorkAreaIndex::afterReplace(std::int32_t recNo) {
@@ -255,12 +229,8 @@ void WorkAreaIndex::sync(std::int32_t recNo) {
 }
 
 void WorkAreaIndex::rereadRecord(std::int32_t recNo) {
-  WorkArea& wa = area();
-  const std::size_t len = wa.header.recordLength;
-  std::size_t got = 0;
-  if (wa.file->readAt(wa.recordOffset(recNo), wa.record.data(), len, got) != 0 || got != len)
-    throw EngineFailure{213, "File:  " + wa.fileName + "  [GetDbfRecord]"};
-  if (wa.oem) engine_.codePage().oemToAnsi(wa.record.data() + 1, len - 1);
+  if (!engine_.rereadRecord(workArea_, recNo))
+    throw EngineFailure{errc::kUnexpectedEnd, fileContext(area().fileName, "GetDbfRecord", FileUse::RecordRead)};
 }
 
 bool WorkAreaIndex::syncTo(std::int32_t recNo, bool strict) {
@@ -269,37 +239,33 @@ bool WorkAreaIndex::syncTo(std::int32_t recNo, bool strict) {
     cursorRec_ = 0;  // a record outside the tag's condition has no entry to stand on
     return true;
   }
-  try {
-    const std::string key = keyOf(t);
-    MdxTag& c = control();
-    // A walk or a FIND that just stepped onto this entry leaves the cursor there.
-    if (c.current() == recNo && c.compare(c.currentKey(), key) == 0) {
-      cursorRec_ = recNo;
-      return true;
-    }
-    std::int32_t r = c.seek(key);
-    if (r == 0 || c.compare(c.currentKey(), key) != 0) {
-      if (!strict) return false;
-      throw EngineFailure{212, "Key: \"" + key + "\" not in index: " + tagText(*file_, *t.tree) +
-                                   ". [SyncIndex-1] Record: " + std::to_string(recNo)};
-    }
-    while (r != 0 && r != recNo && c.compare(c.currentKey(), key) == 0) r = c.next();
-    if (r != recNo || c.compare(c.currentKey(), key) != 0) {
-      // A unique tag holds one record per key: the others are reachable by GO
-      // only, and the cursor stays off the tag.
-      if (c.definition().unique) {
-        cursorRec_ = 0;
-        return true;
-      }
-      if (!strict) return false;
-      throw EngineFailure{
-          212, "Record with key: \"" + key + "\" not in index: " + tagText(*file_, *t.tree) + ". [SyncIndex-2]"};
-    }
+  const std::string key = keyOf(t);
+  MdxTag& c = control();
+  // A walk or a FIND that just stepped onto this entry leaves the cursor there.
+  if (c.current() == recNo && c.compare(c.currentKey(), key) == 0) {
     cursorRec_ = recNo;
     return true;
-  } catch (const IndexFailure& f) {
-    fail(f);
   }
+  std::int32_t r = c.seek(key);
+  if (r == 0 || c.compare(c.currentKey(), key) != 0) {
+    if (!strict) return false;
+    throw EngineFailure{errc::kBeyondRange, "Key: \"" + key + "\" not in index: " + tagText(*file_, *t.tree) +
+                                                ". [SyncIndex-1] Record: " + std::to_string(recNo)};
+  }
+  while (r != 0 && r != recNo && c.compare(c.currentKey(), key) == 0) r = c.next();
+  if (r != recNo || c.compare(c.currentKey(), key) != 0) {
+    // A unique tag holds one record per key: the others are reachable by GO
+    // only, and the cursor stays off the tag.
+    if (c.definition().unique) {
+      cursorRec_ = 0;
+      return true;
+    }
+    if (!strict) return false;
+    throw EngineFailure{errc::kBeyondRange, "Record with key: \"" + key +
+                                                "\" not in index: " + tagText(*file_, *t.tree) + ". [SyncIndex-2]"};
+  }
+  cursorRec_ = recNo;
+  return true;
 }
 
 std::string WorkAreaIndex::buildPacked() {
@@ -324,7 +290,7 @@ void WorkAreaIndex::detachFile() {
   if (!file_) return;
   try {
     file_->flush();
-  } catch (const IndexFailure&) {
+  } catch (const EngineFailure&) {
     // The file is either replaced or was flushed by the last change.
   }
   detachedPath_ = file_->path();
@@ -335,19 +301,15 @@ void WorkAreaIndex::detachFile() {
 
 void WorkAreaIndex::attachFile() {
   if (file_ || detachedPath_.empty()) return;
-  try {
-    // Pack holds a shared table exclusively while it runs, but the table goes
-    // back to shared afterwards: the index keeps the mode it was opened with (a
-    // shared one is the one with a semaphore), or other programs could no longer
-    // open it.
-    file_ = MdxFile::open(detachedPath_, semaphore_ ? platform::ShareMode::DenyNone : platform::ShareMode::Exclusive,
-                          engine_.faultPlan());
-  } catch (const IndexFailure& f) {
-    fail(f);
-  }
+  // Pack holds a shared table exclusively while it runs, but the table goes
+  // back to shared afterwards: the index keeps the mode it was opened with (a
+  // shared one is the one with a semaphore), or other programs could no longer
+  // open it.
+  file_ = MdxFile::open(detachedPath_, semaphore_ ? platform::ShareMode::DenyNone : platform::ShareMode::Exclusive,
+                        engine_.faultPlan());
   file_->setWorkArea(workArea_);
   if (file_->tagCount() != static_cast<int>(tags_.size()))
-    throw EngineFailure{222, "Invalid dBASE key expression or corrupted index file " + detachedPath_};
+    throw EngineFailure{errc::kCorruptIndex, "Invalid dBASE key expression or corrupted index file " + detachedPath_};
   for (std::size_t i = 0; i < tags_.size(); ++i) tags_[i].tree = &file_->tag(static_cast<int>(i));
   detachedPath_.clear();
   cursorRec_ = 0;
@@ -356,7 +318,7 @@ void WorkAreaIndex::attachFile() {
 void WorkAreaIndex::close() {
   try {
     if (file_) file_->flush();
-  } catch (const IndexFailure&) {
+  } catch (const EngineFailure&) {
     // Closing: the header stays as the last flush wrote it.
   }
   file_.reset();

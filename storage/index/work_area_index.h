@@ -74,7 +74,7 @@ class WorkAreaIndex : public IndexHooks {
   void close() override;
 
  private:
-  WorkArea& area();
+  const WorkArea& area() const;
   MdxTag& control() { return *tags_[static_cast<std::size_t>(controlling_)].tree; }
   // Puts the controlling tag's cursor on `recNo` when it is not already there.
   bool placeOn(std::int32_t recNo);

@@ -123,7 +123,7 @@ std::unique_ptr<MemoFile> MemoFile::open(const std::string& path, MemoLayout lay
                                          platform::ShareMode share, platform::FaultPlan* faults) {
   std::unique_ptr<platform::File> file;
   if (int code = platform::File::open(path, access, share, file, faults)) {
-    fail(code == 3 ? 2 : code, "Memo file not found: " + path + " [USE]");
+    fail(code == errc::kPathNotFound ? errc::kFileNotFound : code, "Memo file not found: " + path + " [USE]");
   }
   file->enableMappedReads();
   std::uint8_t header[24] = {};
@@ -144,7 +144,7 @@ std::unique_ptr<MemoFile> MemoFile::open(const std::string& path, MemoLayout lay
 
 std::uint64_t MemoFile::fileSize() {
   std::uint64_t size = 0;
-  if (int code = file_->size(size)) fail(code, "File:  " + path() + " [EditMemo/CloseMemo]");
+  if (int code = file_->size(size)) fail(code, fileContext(path(), "EditMemo/CloseMemo"));
   knownSize_ = size;
   return size;
 }
@@ -154,9 +154,9 @@ std::uint64_t MemoFile::sizeReaching(std::uint64_t offset) {
 }
 
 void MemoFile::writeAt(std::uint64_t offset, const void* bytes, std::size_t n, const char* context) {
-  if (readOnly_) fail(5, "File:  " + path() + " [" + context + "]");
+  if (readOnly_) fail(errc::kAccessDenied, fileContext(path(), context));
   headLength_ = 0;
-  if (file_->writeAt(offset, bytes, n) != 0) fail(29, path() + " [" + context + "]");
+  if (file_->writeAt(offset, bytes, n) != 0) fail(errc::kWriteFault, path() + " [" + context + "]");
   knownSize_ = std::max(knownSize_, offset + n);
 }
 
@@ -197,13 +197,13 @@ void MemoFile::lock(const std::string& routine) {
       return;
     }
   }
-  fail(1017, path() + " [" + routine + "]");
+  fail(errc::kMemoLockFailed, path() + " [" + routine + "]");
 }
 
 void MemoFile::unlock() {
   if (!locked_) return;
   locked_ = false;
-  if (!file_->unlock(10, 1)) fail(1018, path() + " [UnlockMemo]");
+  if (!file_->unlock(10, 1)) fail(errc::kMemoUnlockFailed, path() + " [UnlockMemo]");
 }
 
 void MemoFile::flushToDisk(const std::string& context) {
@@ -226,7 +226,7 @@ void MemoFile::finish() {
 std::uint32_t MemoFile::headerPointer() {
   std::uint8_t b[4] = {};
   std::size_t got = 0;
-  if (file_->readAt(0, b, 4, got) != 0) fail(30, path() + " [ReadGroupHeader()]");
+  if (file_->readAt(0, b, 4, got) != 0) fail(errc::kReadFault, path() + " [ReadGroupHeader()]");
   return layout_ == MemoLayout::FoxPro ? be32(b) : le32(b);
 }
 
@@ -243,7 +243,8 @@ void MemoFile::setHeaderPointer(std::uint32_t value) {
 void MemoFile::readGroup(std::uint32_t block, std::uint32_t& next, std::uint32_t& count) {
   std::uint8_t b[8] = {};
   std::size_t got = 0;
-  if (file_->readAt(std::uint64_t{block} * blockSize_, b, 8, got) != 0) fail(30, path() + " [ReadGroupHeader()]");
+  if (file_->readAt(std::uint64_t{block} * blockSize_, b, 8, got) != 0)
+    fail(errc::kReadFault, path() + " [ReadGroupHeader()]");
   next = le32(b);
   count = le32(b + 4);
 }
@@ -265,7 +266,7 @@ void MemoFile::writeNext(std::uint32_t block, std::uint32_t next) {
 void MemoFile::addFreed(std::uint32_t blocks) {
   std::uint8_t b[4] = {};
   std::size_t got = 0;
-  if (file_->readAt(32, b, 4, got) != 0 || got < 4) fail(30, path() + " [ReadGroupHeader()]");
+  if (file_->readAt(32, b, 4, got) != 0 || got < 4) fail(errc::kReadFault, path() + " [ReadGroupHeader()]");
   putLe32(b, le32(b) + blocks);
   writeAt(32, b, 4, "UpdateMemoHeader()");
 }
@@ -277,7 +278,7 @@ bool MemoFile::memoHeaderAt(std::int64_t block, std::uint32_t& stored) {
   std::uint8_t b[8] = {};
   std::size_t got = 0;
   if (start + 8 > size) return false;
-  if (file_->readAt(start, b, 8, got) != 0) fail(30, path() + " [ReadGroupHeader()]");
+  if (file_->readAt(start, b, 8, got) != 0) fail(errc::kReadFault, path() + " [ReadGroupHeader()]");
   if (got < 8 || b[0] != 0xFF || b[1] != 0xFF || b[2] != 8 || b[3] != 0) return false;
   stored = le32(b + 4);
   // A length that runs past the end of the file is damage: such a memo is
@@ -376,14 +377,14 @@ std::uint32_t MemoFile::appendBlock(std::uint64_t size) {
 
 namespace {
 [[noreturn]] void tooLong(const std::string& path, const std::string& routine) {
-  fail(212, "A memo of 4 GiB or more cannot be stored: " + path + " [" + routine + "]");
+  fail(errc::kBeyondRange, "A memo of 4 GiB or more cannot be stored: " + path + " [" + routine + "]");
 }
 }  // namespace
 
 MemoFile::Writing MemoFile::beginWrite(std::int64_t oldBlock, std::uint64_t expected, const std::string& routine) {
-  if (readOnly_) fail(5, "File:  " + path() + " [" + routine + "]");
+  if (readOnly_) fail(errc::kAccessDenied, fileContext(path(), routine));
   if (expected > kMaxMemoBytes) tooLong(path(), routine);
-  if (expected > 0 && expected / 1024 >= freeKilobytes(path())) fail(1004, path() + " [" + routine + "]");
+  if (expected > 0 && expected / 1024 >= freeKilobytes(path())) fail(errc::kDiskFull, path() + " [" + routine + "]");
   lock(routine);
   try {
     Writing w;
@@ -485,7 +486,7 @@ std::uint32_t MemoFile::writeMemo(std::int64_t oldBlock, const char* bytes, std:
 
 void MemoFile::freeMemo(std::int64_t block, const std::string& routine) {
   if (layout_ != MemoLayout::DBase4 || block <= 0) return;
-  if (readOnly_) fail(5, "File:  " + path() + " [" + routine + "]");
+  if (readOnly_) fail(errc::kAccessDenied, fileContext(path(), routine));
   lock(routine);
   try {
     std::uint32_t stored = 0;
@@ -538,13 +539,14 @@ MemoExtent MemoFile::locate(std::int64_t block, const std::function<std::string(
   if (block <= 0 || static_cast<std::uint64_t>(block) >= std::numeric_limits<std::uint32_t>::max() ||
       static_cast<std::uint64_t>(block) * blockSize_ + 1 >=
           sizeReaching(static_cast<std::uint64_t>(block) * blockSize_ + 1)) {
-    fail(1003, where());
+    fail(errc::kInvalidMemoAddress, where());
   }
   const std::uint64_t start = static_cast<std::uint64_t>(block) * blockSize_;
   // The block header and the first bytes of the data in one read.
   head_.resize(kHeadRead);
   std::size_t got = 0;
-  if (file_->readAt(start, head_.data(), head_.size(), got) != 0) fail(30, path() + " [ReadGroupHeader()]");
+  if (file_->readAt(start, head_.data(), head_.size(), got) != 0)
+    fail(errc::kReadFault, path() + " [ReadGroupHeader()]");
   headStart_ = start;
   headLength_ = got;
   const auto* b = reinterpret_cast<const std::uint8_t*>(head_.data());
@@ -585,7 +587,7 @@ std::size_t MemoFile::read(MemoExtent& e, std::uint64_t pos, char* buffer, std::
     std::memcpy(buffer, head_.data() + (at - headStart_), n);
     return n;
   }
-  if (file_->readAt(at, buffer, n, got) != 0) fail(30, path() + " [EditMemo/CloseMemo]");
+  if (file_->readAt(at, buffer, n, got) != 0) fail(errc::kReadFault, path() + " [EditMemo/CloseMemo]");
   if (e.length < 0) {
     if (const void* end = std::memchr(buffer, 0x1A, got)) {
       got = static_cast<std::size_t>(static_cast<const char*>(end) - buffer);
@@ -606,7 +608,7 @@ std::uint64_t MemoFile::lengthOf(MemoExtent& e) {
     std::uint64_t pos = e.scanned;
     std::size_t got = 0;
     if (file_->readAt(e.dataStart + pos, buffer.data(), buffer.size(), got) != 0)
-      fail(30, path() + " [EditMemo/CloseMemo]");
+      fail(errc::kReadFault, path() + " [EditMemo/CloseMemo]");
     if (const void* end = std::memchr(buffer.data(), 0x1A, got)) {
       e.length = static_cast<std::int64_t>(pos + (static_cast<const char*>(end) - buffer.data()));
       break;

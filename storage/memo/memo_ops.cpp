@@ -64,7 +64,7 @@ Result MemoOps::run(const char* routine, Result failValue, Body&& body) {
                           : r == "CreateBlobDescriptor" ? std::string(" [CreateMemoDescriptor]")
                                                         : std::string(" [LockMemoPadAndSeekEOF]");
     if (TableMemo* tm = tableMemo(engine_)) tm->blob().abandon();
-    engine_.reportError(217, context);
+    engine_.reportError(errc::kOutOfMemory, context);
   }
   return failValue;
 }
@@ -75,12 +75,12 @@ TableMemo* MemoOps::tableMemo(Engine& engine) {
 }
 
 TableMemo& MemoOps::requireMemo(const char* routine) {
-  WorkArea* wa = engine_.area();
+  const WorkArea* wa = engine_.area();
   if (!wa)
-    fail(215,
+    fail(errc::kNoDatabase,
          std::string("No database in use [") + routine + "]  WorkArea = " + std::to_string(engine_.currentWorkArea()));
   TableMemo* tm = tableMemo(engine_);
-  if (!tm) fail(1019, wa->alias + " No Memo Field [" + routine + "]");
+  if (!tm) fail(errc::kNoMemoField, wa->alias + " No Memo Field [" + routine + "]");
   return *tm;
 }
 
@@ -90,12 +90,14 @@ int MemoOps::memoField(TableMemo& tm, std::string_view name, const char* routine
     if (!sameName(fields[i].name, name)) continue;
     if (!isMemoType(fields[i].type)) {
       std::string n(name);
-      fail(220, "\"" + std::string(routine) + "()\" expects field \"" + n + "\" to be of type:\r\n\"memo\".\"" + n +
-                    "\" actually is: \"" + typeText(fields[i]) + "\"");
+      fail(errc::kInvalidParameter, "\"" + std::string(routine) + "()\" expects field \"" + n +
+                                        "\" to be of type:\r\n\"memo\".\"" + n + "\" actually is: \"" +
+                                        typeText(fields[i]) + "\"");
     }
     return static_cast<int>(i + 1);
   }
-  fail(220, "Field \"" + std::string(name) + "\" not in \"" + tm.area().alias + "\" [" + routine + "]");
+  fail(errc::kInvalidParameter,
+       "Field \"" + std::string(name) + "\" not in \"" + tm.area().alias + "\" [" + routine + "]");
 }
 
 int MemoOps::getMFieldType(std::string_view field) {
@@ -175,14 +177,13 @@ std::int64_t MemoOps::blobToFile(std::string_view field, const std::string& path
     blob.startRead(
         tm.file(), f, block, [&] { return readContext(tm, block); }, TextConversion::Off, tm.codePage());
     std::unique_ptr<platform::File> out;
-    if (int code = platform::File::create(path, out, engine_.faultPlan()))
-      fail(code, "File:  " + path + " [BlobToFile]");
+    if (int code = platform::File::create(path, out, engine_.faultPlan())) fail(code, fileContext(path, "BlobToFile"));
     std::vector<char> buffer(kFileChunk);
     std::uint64_t total = 0;
     for (;;) {
       std::size_t n = blob.read(buffer.data(), buffer.size());
       if (n == 0) break;
-      if (int code = out->writeAt(total, buffer.data(), n)) fail(code, "File:  " + path + " [BlobToFile]");
+      if (int code = out->writeAt(total, buffer.data(), n)) fail(code, fileContext(path, "BlobToFile"));
       total += n;
     }
     blob.finish();
@@ -197,7 +198,7 @@ std::int64_t MemoOps::fileToBlob(const std::string& path, std::string_view field
     std::unique_ptr<platform::File> in;
     if (int code = platform::File::open(path, platform::Access::ReadOnly, platform::ShareMode::DenyNone, in,
                                         engine_.faultPlan()))
-      fail(code, "File:  " + path + " [FileToBlob]");
+      fail(code, fileContext(path, "FileToBlob"));
     BlobDescriptor& blob = tm.blob();
     blob.finish();
     tm.prepareWrite();
@@ -208,7 +209,7 @@ std::int64_t MemoOps::fileToBlob(const std::string& path, std::string_view field
       for (;;) {
         std::size_t got = 0;
         if (int code = in->readAt(total, buffer.data(), buffer.size(), got))
-          fail(code, "File:  " + path + " [FileToBlob]");
+          fail(code, fileContext(path, "FileToBlob"));
         if (got == 0) break;
         blob.write(buffer.data(), got);
         total += got;
@@ -287,7 +288,7 @@ std::int64_t MemoOps::copyMemo(int sourceWorkArea, std::int64_t sourceBlock) {
       source = tableMemo(engine_);
       engine_.select(current);
     }
-    if (!source) fail(1019, target.area().alias + " No Memo Field [CopyMemo]");
+    if (!source) fail(errc::kNoMemoField, target.area().alias + " No Memo Field [CopyMemo]");
     return static_cast<std::int64_t>(target.copyFrom(*source, sourceBlock));
   });
 }

@@ -36,7 +36,7 @@ std::int64_t parseBlock(const char* text, std::size_t n) {
 
 }  // namespace
 
-TableMemo::TableMemo(Engine& engine, WorkArea& area, std::unique_ptr<MemoFile> file, bool shared)
+TableMemo::TableMemo(Engine& engine, const WorkArea& area, std::unique_ptr<MemoFile> file, bool shared)
     : engine_(engine), area_(area), file_(std::move(file)), shared_(shared), codePage_(engine.codePage()) {}
 
 TableMemo::~TableMemo() {
@@ -44,7 +44,7 @@ TableMemo::~TableMemo() {
 }
 
 void TableMemo::prepareWrite() {
-  if (!file_ || !file_->isOpen()) fail(1019, area_.alias + " No Memo Field [EditMemo]");
+  if (!file_ || !file_->isOpen()) fail(errc::kNoMemoField, area_.alias + " No Memo Field [EditMemo]");
   file_->setLocking(area_.locksApply(engine_.settings().multiUser));
   file_->setFlushEachWrite(engine_.settings().flushOnEveryWrite);
 }
@@ -70,7 +70,9 @@ void TableMemo::putBlock(char* field, std::size_t length, std::int64_t block) {
 
 void TableMemo::setFieldBlock(int field, std::int64_t block) {
   const FieldInfo& f = area_.header.fields.at(field - 1);
-  putBlock(area_.record.data() + f.offset, f.length, block);
+  std::string text(f.length, ' ');
+  putBlock(text.data(), f.length, block);
+  engine_.setFieldBytes(area_.number, field, text);
 }
 
 void TableMemo::stage(int field, std::string bytes) {
@@ -151,7 +153,7 @@ std::string TableMemo::beginPack() {
   const std::string path = file_->path();
   std::uint64_t free = 0;
   if (platform::freeDiskKBytes(path, free, faults) == 0 && free < file_->fileSize() / 1024)
-    fail(1012, "Insufficient disk space to pack memo file " + path + " [PackMemofile]");
+    fail(errc::kNoSpaceToPackMemo, "Insufficient disk space to pack memo file " + path + " [PackMemofile]");
   file_->setLocking(false);
   packSource_ = file_->fileSize();
   const std::string fresh = platform::rebuiltName(path);
@@ -173,7 +175,8 @@ void TableMemo::packRecord(char* record, std::int32_t recNo) {
     if (block == 0) continue;
     const std::string where =
         file_->path() + " Memo block # " + std::to_string(block) + " Record # " + std::to_string(recNo) + " [PackMemo]";
-    if (block < 0 || static_cast<std::uint64_t>(block) * file_->blockSize() + 1 >= packSource_) fail(1003, where);
+    if (block < 0 || static_cast<std::uint64_t>(block) * file_->blockSize() + 1 >= packSource_)
+      fail(errc::kInvalidMemoAddress, where);
     putBlock(record + f.offset, f.length, packTarget_->appendCopy(*file_, block, where));
   }
 }
@@ -229,8 +232,8 @@ void MemoLayer::createMemoFile(const std::string& tablePath) {
 }
 
 std::unique_ptr<MemoHooks> MemoLayer::openMemoFile(const std::string& tablePath) {
-  WorkArea* wa = engine_.area();
-  if (!wa) fail(215, "No database in use [USE]");
+  const WorkArea* wa = engine_.area();
+  if (!wa) fail(errc::kNoDatabase, "No database in use [USE]");
   MemoLayout layout = layoutForVersion(wa->header.version());
   std::string path = platform::findIgnoringCase(memoPathFor(tablePath, layout));
   const auto share = wa->exclusive ? platform::ShareMode::Exclusive : platform::ShareMode::DenyNone;

@@ -19,11 +19,11 @@ namespace shelvix::storage::memo {
 class TableMemo : public MemoHooks {
  public:
   // `area` is the work area that owns this object; both belong to `engine`.
-  TableMemo(Engine& engine, WorkArea& area, std::unique_ptr<MemoFile> file, bool shared);
+  TableMemo(Engine& engine, const WorkArea& area, std::unique_ptr<MemoFile> file, bool shared);
   ~TableMemo() override;
 
   MemoFile& file() { return *file_; }
-  WorkArea& area() { return area_; }
+  const WorkArea& area() const { return area_; }
   BlobDescriptor& blob() { return blob_; }
   const platform::CodePage& codePage() const { return codePage_; }
   // Takes byte 10 around writes when the table is shared in multi-user mode.
@@ -78,7 +78,7 @@ class TableMemo : public MemoHooks {
   std::vector<int> memoFields() const;
 
   Engine& engine_;
-  WorkArea& area_;
+  const WorkArea& area_;
   std::unique_ptr<MemoFile> file_;
   bool shared_;
   platform::CodePage codePage_;

@@ -84,7 +84,7 @@ std::string ToolTable::indexProblem() {
   if (!storage::platform::fileExists(path)) return path + " does not exist";
   try {
     storage::MdxFile::open(path, storage::platform::ShareMode::DenyNone);
-  } catch (const storage::IndexFailure& f) {
+  } catch (const storage::EngineFailure& f) {
     std::string text = storage::EngineError{static_cast<std::uint16_t>(f.code), f.context}.fullText();
     for (auto& c : text)
       if (c == '\n') c = ' ';

@@ -272,7 +272,7 @@ TEST(MdxFile, DamagedFilesAreRefused) {
     try {
       auto f = MdxFile::open(path, platform::ShareMode::DenyNone);
       FAIL() << c.what;
-    } catch (const IndexFailure& e) {
+    } catch (const EngineFailure& e) {
       EXPECT_EQ(e.code, c.code) << c.what;
     }
   }
@@ -283,7 +283,7 @@ TEST(MdxFile, DamagedFilesAreRefused) {
   bytes[root * 512u] = 0xFF;
   testing::writeFile(path, bytes);
   auto f = MdxFile::open(path, platform::ShareMode::DenyNone);
-  EXPECT_THROW(f->tag(0).first(), IndexFailure);
+  EXPECT_THROW(f->tag(0).first(), EngineFailure);
 }
 
 // Every walk over a damaged tree ends with an engine error: no crash, no
@@ -348,7 +348,7 @@ TEST(MdxFile, DamagedTreesEndInErrors) {
         for (std::int32_t r = forward ? t.first() : t.last(); r != 0; r = forward ? t.next() : t.prior())
           ASSERT_LT(++steps, most) << c.what << ": walked longer than the file";
         ADD_FAILURE() << c.what << ": walk ended without an error";
-      } catch (const IndexFailure& e) {
+      } catch (const EngineFailure& e) {
         EXPECT_EQ(e.code, c.code) << c.what;
         if (!c.context.empty()) {
           EXPECT_EQ(e.context, c.context) << c.what;
@@ -392,14 +392,14 @@ TEST(MdxFile, ABlockNamedByTagsOfOtherKeyLengthsIsDamage) {
     auto f = MdxFile::open(path, platform::ShareMode::DenyNone);
     try {
       for (std::int32_t r = f->tag(c.walked).first(); r != 0;) r = f->tag(c.walked).next();
-    } catch (const IndexFailure&) {
+    } catch (const EngineFailure&) {
       // B read as if its keys were 12 bytes may already look damaged.
     }
     try {
       f->tag(c.changed).insert(std::string(static_cast<std::size_t>(f->tag(c.changed).definition().keyLength), 'K'),
                                999);
       ADD_FAILURE() << c.what << ": the insert went through";
-    } catch (const IndexFailure& e) {
+    } catch (const EngineFailure& e) {
       EXPECT_EQ(e.code, 222) << c.what;
     }
   }
@@ -418,7 +418,7 @@ TEST(MdxFile, ImpossibleTagHeaderLengthsAreRefused) {
     try {
       MdxFile::open(path, platform::ShareMode::DenyNone);
       ADD_FAILURE() << what;
-    } catch (const IndexFailure& e) {
+    } catch (const EngineFailure& e) {
       EXPECT_EQ(e.code, 222) << what;
       EXPECT_EQ(e.context, "Invalid dBASE key expression or corrupted index file " + path) << what;
     }
