@@ -504,7 +504,7 @@ void Engine::setIndexHooks(std::unique_ptr<IndexHooks> hooks) {
 }
 
 std::unique_ptr<IndexHooks> Engine::releaseIndexHooks() {
-  WorkArea* wa = area();
+  WorkArea* wa = currentArea();
   if (!wa) return nullptr;
   std::unique_ptr<IndexHooks> hooks = std::move(wa->index);
   wa->index = std::make_unique<IndexHooks>();
