@@ -16,14 +16,13 @@
 #include "storage/index/work_area_index.h"
 #include "storage/memo/memo_ops.h"
 #include "storage/platform/file.h"
+#include "storage/platform/text.h"
 
 namespace shelvix::storage {
 
 namespace {
-std::string trimmed(std::string s) {
-  auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+std::string trimmed(std::string_view s) {
+  return std::string(platform::trim(s, platform::kBlanksAndTabs));
 }
 }  // namespace
 
@@ -594,11 +593,7 @@ std::string companionPath(const std::string& path, const char* upperExt) {
 
 namespace {
 bool sameTagLists(const std::vector<TagSpec>& a, const std::vector<TagSpec>& b) {
-  auto up = [](std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-  };
+  auto up = [](std::string_view s) { return platform::upperAscii(platform::trimRight(s)); };
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (up(a[i].name) != up(b[i].name) || up(a[i].keyExpression) != up(b[i].keyExpression) ||

@@ -6,6 +6,7 @@
 #include "storage/engine/error_trap_scope.h"
 #include "storage/index/pair_sorter.h"
 #include "storage/platform/file.h"
+#include "storage/platform/text.h"
 
 namespace shelvix::storage {
 
@@ -23,16 +24,8 @@ std::string computeKey(Engine& engine, WorkArea& wa, expr::CompiledExpr& key, co
 }
 
 namespace {
-std::string upperName(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (s.size() > 10) s.resize(10);
-  return s;
-}
-
-std::string baseName(const std::string& path) {
-  auto slash = path.find_last_of("/\\:");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return name.substr(0, name.find_last_of('.'));
+std::string upperName(std::string_view s) {
+  return platform::upperAscii(s.substr(0, 10));
 }
 }  // namespace
 
@@ -101,7 +94,7 @@ void buildIndexFile(Engine& engine, WorkArea& wa, const std::string& path, const
                     const IndexBuildOptions& options) {
   std::unique_ptr<MdxFile> file;
   try {
-    file = MdxFile::create(path, baseName(wa.fileName), engine.faultPlan());
+    file = MdxFile::create(path, platform::baseName(wa.fileName), engine.faultPlan());
   } catch (const IndexFailure& f) {
     throw EngineFailure{f.code, f.context + " [MakeIndex]"};
   }
