@@ -538,7 +538,7 @@ bool DbfTable::rLock() {
   return enter("RLock") && engine_.rLock();
 }
 
-void DbfTable::unLock() {
+void DbfTable::unlock() {
   if (enter("UnLock")) engine_.unlock();
 }
 
@@ -834,8 +834,8 @@ void DbfTable::setMemoText(const MemoField& field, std::string_view text) {
   pendingMemos_[field.number()] = std::string(text);
 }
 
-int DbfTable::getMFieldType(const std::string& field) {
-  return enter("GetMFieldType") ? memo::MemoOps(engine_).getMFieldType(field) : -1;
+int DbfTable::mFieldType(const std::string& field) {
+  return enter("GetMFieldType") ? memo::MemoOps(engine_).mFieldType(field) : -1;
 }
 
 std::string DbfTable::memoBytes(const std::string& field) {
@@ -843,7 +843,7 @@ std::string DbfTable::memoBytes(const std::string& field) {
   std::string out;
   if (!enter("MemoBytes") || !cursorOnRecord()) return out;
   memo::MemoOps ops(engine_);
-  if (ops.getMFieldType(field) != 1) return out;
+  if (ops.mFieldType(field) != 1) return out;
   ops.readMemo(field, out);
   return out;
 }

@@ -91,7 +91,7 @@ int MemoOps::memoField(TableMemo& tm, std::string_view name, const char* routine
   fail(220, "Field \"" + std::string(name) + "\" not in \"" + tm.area().alias + "\" [" + routine + "]");
 }
 
-int MemoOps::getMFieldType(std::string_view field) {
+int MemoOps::mFieldType(std::string_view field) {
   return run("GetMFieldType", -1, [&] {
     TableMemo& tm = requireMemo("GetMFieldType");
     std::int64_t block = tm.fieldBlock(memoField(tm, field, "GetMFieldType"));
