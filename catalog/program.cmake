@@ -27,6 +27,8 @@ if(NOT _wx_rc EQUAL 0)
   return()
 endif()
 separate_arguments(_wx_cxx UNIX_COMMAND "${_wx_cxx}")
+# wx's headers are a system library's: our warning flags (and -Werror) are for our code.
+list(TRANSFORM _wx_cxx REPLACE "^-I(.+)$" "SHELL:-isystem \\1")
 separate_arguments(_wx_ld UNIX_COMMAND "${_wx_ld}")
 add_library(shelvix_wx INTERFACE)
 target_compile_options(shelvix_wx INTERFACE ${_wx_cxx})

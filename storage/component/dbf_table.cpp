@@ -353,10 +353,10 @@ WriteOutcome DbfTable::writeRecord(const std::string& record, bool inserting) {
   // (A record moved to because ours is hidden now was read from the file.)
   if (WorkArea* wa = engine_.area(); wa && wa->oem && engine_.recNo() == written && cursorOnRecord()) {
     const platform::CodePage codePage = engine_.codePage();
-    std::string stored(engine_.recordBuffer());
-    codePage.ansiToOem(stored.data() + 1, stored.size() - 1);
-    codePage.oemToAnsi(stored.data() + 1, stored.size() - 1);
-    engine_.setRecordBuffer(stored);
+    std::string asStored(engine_.recordBuffer());
+    codePage.ansiToOem(asStored.data() + 1, asStored.size() - 1);
+    codePage.oemToAnsi(asStored.data() + 1, asStored.size() - 1);
+    engine_.setRecordBuffer(asStored);
   }
   return WriteOutcome::Stored;
 }
