@@ -10,6 +10,7 @@
 #include "bench/stopwatch.h"
 #include "storage/component/dbf_table.h"
 #include "storage/engine/engine.h"
+#include "storage/platform/console.h"
 
 namespace shelvix::bench {
 
@@ -56,10 +57,10 @@ BlobCopyTimes timeBlobCopy(const std::string& dir, std::size_t bytes) {
   t.fileToBlob = best([&] { return table.fileToBlob(source, "pic") == static_cast<std::int64_t>(bytes); });
   t.blobToFile = best([&] { return table.blobToFile("pic", copy) == static_cast<std::int64_t>(bytes); });
   table.close();
-#ifndef _WIN32
-  const std::string cmd = "cp '" + source + "' '" + copy + "'";
-  t.cp = best([&] { return std::system(cmd.c_str()) == 0; });
-#endif
+  if (storage::platform::hasPosixShell()) {
+    const std::string cmd = "cp '" + source + "' '" + copy + "'";
+    t.cp = best([&] { return std::system(cmd.c_str()) == 0; });
+  }
   std::error_code ec;
   for (const char* name : {"picture.jpg", "picture-out.jpg", "pictures.dbf", "pictures.dbt"})
     fs::remove(fs::path(dir) / name, ec);

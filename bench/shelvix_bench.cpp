@@ -21,6 +21,7 @@
 #include "bench/book_generator.h"
 #include "bench/stopwatch.h"
 #include "bench/workloads.h"
+#include "storage/platform/console.h"
 
 namespace fs = std::filesystem;
 using namespace shelvix::bench;
@@ -95,17 +96,13 @@ int writeImages(const std::vector<Book>& books, const std::string& file) {
 
 // Seconds that `LC_ALL=C grep -c -i -F TEXT FILE` takes, or -1 where there is no grep.
 double timeGrep(const std::string& text, const std::string& file) {
-#ifdef _WIN32
-  (void)text, (void)file;
-  return -1;
-#else
+  if (!shelvix::storage::platform::hasPosixShell()) return -1;
   const std::string cmd = "LC_ALL=C grep -c -i -F '" + text + "' '" + file + "' >/dev/null";
   Stopwatch sw;
   sw.start();
   int rc = std::system(cmd.c_str());
   const double t = sw.seconds();
   return rc == -1 ? -1 : t;
-#endif
 }
 
 }  // namespace

@@ -27,9 +27,13 @@ if(NOT _wx_rc EQUAL 0)
   return()
 endif()
 separate_arguments(_wx_cxx UNIX_COMMAND "${_wx_cxx}")
+# wx's headers are a system library's: our warning flags (and -Werror) are for our code.
+# (The resource compiler below takes the plain -I folders of _wx_cxx.)
+set(_wx_cxx_system ${_wx_cxx})
+list(TRANSFORM _wx_cxx_system REPLACE "^-I(.+)$" "SHELL:-isystem \\1")
 separate_arguments(_wx_ld UNIX_COMMAND "${_wx_ld}")
 add_library(shelvix_wx INTERFACE)
-target_compile_options(shelvix_wx INTERFACE ${_wx_cxx})
+target_compile_options(shelvix_wx INTERFACE ${_wx_cxx_system})
 target_link_libraries(shelvix_wx INTERFACE ${_wx_ld})
 
 # --- artwork: our own SVG drawings, rendered to JPEG and compiled in ----------------

@@ -7,6 +7,7 @@
 
 #include "storage/engine/error_trap_scope.h"
 #include "storage/platform/temp_file.h"
+#include "storage/platform/text.h"
 #include "storage/platform/utf8_path.h"
 
 namespace shelvix::catalog {
@@ -19,14 +20,11 @@ constexpr const char* kUntitled = "Untitled";
 constexpr const char* kAnyFile = "Any File (*.*)|*.*";
 
 bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
+  return storage::platform::equalsIgnoringAsciiCase(a, b);
 }
 
-std::string trimRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+std::string trimRight(const std::string& text) {
+  return std::string(storage::platform::trimRight(text));
 }
 
 std::string lowerCase(std::string text) {
@@ -279,7 +277,7 @@ void GridCommands::enterMemoMode(int column) {
 
 void GridCommands::refreshMemoState() {
   storage::ErrorTrapScope quiet(table_.engine());
-  memoHasContent_ = table_.getMFieldType(memoField_) > 0;
+  memoHasContent_ = table_.mFieldType(memoField_) > 0;
   memoReadOnly_ = memoHasContent_ && !memoIsText(table_.memoBytes(memoField_));
 }
 
@@ -416,10 +414,7 @@ const std::vector<std::string>& gridHelpLines() {
 }
 
 std::string memoTitle(const std::string& field) {
-  std::string title = "MEMO FIELD:" + field;
-  for (std::size_t i = 11; i < title.size(); ++i)
-    title[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[i])));
-  return title;
+  return "MEMO FIELD:" + storage::platform::upperAscii(field);
 }
 
 std::string columnSortKey(const std::string& field, char typeLetter) {

@@ -1,26 +1,18 @@
 #include "catalog/app/ini_file.h"
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "storage/platform/text.h"
 #include "storage/platform/utf8_path.h"
 
 namespace shelvix::catalog {
 namespace {
 
+// Settings files may be written by hand: any white space around a name or value.
 std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
+  return storage::platform::trim(s, storage::platform::kWhiteSpace);
 }
 
 // The section name of a "[name]" line, or nullopt.
@@ -100,7 +92,7 @@ IniFile::IniFile(std::string path, std::string newFileEol) : path_(std::move(pat
 int IniFile::findSection(std::string_view section) const {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     auto name = sectionOf(lines_[i]);
-    if (name && sameName(*name, trim(section))) return static_cast<int>(i);
+    if (name && storage::platform::equalsIgnoringAsciiCase(*name, trim(section))) return static_cast<int>(i);
   }
   return -1;
 }
@@ -118,7 +110,7 @@ int IniFile::findKey(int header, std::string_view key) const {
     if (isComment(line)) continue;
     auto eq = line.find('=');
     if (eq == std::string::npos) continue;
-    if (sameName(trim(std::string_view(line).substr(0, eq)), trim(key))) return i;
+    if (storage::platform::equalsIgnoringAsciiCase(trim(std::string_view(line).substr(0, eq)), trim(key))) return i;
   }
   return -1;
 }

@@ -122,7 +122,7 @@ void RecordCommands::recall() {
   if (table_.active() && !table_.isEmpty() && table_.state() != DatasetState::Insert) {
     table_.rLock();
     table_.recallRec();
-    table_.unLock();
+    table_.unlock();
   }
   followRecord();
 }

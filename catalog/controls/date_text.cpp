@@ -2,14 +2,12 @@
 
 #include <cstdio>
 
+#include "storage/platform/text.h"
+
 namespace shelvix::catalog::controls {
 namespace {
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
+using storage::platform::trim;
 
 bool digits(std::string_view s, int& out) {
   if (s.empty()) return false;

@@ -1,12 +1,9 @@
 #include "catalog/controls/lookup.h"
 
+#include "storage/platform/text.h"
+
 namespace shelvix::catalog::controls {
-namespace {
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-}  // namespace
+using storage::platform::trimRight;
 
 std::vector<std::string> lookupValues(storage::Dataset& table, const std::string& listField) {
   std::vector<std::string> values;
@@ -15,7 +12,7 @@ std::vector<std::string> lookupValues(storage::Dataset& table, const std::string
   if (!field) return values;
   auto mark = table.bookmark();
   for (table.first(); !table.eof(); table.next()) {
-    std::string v = rtrim(field->asString());
+    std::string v(trimRight(field->asString()));
     if (!v.empty()) values.push_back(std::move(v));
   }
   table.gotoBookmark(mark);
@@ -27,7 +24,7 @@ std::optional<std::string> lookupKeyFor(storage::Dataset& table, const LookupSpe
   if (!table.active()) return std::nullopt;
   auto found = table.lookup({spec.lookupList}, {listValue}, {spec.lookupKey});
   if (!found || found->empty()) return std::nullopt;
-  return cutToWidth(rtrim((*found)[0]), width);
+  return cutToWidth(trimRight((*found)[0]), width);
 }
 
 std::string cutToWidth(std::string_view text, int width) {
@@ -43,10 +40,10 @@ LookupChoices lookupChoices(const std::vector<std::string>& values, const std::s
   c.items.emplace_back();
   c.items.insert(c.items.end(), values.begin(), values.end());
   c.firstExtra = static_cast<int>(c.items.size());
-  const std::string want = rtrim(stored);
+  const std::string want(trimRight(stored));
   if (want.empty()) return c;
   for (std::size_t i = 0; i < values.size(); ++i)
-    if (rtrim(applyCase(cutToWidth(values[i], width), charCase)) == want) {
+    if (trimRight(applyCase(cutToWidth(values[i], width), charCase)) == want) {
       c.selected = static_cast<int>(i) + 1;
       return c;
     }

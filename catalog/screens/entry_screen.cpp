@@ -122,8 +122,8 @@ FileNameEdit::FileNameEdit(wxWindow* parent, const wxString& wildcard, std::func
     });
   });
   browse_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { browse(); });
-  chooser_ = [](wxWindow* parent, const wxString& wildcard) -> std::optional<wxString> {
-    wxFileDialog dialog(parent, "Search for and select a file", wxEmptyString, wxEmptyString, wildcard,
+  chooser_ = [](wxWindow* owner, const wxString& pattern) -> std::optional<wxString> {
+    wxFileDialog dialog(owner, "Search for and select a file", wxEmptyString, wxEmptyString, pattern,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return dialog.GetPath();

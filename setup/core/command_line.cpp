@@ -1,19 +1,10 @@
 // The setup program's command line and title.
 #include "setup/core/command_line.h"
 
+#include "setup/core/definition_text.h"
 #include "setup/platform/ansi_text.h"
 
 namespace shelvix::setup {
-
-namespace {
-
-std::string trimBlanks(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-}  // namespace
 
 std::string argumentsOfCommandLine(const std::string& commandLine) {
   std::size_t i = commandLine.find_first_not_of(" \t");

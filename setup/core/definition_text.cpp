@@ -7,15 +7,12 @@
 #include <stdexcept>
 
 #include "setup/platform/ansi_text.h"
+#include "storage/platform/text.h"
 
 namespace shelvix::setup {
 
 std::string trimBlanks(std::string_view s) {
-  std::size_t b = 0;
-  std::size_t e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return std::string(s.substr(b, e - b));
+  return std::string(storage::platform::trim(s));
 }
 
 double leadingNumber(std::string_view s) {

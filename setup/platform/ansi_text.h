@@ -3,21 +3,22 @@
 // upper-cased text is valid in the original) and case-insensitive comparison.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
+#include "storage/platform/code_page_case.h"
+
 namespace shelvix::setup {
 
-namespace detail {
-extern const std::array<unsigned char, 256> kUpperAnsi;
-}
-
 // Upper case of one ANSI byte: ASCII letters and the Latin-1 letters of Windows-1252.
-inline char upperAnsi(char c) {
-  return static_cast<char>(detail::kUpperAnsi[static_cast<unsigned char>(c)]);
+constexpr char upperAnsi(char c) {
+  return storage::platform::ansiUpper(c);
 }
-std::string upperAnsi(std::string_view s);
-bool equalsNoCase(std::string_view a, std::string_view b);
+inline std::string upperAnsi(std::string_view s) {
+  return storage::platform::ansiUpper(s);
+}
+inline bool equalsNoCase(std::string_view a, std::string_view b) {
+  return storage::platform::equalsIgnoringAnsiCase(a, b);
+}
 
 }  // namespace shelvix::setup

@@ -2,19 +2,11 @@
 #include "storage/component/dataset.h"
 
 #include "storage/component/locate_text.h"
+#include "storage/platform/text.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace shelvix::storage {
-
-namespace {
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-}  // namespace
 
 Dataset::~Dataset() = default;
 
@@ -287,9 +279,7 @@ void Dataset::setDeletedFlag(bool deleted) {
 }
 
 Field* Dataset::findField(std::string_view name) const {
-  std::string key = upper(name);
-  while (!key.empty() && key.back() == ' ') key.pop_back();
-  while (!key.empty() && key.front() == ' ') key.erase(key.begin());
+  const std::string key = platform::upperAscii(platform::trim(name));
   for (const auto& f : fields_)
     if (f->name() == key) return f.get();
   return nullptr;

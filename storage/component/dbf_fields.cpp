@@ -4,13 +4,13 @@
 #include <cctype>
 #include <cstdio>
 
+#include "storage/platform/text.h"
+
 namespace shelvix::storage {
 
 namespace {
 std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
+  return platform::trim(s, platform::kWhiteSpace);
 }
 }  // namespace
 

@@ -16,14 +16,13 @@
 #include "storage/index/work_area_index.h"
 #include "storage/memo/memo_ops.h"
 #include "storage/platform/file.h"
+#include "storage/platform/text.h"
 
 namespace shelvix::storage {
 
 namespace {
-std::string trimmed(std::string s) {
-  auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+std::string trimmed(std::string_view s) {
+  return std::string(platform::trim(s, platform::kBlanksAndTabs));
 }
 }  // namespace
 
@@ -355,10 +354,10 @@ WriteOutcome DbfTable::writeRecord(const std::string& record, bool inserting) {
   // (A record moved to because ours is hidden now was read from the file.)
   if (const WorkArea* wa = engine_.area(); wa && wa->oem && engine_.recNo() == written && cursorOnRecord()) {
     const platform::CodePage codePage = engine_.codePage();
-    std::string stored(engine_.recordBuffer());
-    codePage.ansiToOem(stored.data() + 1, stored.size() - 1);
-    codePage.oemToAnsi(stored.data() + 1, stored.size() - 1);
-    engine_.setRecordBuffer(stored);
+    std::string asStored(engine_.recordBuffer());
+    codePage.ansiToOem(asStored.data() + 1, asStored.size() - 1);
+    codePage.oemToAnsi(asStored.data() + 1, asStored.size() - 1);
+    engine_.setRecordBuffer(asStored);
   }
   return WriteOutcome::Stored;
 }
@@ -540,7 +539,7 @@ bool DbfTable::rLock() {
   return enter("RLock") && engine_.rLock();
 }
 
-void DbfTable::unLock() {
+void DbfTable::unlock() {
   if (enter("UnLock")) engine_.unlock();
 }
 
@@ -595,11 +594,7 @@ std::string companionPath(const std::string& path, const char* upperExt) {
 
 namespace {
 bool sameTagLists(const std::vector<TagSpec>& a, const std::vector<TagSpec>& b) {
-  auto up = [](std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-  };
+  auto up = [](std::string_view s) { return platform::upperAscii(platform::trimRight(s)); };
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (up(a[i].name) != up(b[i].name) || up(a[i].keyExpression) != up(b[i].keyExpression) ||
@@ -858,8 +853,8 @@ void DbfTable::setMemoText(const MemoField& field, std::string_view text) {
   pendingMemos_[field.number()] = std::string(text);
 }
 
-int DbfTable::getMFieldType(const std::string& field) {
-  return enter("GetMFieldType") ? memo::MemoOps(engine_).getMFieldType(field) : -1;
+int DbfTable::mFieldType(const std::string& field) {
+  return enter("GetMFieldType") ? memo::MemoOps(engine_).mFieldType(field) : -1;
 }
 
 std::string DbfTable::memoBytes(const std::string& field) {
@@ -867,7 +862,7 @@ std::string DbfTable::memoBytes(const std::string& field) {
   std::string out;
   if (!enter("MemoBytes") || !cursorOnRecord()) return out;
   memo::MemoOps ops(engine_);
-  if (ops.getMFieldType(field) != 1) return out;
+  if (ops.mFieldType(field) != 1) return out;
   ops.readMemo(field, out);
   return out;
 }

@@ -127,7 +127,7 @@ class DbfTable : public Dataset {
   bool copyTo(const std::string& fileName, const CopyCondition& condition = {});
   // --- memo fields (of the current record). Text is converted between the
   // table's code page and ANSI; bytes are stored as they are.
-  int getMFieldType(const std::string& field);  // 0 none, 1 a memo, 2 negative block; -1 error
+  int mFieldType(const std::string& field);  // 0 none, 1 a memo, 2 negative block; -1 error
   std::string memoBytes(const std::string& field);
   // Moves memo bytes to a file; returns the byte count, -1 on failure.
   std::int64_t blobToFile(const std::string& field, const std::string& path);
@@ -144,7 +144,7 @@ class DbfTable : public Dataset {
   std::unique_ptr<BlobStream> createBlobStream(const std::string& field, memo::BlobMode mode,
                                                std::uint64_t expectedLength = 0);
   bool rLock();
-  void unLock();
+  void unlock();
   // Whether the person has already been told why the last post stored
   // nothing: a refused lock without a lock event is shown through the notifier.
   bool postFailureShown() const { return writeFailureTold_; }

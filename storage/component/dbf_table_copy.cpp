@@ -15,6 +15,7 @@
 #include "storage/memo/memo_ops.h"
 #include "storage/platform/file.h"
 #include "storage/platform/file_swap.h"
+#include "storage/platform/text.h"
 
 namespace shelvix::storage {
 
@@ -26,10 +27,8 @@ bool isMemoType(char type) {
   return type == 'M' || type == 'B' || type == 'G' || type == 'P';
 }
 
-std::string trimmed(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+std::string trimmed(std::string_view s) {
+  return std::string(platform::trim(s, platform::kBlanksAndTabs));
 }
 
 // The block number in a memo field's bytes: 0 for blanks or anything that is

@@ -10,15 +10,12 @@
 
 #include "storage/component/dataset.h"
 #include "storage/engine/field_format.h"
+#include "storage/platform/text.h"
 
 namespace shelvix::storage {
 
 namespace {
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
+using platform::trim;
 
 // The number in dBase text; 0 for blank or unreadable text (as dBase reads it).
 double parseNumber(std::string_view text) {
@@ -150,9 +147,7 @@ void Field::conversionError(const char* target) const {
 }
 
 std::string Field::asString() const {
-  std::string_view r = raw();
-  while (!r.empty() && r.back() == ' ') r.remove_suffix(1);
-  return std::string(r);
+  return std::string(platform::trimRight(raw()));
 }
 void Field::setAsString(std::string_view text) {
   store(text);
@@ -183,8 +178,7 @@ void Field::setAsFloat(double value) {
   setAsString(buf);
 }
 bool Field::asBoolean() const {
-  std::string u(trim(raw()));
-  for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string u = platform::upperAscii(trim(raw()));
   if (u == "T" || u == "TRUE" || u == "Y" || u == "YES") return true;
   if (u.empty() || u == "F" || u == "FALSE" || u == "N" || u == "NO") return false;
   conversionError("boolean");
@@ -326,8 +320,7 @@ std::string BooleanField::asString() const {
   return isNull() ? std::string() : (asBoolean() ? "True" : "False");
 }
 void BooleanField::setAsString(std::string_view text) {
-  std::string u(trim(text));
-  for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string u = platform::upperAscii(trim(text));
   if (u.empty()) return clear();
   if (u == "T" || u == "TRUE" || u == "Y" || u == "YES" || u == ".T.") return setAsBoolean(true);
   if (u == "F" || u == "FALSE" || u == "N" || u == "NO" || u == ".F.") return setAsBoolean(false);

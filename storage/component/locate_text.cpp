@@ -1,19 +1,17 @@
 #include "storage/component/locate_text.h"
 
-#include <cctype>
 #include <cstdlib>
 
 #include "storage/engine/field_format.h"
 #include "storage/expr/text_case.h"
+#include "storage/platform/text.h"
 
 namespace shelvix::storage {
 
 namespace {
 
 std::string trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
+  return std::string(platform::trim(s));
 }
 
 std::string upper(std::string s) {

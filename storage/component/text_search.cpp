@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -11,28 +10,12 @@
 #include "storage/engine/error_trap_scope.h"
 #include "storage/engine/record_scan.h"
 #include "storage/platform/code_page.h"
+#include "storage/platform/code_page_case.h"
+#include "storage/platform/text.h"
 
 namespace shelvix::storage {
 
 namespace {
-
-// ANSI (Windows-1252) upper case: ASCII letters, the accented letters of
-// 0xE0-0xFE but the division sign, and the three letters whose capitals sit in
-// 0x80-0x9F (š, œ, ž) and ÿ.
-std::array<unsigned char, 256> makeAnsiUpper() {
-  std::array<unsigned char, 256> t{};
-  for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
-  for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<unsigned char>(c - 32);
-  for (int c = 0xE0; c <= 0xFE; ++c)
-    if (c != 0xF7) t[c] = static_cast<unsigned char>(c - 32);
-  t[0x9A] = 0x8A, t[0x9C] = 0x8C, t[0x9E] = 0x8E, t[0xFF] = 0x9F;
-  return t;
-}
-
-const std::array<unsigned char, 256>& ansiUpper() {
-  static const auto table = makeAnsiUpper();
-  return table;
-}
 
 // One table that takes a stored byte straight to the upper-case ANSI byte, so the
 // scan touches each byte once.
@@ -41,7 +24,7 @@ std::array<unsigned char, 256> foldTable(const platform::CodePage& cp, bool oem)
   for (int i = 0; i < 256; ++i) {
     char c = static_cast<char>(i);
     if (oem) cp.oemToAnsi(&c, 1);
-    t[i] = ansiUpper()[static_cast<unsigned char>(c)];
+    t[i] = platform::kAnsiCase.upper[static_cast<unsigned char>(c)];
   }
   return t;
 }
@@ -49,13 +32,13 @@ std::array<unsigned char, 256> foldTable(const platform::CodePage& cp, bool oem)
 }  // namespace
 
 std::int32_t searchText(Engine& engine, std::string_view text, int& fieldNo, bool fromTop) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  text = platform::trimRight(text);
   if (text.empty()) return 0;
   const WorkArea* wa = engine.area();
   if (!wa) return 0;
 
   std::string needle(text);
-  for (auto& c : needle) c = static_cast<char>(ansiUpper()[static_cast<unsigned char>(c)]);
+  for (auto& c : needle) c = platform::ansiUpper(c);
   const int fields = static_cast<int>(wa->header.fields.size());
   const int wanted = fieldNo >= 1 && fieldNo <= fields ? fieldNo : 0;
   fieldNo = 0;

@@ -3,18 +3,22 @@
 #include "storage/engine/engine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "storage/engine/engine_internal.h"
 #include "storage/memo/table_memo.h"
 #include "storage/platform/file_swap.h"
+#include "storage/platform/text.h"
 
 namespace shelvix::storage {
 
 using platform::Access;
+using platform::baseName;
+using platform::equalsIgnoringAsciiCase;
 using platform::File;
 using platform::ShareMode;
+using platform::trim;
+using platform::upperAscii;
 
 Engine::Engine() : layers_(std::make_unique<memo::MemoLayer>(*this)) {
   for (int i = 0; i < kWorkAreas; ++i) areas_[i].number = i + 1;
@@ -142,27 +146,6 @@ bool Engine::select(int workArea) {
 
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-std::string trim(std::string_view s) {
-  auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  auto e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
-
-// The base name of a path without folder and extension.
-std::string baseName(const std::string& path) {
-  auto slash = path.find_last_of("/\\:");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  auto dot = name.find_last_of('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 struct UseCommand {
   std::string file;
   bool exclusive = false;
@@ -171,7 +154,7 @@ struct UseCommand {
 
 UseCommand parseUse(std::string_view command) {
   UseCommand u;
-  std::string up = upper(command);
+  std::string up = upperAscii(command);
   auto aliasAt = up.find(" ALIAS ");
   auto exclAt = up.find(" EXCLUSIVE");
   u.exclusive = exclAt != std::string::npos;
@@ -188,10 +171,6 @@ UseCommand parseUse(std::string_view command) {
   return u;
 }
 
-bool sameText(std::string_view a, std::string_view b) {
-  return upper(a) == upper(b);
-}
-
 }  // namespace
 
 bool Engine::use(std::string_view command) {
@@ -202,10 +181,10 @@ bool Engine::use(std::string_view command) {
 
     UseCommand cmd = parseUse(command);
     std::string path = platform::findIgnoringCase(platform::withExtension(cmd.file, "DBF"));
-    std::string alias = cmd.alias.empty() ? upper(baseName(path)) : cmd.alias;
+    std::string alias = cmd.alias.empty() ? upperAscii(baseName(path)) : cmd.alias;
     if (alias.size() > 64) alias.resize(64);
     for (const auto& other : areas_) {
-      if (other.open && other.number != wa.number && sameText(other.alias, alias))
+      if (other.open && other.number != wa.number && equalsIgnoringAsciiCase(other.alias, alias))
         raise(errc::kInvalidParameter, "Alias name \"" + alias + "\" already in use. [USE]");
     }
 
@@ -309,7 +288,7 @@ bool Engine::createDbf(const std::string& fileName, const std::vector<FieldDef>&
     // The version byte decides the layout: dBase level 7 (0x8C) has a language
     // driver block after the prolog and 48-byte descriptors.
     bool hasMemo = std::any_of(defs.begin(), defs.end(), [](const FieldDef& d) {
-      char t = static_cast<char>(std::toupper(static_cast<unsigned char>(d.type)));
+      char t = upperAscii(d.type);
       return t == 'M' || t == 'B' || t == 'G' || t == 'P';
     });
     const std::uint8_t version = hasMemo ? tableType : 0x03;
@@ -322,9 +301,9 @@ bool Engine::createDbf(const std::string& fileName, const std::vector<FieldDef>&
     std::uint32_t recordLength = 1;
     for (std::size_t i = 0; i < defs.size(); ++i) {
       const FieldDef& d = defs[i];
-      char type = static_cast<char>(std::toupper(static_cast<unsigned char>(d.type)));
+      char type = upperAscii(d.type);
       if (tableType == 0x83 && type == 'F') type = 'N';
-      std::string name = upper(trim(d.name).substr(0, 10));
+      std::string name = upperAscii(trim(d.name).substr(0, 10));
       if (name.empty()) raise(errc::kBadFieldDefinition, refused);
       int length = d.length;
       switch (type) {

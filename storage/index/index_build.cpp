@@ -8,6 +8,7 @@
 #include "storage/engine/saved_record.h"
 #include "storage/index/pair_sorter.h"
 #include "storage/platform/file.h"
+#include "storage/platform/text.h"
 
 namespace shelvix::storage {
 
@@ -26,16 +27,8 @@ std::string computeKey(Engine& engine, const WorkArea& wa, expr::CompiledExpr& k
 }
 
 namespace {
-std::string upperName(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (s.size() > 10) s.resize(10);
-  return s;
-}
-
-std::string baseName(const std::string& path) {
-  auto slash = path.find_last_of("/\\:");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return name.substr(0, name.find_last_of('.'));
+std::string upperName(std::string_view s) {
+  return platform::upperAscii(s.substr(0, 10));
 }
 }  // namespace
 
@@ -117,8 +110,8 @@ void checkDiskSpace(const std::string& path, const TagDefinition& def, std::int3
 void buildIndexFile(Engine& engine, const WorkArea& wa, const std::string& path, const std::vector<TagSpec>& specs,
                     std::vector<WorkAreaIndex::Tag>& compiled, const IndexProgress& progress,
                     const IndexBuildOptions& options) {
-  std::unique_ptr<MdxFile> file =
-      inRoutine(" [MakeIndex]", [&] { return MdxFile::create(path, baseName(wa.fileName), engine.faultPlan()); });
+  std::unique_ptr<MdxFile> file = inRoutine(
+      " [MakeIndex]", [&] { return MdxFile::create(path, platform::baseName(wa.fileName), engine.faultPlan()); });
   // The keys are computed in the work area's buffer: it is given back as it was.
   const SavedRecord saved(engine, wa);
 

@@ -10,6 +10,7 @@
 #include "storage/index/index_semaphore.h"
 #include "storage/index/work_area_index.h"
 #include "storage/platform/file.h"
+#include "storage/platform/text.h"
 
 namespace shelvix::storage {
 
@@ -28,17 +29,6 @@ const WorkArea* requireArea(Engine& engine, const char* routine) {
     engine.reportError(errc::kNoDatabase, std::string("No database in use [") + routine +
                                               "]  WorkArea = " + std::to_string(engine.currentWorkArea()));
   return wa;
-}
-
-std::string baseName(const std::string& path) {
-  auto slash = path.find_last_of("/\\:");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return name.substr(0, name.find_last_of('.'));
-}
-
-std::string upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // The index file name for a table: given, with "MDX" when it has no extension;
@@ -127,7 +117,8 @@ bool makeIndex(Engine& engine, const std::vector<TagSpec>& tags, const std::stri
     return false;
   }
   // A production index (named after the table) is recorded in the table header.
-  if (upper(baseName(path)) == upper(baseName(wa->fileName))) engine.setProductionIndexFlag(true);
+  if (platform::equalsIgnoringAsciiCase(platform::baseName(path), platform::baseName(wa->fileName)))
+    engine.setProductionIndexFlag(true);
   return true;
 }
 
@@ -243,7 +234,7 @@ bool setOrderTo(Engine& engine, int tagNumber) {
 bool setOrderToTag(Engine& engine, const std::string& tagName) {
   WorkAreaIndex* ix = openIndex(engine);
   if (ix) {
-    const std::string want = upper(tagName);
+    const std::string want = platform::upperAscii(tagName);
     for (std::size_t i = 0; i < ix->tags().size(); ++i)
       if (ix->tags()[i].tree->definition().name == want) return setOrderTo(engine, static_cast<int>(i + 1));
   }
@@ -373,7 +364,8 @@ bool sortKeepingIndex(Engine& engine, const std::string& keyExpression, const st
   // Only the table's production index is kept; any other open index file (a
   // sort made by indexOnOne) closes, as a new index closes it.
   auto* keptIndex = dynamic_cast<WorkAreaIndex*>(kept.get());
-  if (keptIndex && upper(baseName(keptIndex->file().path())) != upper(baseName(engine.area()->fileName))) {
+  if (keptIndex && !platform::equalsIgnoringAsciiCase(platform::baseName(keptIndex->file().path()),
+                                                      platform::baseName(engine.area()->fileName))) {
     keptIndex->close();
     keptIndex = nullptr;
   }

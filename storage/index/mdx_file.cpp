@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "storage/platform/text.h"
+
 namespace shelvix::storage {
 
 namespace {
@@ -144,8 +146,7 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, platform::ShareM
 }
 
 MdxTag* MdxFile::findTag(const std::string& name) {
-  std::string want = name;
-  for (auto& c : want) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string want = platform::upperAscii(name);
   for (auto& t : tags_)
     if (t->definition().name == want) return t.get();
   return nullptr;
@@ -290,7 +291,7 @@ MdxTag& MdxFile::addTag(const TagDefinition& def, const std::vector<KeyEntry>& s
 
 MdxTag& MdxFile::addTag(const TagDefinition& defIn, EntrySource& sorted, bool forMatched) {
   TagDefinition def = defIn;
-  for (auto& c : def.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  def.name = platform::upperAscii(def.name);
   if (def.name.size() > 10) def.name.resize(10);
   // A tag of the same name goes first: the last entry takes its place.
   for (std::size_t i = 0; i < tags_.size(); ++i) {

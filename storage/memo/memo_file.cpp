@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "storage/engine/engine_error.h"
+#include "storage/platform/text.h"
 
 namespace shelvix::storage::memo {
 
@@ -42,13 +43,6 @@ void putBe32(std::uint8_t* p, std::uint32_t v) {
 
 [[noreturn]] void fail(int code, std::string context) {
   throw EngineFailure{code, std::move(context)};
-}
-
-std::string baseNameOf(const std::string& path) {
-  auto slash = path.find_last_of("/\\:");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  auto dot = name.find_last_of('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 // Free kilobytes on the drive that holds `path`; max when it cannot be told.
@@ -95,7 +89,7 @@ void MemoFile::create(const std::string& path, MemoLayout layout, std::uint32_t 
       // 24 bytes until the first memo pads it to a whole block.
       bytes.assign(24, 0);
       putLe32(bytes.data(), 1);
-      std::string name = baseNameOf(path).substr(0, 8);
+      std::string name = platform::baseName(path).substr(0, 8);
       std::copy(name.begin(), name.end(), bytes.begin() + 8);
       bytes[18] = 0x02, bytes[19] = 0x01;
       bytes[20] = blockSize & 0xFF, bytes[21] = (blockSize >> 8) & 0xFF;

@@ -2,11 +2,11 @@
 // every failure is an EngineFailure turned into the engine's last error here.
 #include "storage/memo/memo_ops.h"
 
-#include <cctype>
 #include <new>
 #include <vector>
 
 #include "storage/memo/table_memo.h"
+#include "storage/platform/text.h"
 
 namespace shelvix::storage::memo {
 
@@ -18,13 +18,6 @@ constexpr std::size_t kFileChunk = 1 << 18;
 
 [[noreturn]] void fail(int code, std::string context) {
   throw EngineFailure{code, std::move(context)};
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
 }
 
 std::string typeText(const FieldInfo& f) {
@@ -87,7 +80,7 @@ TableMemo& MemoOps::requireMemo(const char* routine) {
 int MemoOps::memoField(TableMemo& tm, std::string_view name, const char* routine) {
   const auto& fields = tm.area().header.fields;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (!sameName(fields[i].name, name)) continue;
+    if (!platform::equalsIgnoringAsciiCase(fields[i].name, name)) continue;
     if (!isMemoType(fields[i].type)) {
       std::string n(name);
       fail(errc::kInvalidParameter, "\"" + std::string(routine) + "()\" expects field \"" + n +
@@ -100,7 +93,7 @@ int MemoOps::memoField(TableMemo& tm, std::string_view name, const char* routine
        "Field \"" + std::string(name) + "\" not in \"" + tm.area().alias + "\" [" + routine + "]");
 }
 
-int MemoOps::getMFieldType(std::string_view field) {
+int MemoOps::mFieldType(std::string_view field) {
   return run("GetMFieldType", -1, [&] {
     TableMemo& tm = requireMemo("GetMFieldType");
     std::int64_t block = tm.fieldBlock(memoField(tm, field, "GetMFieldType"));

@@ -38,7 +38,7 @@ class MemoOps {
 
   // 0: no memo (block 0 or blanks), 1: a memo (positive block), 2: a negative
   // block number. -1 on failure.
-  int getMFieldType(std::string_view field);
+  int mFieldType(std::string_view field);
   // The field's block number in the record buffer; -1 on failure.
   std::int64_t memoBlock(std::string_view field);
 

@@ -71,12 +71,16 @@ class FaultInjection : public ::testing::Test {
       e->clearRecord();
       e->setFieldText(1, names[i]);
       e->setFieldNumber(2, (i * 7) % 6);
-      if (i != 3 && i != 5) ASSERT_TRUE(ops.stageBlobField("NOTE", std::string(300 + 700 * i, char('a' + i))));
+      if (i != 3 && i != 5) {
+        ASSERT_TRUE(ops.stageBlobField("NOTE", std::string(300 + 700 * i, char('a' + i))));
+      }
       ASSERT_TRUE(e->append()) << e->lastError().context;
     }
     ASSERT_TRUE(e->go(3));
     ASSERT_TRUE(e->deleteRec());
-    if (withIndex) ASSERT_TRUE(makeIndex(e.engine, kTags, "")) << e->lastError().context;
+    if (withIndex) {
+      ASSERT_TRUE(makeIndex(e.engine, kTags, "")) << e->lastError().context;
+    }
     ASSERT_TRUE(e->closeDbf());
   }
 
@@ -179,7 +183,9 @@ class FaultInjection : public ::testing::Test {
                                          << describe(before) << "after:\n"
                                          << describe(after) << "got:\n"
                                          << describe(got);
-        if (asBefore && !asAfter) EXPECT_FALSE(said) << "a failure reported as success";
+        if (asBefore && !asAfter) {
+          EXPECT_FALSE(said) << "a failure reported as success";
+        }
         if (::testing::Test::HasFailure()) return;  // one case tells; a thousand more do not
       }
     }
@@ -195,7 +201,9 @@ class FaultInjection : public ::testing::Test {
       }
       const Image got = readBack(work);
       EXPECT_TRUE(got == before || got == after) << "full disk, got:\n" << describe(got);
-      if (got == before && got != after) EXPECT_FALSE(said) << "a full disk reported as success";
+      if (got == before && got != after) {
+        EXPECT_FALSE(said) << "a full disk reported as success";
+      }
     }
   }
 

@@ -1,15 +1,7 @@
 #include "tools/dbf_tool/console_text.h"
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-
-#include <cstdio>
-#else
-#include <unistd.h>
-#endif
-
 #include "storage/platform/code_page.h"
+#include "storage/platform/console.h"
 #include "tools/dbf_tool/halt.h"
 #include "tools/dbf_tool/storable_text.h"
 
@@ -58,17 +50,11 @@ std::string messageToConsole(std::string_view text) {
 }
 
 void useBinaryStdout() {
-#ifdef _WIN32
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
+  storage::platform::setStdoutBinary();
 }
 
 bool stderrIsTerminal() {
-#ifdef _WIN32
-  return _isatty(_fileno(stderr)) != 0;
-#else
-  return ::isatty(STDERR_FILENO) == 1;
-#endif
+  return storage::platform::stderrIsTerminal();
 }
 
 }  // namespace shelvix::tools

@@ -19,7 +19,7 @@ std::string csvRow(const std::vector<std::string>& values);
 // A record the reader cannot make sense of. The reader has skipped to the end of
 // the physical line on which the error was found, so reading may go on.
 struct CsvSyntaxError : std::runtime_error {
-  CsvSyntaxError(int line, const std::string& what) : std::runtime_error(what), line(line) {}
+  CsvSyntaxError(int startLine, const std::string& what) : std::runtime_error(what), line(startLine) {}
   int line;  // where the record starts
 };
 

@@ -4,6 +4,7 @@
 
 #include "storage/engine/error_trap_scope.h"
 #include "storage/expr/keywords.h"
+#include "storage/platform/text.h"
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/halt.h"
 
@@ -34,9 +35,7 @@ std::string unknownFunction(const std::string& text) {
     std::size_t next = end;
     while (next < text.size() && text[next] == ' ') ++next;
     if (next < text.size() && text[next] == '(') {
-      std::string upper = name;
-      for (auto& u : upper) u = static_cast<char>(std::toupper(static_cast<unsigned char>(u)));
-      if (!storage::expr::findFunction(upper)) return name;
+      if (!storage::expr::findFunction(storage::platform::upperAscii(name))) return name;
     }
     i = end;
   }

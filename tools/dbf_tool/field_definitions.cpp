@@ -1,9 +1,9 @@
 #include "tools/dbf_tool/field_definitions.h"
 
-#include <cctype>
 #include <string_view>
 
 #include "storage/component/dbf_fields.h"
+#include "storage/platform/text.h"
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/halt.h"
 
@@ -16,16 +16,7 @@ constexpr int kMaxCharWidth = 254;  // 255 is read as a length byte by some prog
 constexpr int kMaxNumberWidth = 20;
 constexpr int kMaxDecimals = 18;
 
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return std::string(s);
-}
-
-std::string upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using storage::platform::upperAscii;
 
 bool asciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -70,18 +61,18 @@ void checkFieldDefinitions(const std::vector<std::string>& lines) {
     const auto parsed = storage::parseDbfFieldLine(line);
     if (!parsed) continue;  // the caller checks the shape
     storage::DbfFieldLine f = *parsed;
-    f.name = trimmed(std::string_view(line).substr(0, line.find(',')));
-    f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(f.type)));
+    f.name = storage::platform::trim(std::string_view(line).substr(0, line.find(',')), storage::platform::kWhiteSpace);
+    f.type = upperAscii(f.type);
     std::string fault = nameFault(f.name);
     if (fault.empty() && std::string_view("CNFDLM").find(f.type) == std::string_view::npos)
       fault = "type " + std::string(1, f.type) + " is not one of C N F D L M";
     if (fault.empty()) fault = sizeFault(f);
     if (fault.empty())
       for (const std::string& s : seen)
-        if (s == upper(f.name)) fault = "the name is given twice";
+        if (s == upperAscii(f.name)) fault = "the name is given twice";
     if (!fault.empty())
       throw Rejected("field \"" + tableTextToConsole(line) + "\": " + fault + "; nothing was created");
-    seen.push_back(upper(f.name));
+    seen.push_back(upperAscii(f.name));
   }
 }
 

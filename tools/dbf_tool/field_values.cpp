@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "storage/platform/text.h"
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/halt.h"
 
@@ -16,21 +17,8 @@ namespace {
 // silently on the way into the field.
 constexpr int kExactDigits = 15;
 
-std::string_view trimRight(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return trimRight(s);
-}
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
+using storage::platform::trim;
+using storage::platform::trimRight;
 
 bool allDigits(std::string_view s) {
   for (char c : s)
@@ -94,7 +82,7 @@ void assignDate(Field& field, std::string_view text) {
 }
 
 void assignLogical(Field& field, std::string_view text) {
-  const std::string u = upper(text);
+  const std::string u = storage::platform::upperAscii(text);
   if (u == "T" || u == "Y" || u == "TRUE" || u == "YES" || u == ".T.") return field.setAsBoolean(true);
   if (u == "F" || u == "N" || u == "FALSE" || u == "NO" || u == ".F.") return field.setAsBoolean(false);
   // The Boolean field writes only T and F; '?' goes in as stored text so that
@@ -114,7 +102,7 @@ std::string shownValue(const Field& field, bool memoText) {
     case 'L': {
       const std::string_view t = trim(raw);
       if (t.empty()) return {};
-      const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(t[0])));
+      const char c = storage::platform::upperAscii(t[0]);
       if (c == 'T' || c == 'Y') return "T";
       if (c == 'F' || c == 'N') return "F";
       return std::string(t);

@@ -11,6 +11,7 @@
 #include "storage/index/index_ops.h"
 #include "storage/index/work_area_index.h"
 #include "storage/platform/file.h"
+#include "storage/platform/text.h"
 #include "storage/platform/utf8_path.h"
 #include "tools/dbf_tool/console_text.h"
 #include "tools/dbf_tool/expression_input.h"
@@ -19,6 +20,9 @@
 #include "tools/dbf_tool/table_files.h"
 
 namespace shelvix::tools {
+
+using storage::platform::equalsIgnoringAsciiCase;
+using storage::platform::upperAscii;
 
 void ConsoleNotifier::warning(const std::string& text) {
   ++count_;
@@ -106,20 +110,16 @@ std::string ToolTable::indexProblem() {
 std::vector<std::string> ToolTable::declaredTags() {
   const storage::WorkArea* area = table.engine().area(table.workArea());
   if (!area) return {};
-  auto upper = [](std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-  };
   const std::string name =
-      upper(storage::platform::utf8Name(storage::platform::utf8Path(table.dbfFileName()).filename()));
+      upperAscii(storage::platform::utf8Name(storage::platform::utf8Path(table.dbfFileName()).filename()));
   for (const catalog::TableDefinition& d : catalog::collectionDefinitions()) {
-    if (upper(d.fileName) != name || d.fields.size() != area->header.fields.size()) continue;
+    if (upperAscii(d.fileName) != name || d.fields.size() != area->header.fields.size()) continue;
     bool same = true;
     for (std::size_t i = 0; i < d.fields.size() && same; ++i) {
       const auto f = storage::parseDbfFieldLine(d.fields[i]);
       const storage::FieldInfo& h = area->header.fields[i];
-      same = f && upper(f->name) == upper(h.name) && std::toupper(static_cast<unsigned char>(f->type)) == h.type &&
-             f->width == h.length && (f->type == 'C' || f->decimals == h.decimals);
+      same = f && equalsIgnoringAsciiCase(f->name, h.name) && upperAscii(f->type) == h.type && f->width == h.length &&
+             (f->type == 'C' || f->decimals == h.decimals);
     }
     if (same) return d.indexList;
   }
@@ -156,13 +156,9 @@ void ToolTable::setOrder(const std::optional<std::string>& ansiTag) {
     if (openIndex(table) && storage::currentOrder(engine) > 0) storage::setOrderTo(engine, 0);
     return;
   }
-  auto upper = [](std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-  };
   std::string known;
   for (const storage::TagDefinition& d : tags()) {
-    if (upper(d.name) == upper(*ansiTag)) {
+    if (equalsIgnoringAsciiCase(d.name, *ansiTag)) {
       storage::setOrderToTag(engine, d.name);
       return;
     }

@@ -69,7 +69,9 @@ TEST(StorableText, EveryStoredByteComesBack) {
       const std::string shown = storedToUtf8(std::string(1, ansi), cp);
       EXPECT_EQ(storableFromUtf8(shown, cp), std::string(1, ansi)) << "OEM byte " << b;
     }
-    if (CodePage::keepsEveryByte()) EXPECT_EQ(kept, 256);
+    if (CodePage::keepsEveryByte()) {
+      EXPECT_EQ(kept, 256);
+    }
   }
 }
 

@@ -137,9 +137,9 @@ TEST(PictureImport, TwoUsersOfTheFolderLoseNothing) {
   b.refresh();
   EXPECT_EQ(b.memoBytes("pic"), jpeg) << "the picture, seen by the other user";
   EXPECT_EQ(b.fieldByName("TITLE").asString(), "DUNE");
-  EXPECT_EQ(b.getMFieldType("pic"), 1);
+  EXPECT_EQ(b.mFieldType("pic"), 1);
   ASSERT_TRUE(b.locate({"ISBN"}, {"2"}));
-  EXPECT_EQ(b.getMFieldType("pic"), 0) << "the edited record has no picture of the other";
+  EXPECT_EQ(b.mFieldType("pic"), 0) << "the edited record has no picture of the other";
   EXPECT_TRUE(a.e.trapped.empty());
   EXPECT_TRUE(otherEngine.trapped.empty());
 }

@@ -454,7 +454,7 @@ TEST(RecordPending, AFailedPostStopsTheCommandAndKeepsTheEdit) {
       EXPECT_EQ(s.table->recNo(), 1);
       EXPECT_EQ(onFile(s), (std::vector<std::string>{"FANTASY", "*HISTORY"})) << "nothing stored or packed";
       // Once the other copy lets go, the same command goes through.
-      theirs.unLock();
+      theirs.unlock();
       s.view.shown.clear();
       c.command(s);
       EXPECT_EQ(s.table->state(), DatasetState::Browse);
@@ -504,8 +504,9 @@ TEST(RecordNavigator, AMovePostsTheRecordAndStaysWhenThatFails) {
       for (const char* g : {"FANTASY", "HISTORY", "NOIR"}) s.add({{"GENRE", g}});
       s.table->gotoBookmark(c.from ? c.from : 2);
       OtherCopy other(s);
-      storage::DbfTable& theirs = other.table(s);
-      if (held) ASSERT_TRUE(other.hold(s, c.from == 0, c.from ? c.from : 1));
+      if (held) {
+        ASSERT_TRUE(other.hold(s, c.from == 0, c.from ? c.from : 1));
+      }
       c.from ? s.table->edit() : s.table->insert();
       s.table->fieldByName("GENRE").setAsString("POETRY");
       ASSERT_TRUE(controls::navEnabled(c.button, controls::navContextOf(*s.table, false)));

@@ -345,7 +345,7 @@ TEST(ScreensUi, NavigatorMovesPostTheRecordBeingEdited) {
                                          EXPECT_EQ(table.state(), storage::DatasetState::Edit);
                                          EXPECT_EQ(table.recNo(), 2) << "the move stayed";
                                          EXPECT_EQ(table.fieldStr("genre"), "HISTORYS" + std::string(22, ' '));
-                                         theirs.unLock();
+                                         theirs.unlock();
                                          p.click(button(Next));
                                        },
                                        [&] {
@@ -429,7 +429,7 @@ TEST(ScreensUi, CompanyScreenClosesOnlyOnceTheNameIsStored) {
                                        [&] {
                                          EXPECT_TRUE(screen.IsShown()) << "the screen stays open";
                                          EXPECT_EQ(table.state(), storage::DatasetState::Insert);
-                                         theirs.unLock();
+                                         theirs.unlock();
                                          p.click(closeButton);
                                        }});
   EXPECT_EQ(ran, 5u);

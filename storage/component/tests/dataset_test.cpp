@@ -272,7 +272,7 @@ TEST_F(Navigation, RecallWhileEditingKeepsTheTypedValues) {
   t->events().onEditConflict = [&](Dataset&, bool&) { ++asked; };
   ASSERT_TRUE(t->rLock());
   t->recallRec();
-  t->unLock();
+  t->unlock();
   EXPECT_EQ(t->state(), DatasetState::Edit);
   EXPECT_EQ(name(), "TYPED");
   EXPECT_FALSE(t->deletedFlag());
@@ -317,7 +317,7 @@ TEST_F(ComponentTest, OperationsThatMoveStayWhenThePostFails) {
     EXPECT_EQ(mine->recNo(), 1);
     EXPECT_EQ(mine->fieldByName("name").asString(), "TYPED");
   }
-  theirs.unLock();
+  theirs.unlock();
   EXPECT_TRUE(mine->post());
   EXPECT_EQ(mine->recordCount(), 3);
 }
@@ -377,7 +377,7 @@ TEST_F(ComponentTest, AFailedPostKeepsTheEditAndTellsWhy) {
     EXPECT_EQ(theirs->fieldByName("body").asString(), memoBefore);
 
     mine->events().onPostError = [&](Dataset&, const std::string&, bool& retry) {
-      theirs->unLock();
+      theirs->unlock();
       retry = true;
     };
     EXPECT_TRUE(mine->post());
@@ -416,7 +416,7 @@ TEST_F(ComponentTest, PostingWhileAnotherHoldsTheLock) {
 
   int asked = 0;
   mine->onRLockFailedOnPost = [&](DbfTable&, bool& retry) {
-    if (++asked == 2) theirs->unLock();
+    if (++asked == 2) theirs->unlock();
     retry = true;
   };
   EXPECT_TRUE(mine->post());

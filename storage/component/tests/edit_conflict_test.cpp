@@ -159,7 +159,7 @@ TEST_F(EditConflict, TheLockIsFreeWhileAskingAndALaterChangeIsAskedAgain) {
   std::vector<bool> lockFree;
   a->table.events().onEditConflict = [&](Dataset&, bool& overwrite) {
     lockFree.push_back(b->table.rLock());
-    b->table.unLock();
+    b->table.unlock();
     if (lockFree.size() == 1) {
       b->table.edit();
       b->set("name", "SECOND CHANGE");

@@ -31,7 +31,7 @@ TEST_F(MemoComponent, TextIsStoredInTheTablesCodePage) {
   add(*t, {"first", "Caf\xE9 au lait"});
   t->first();
   EXPECT_EQ(t->fieldByName("body").asString(), "Caf\xE9 au lait");
-  EXPECT_EQ(t->getMFieldType("body"), 1);
+  EXPECT_EQ(t->mFieldType("body"), 1);
   const std::string stored = t->memoBytes("body");
   EXPECT_EQ(stored, "Caf\x82 au lait") << "OEM in the memo file";
   t->edit();
@@ -43,7 +43,7 @@ TEST_F(MemoComponent, TextIsStoredInTheTablesCodePage) {
   t->post();
   EXPECT_EQ(t->fieldByName("body").asString(), std::string(2000, 'x'));
   add(*t, {"empty", ""});
-  EXPECT_EQ(t->getMFieldType("body"), 0);
+  EXPECT_EQ(t->mFieldType("body"), 0);
   EXPECT_EQ(t->fieldByName("body").asString(), "");
 }
 
@@ -225,7 +225,7 @@ TEST_F(MemoComponent, AKnownLengthWriteFreesTheOldMemoOnlyAfterThePost) {
       EXPECT_FALSE(t->post());
     }
     t->cancel();
-    if (c.lockHeld) theirs->unLock();
+    if (c.lockHeld) theirs->unlock();
     EXPECT_EQ(t->fieldByName("body").asString(), old);
     EXPECT_EQ(freedBlocks(dir.path("notes.dbt")), freed) << "the stored record still names them";
   }

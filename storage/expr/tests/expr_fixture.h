@@ -149,13 +149,13 @@ struct Case {
 
 // Runs every case of a table against the current record and reports each miss
 // with its expression.
-#define EXPECT_CASES(table)                                                                                  \
-  for (const Case& c : table) {                                                                              \
-    Outcome o = run(c.expression);                                                                           \
-    EXPECT_TRUE(sameOutcome(o.value, c.expected))                                                            \
-        << "expression: " << c.expression << "\n  got:  [" << o.value << "]\n  want: [" << c.expected << "]" \
-        << (o.context.empty() ? "" : "\n  context: " + o.context);                                           \
-    EXPECT_EQ(o.evalError, c.evalError) << "expression: " << c.expression;                                   \
+#define EXPECT_CASES(table)                                                                                      \
+  for (const Case& row : table) {                                                                                \
+    Outcome o = run(row.expression);                                                                             \
+    EXPECT_TRUE(sameOutcome(o.value, row.expected))                                                              \
+        << "expression: " << row.expression << "\n  got:  [" << o.value << "]\n  want: [" << row.expected << "]" \
+        << (o.context.empty() ? "" : "\n  context: " + o.context);                                               \
+    EXPECT_EQ(o.evalError, row.evalError) << "expression: " << row.expression;                                   \
   }
 
 }  // namespace shelvix::storage::expr::testing

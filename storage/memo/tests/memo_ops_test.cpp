@@ -39,11 +39,11 @@ TEST_F(MemoOpsTest, FieldChecksGiveTheirTexts) {
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.field);
-    EXPECT_EQ(ops.getMFieldType(c.field), -1);
+    EXPECT_EQ(ops.mFieldType(c.field), -1);
     EXPECT_EQ(e->dbfError(), c.code);
     EXPECT_EQ(e->lastError().context, c.context);
   }
-  EXPECT_EQ(ops.getMFieldType("pic"), 0);
+  EXPECT_EQ(ops.mFieldType("pic"), 0);
   EXPECT_EQ(e->dbfError(), 0) << "a successful routine clears the last error";
   // The routine's name goes into the text.
   EXPECT_EQ(ops.blobToFile("NAME", dir.path("x")), -1);
@@ -55,7 +55,7 @@ TEST_F(MemoOpsTest, FieldChecksGiveTheirTexts) {
 
 TEST_F(MemoOpsTest, NoTableOrNoMemoFile) {
   e->errorTrapOff();
-  EXPECT_EQ(ops.getMFieldType("PIC"), -1);
+  EXPECT_EQ(ops.mFieldType("PIC"), -1);
   EXPECT_EQ(e->dbfError(), 215);
   EXPECT_EQ(e->lastError().context, "No database in use [GetMFieldType]  WorkArea = 1");
   ASSERT_TRUE(e->createDbf(dir.path("plain.dbf"), sampleFields()));
@@ -77,7 +77,7 @@ TEST_F(MemoOpsTest, GetMFieldTypeReadsTheBlockNumber) {
   for (const TypeCase& c : cases) {
     SCOPED_TRACE(c.text);
     ASSERT_TRUE(e->setFieldText(3, c.text));
-    EXPECT_EQ(ops.getMFieldType("note"), c.type);
+    EXPECT_EQ(ops.mFieldType("note"), c.type);
   }
 }
 
@@ -88,7 +88,7 @@ TEST_F(MemoOpsTest, FilesInAndOutByteForByte) {
   ASSERT_TRUE(e->go(1));
   ASSERT_TRUE(e->rLock());
   EXPECT_EQ(ops.fileToBlob(dir.path("in.bin"), "PIC"), 70000);
-  EXPECT_EQ(ops.getMFieldType("PIC"), 1);
+  EXPECT_EQ(ops.mFieldType("PIC"), 1);
   ASSERT_TRUE(e->replace());
   ASSERT_TRUE(e->unlock());
   EXPECT_EQ(ops.blobToFile("pic", dir.path("out.bin")), 70000);
@@ -172,7 +172,7 @@ TEST_F(MemoOpsTest, StagedMemosAreWrittenWithTheRecord) {
     ASSERT_TRUE(ops.stageBlobField("PIC", binaryBytes(300 * r, r)));
     ASSERT_TRUE(ops.stageBlobField("NOTE", "note " + std::to_string(r)));
     ASSERT_TRUE(e->append());
-    EXPECT_NE(ops.getMFieldType("PIC"), 0) << "the buffer has the block number";
+    EXPECT_NE(ops.mFieldType("PIC"), 0) << "the buffer has the block number";
   }
   // A buffer that still names record 3's memos is appended as a new record: its
   // staged memo must not overwrite record 3's blocks.
@@ -198,7 +198,7 @@ TEST_F(MemoOpsTest, StagedMemosAreWrittenWithTheRecord) {
   ASSERT_TRUE(e->unlock());
   EXPECT_LT(block(2, "PIC"), atEnd) << "the next memo takes blocks freed by the last replace";
   EXPECT_EQ(pic(2), "short");
-  EXPECT_EQ(ops.getMFieldType("NOTE"), 0);
+  EXPECT_EQ(ops.mFieldType("NOTE"), 0);
   // The file's record holds the same numbers as the buffer.
   ASSERT_TRUE(e->closeDbf());
   ASSERT_TRUE(e->use(table));
