@@ -458,4 +458,5 @@ int ShelvixApp::OnExit() {
 }  // namespace
 }  // namespace shelvix::catalog
 
-wxIMPLEMENT_APP(shelvix::catalog::ShelvixApp);
+// The entry (catalog/platform/program_entry_*.cpp) runs reports without windows first.
+wxIMPLEMENT_APP_NO_MAIN(shelvix::catalog::ShelvixApp);
