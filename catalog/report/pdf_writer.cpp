@@ -120,7 +120,7 @@ void PdfWriter::endPage() {
   uLongf packedSize = compressBound(static_cast<uLong>(content_.size()));
   std::string packed(packedSize, '\0');
   if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(content_.data()),
-                static_cast<uLong>(content_.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+                static_cast<uLong>(content_.size()), Z_BEST_SPEED) != Z_OK) {
     failed_ = true;
     return;
   }
