@@ -11,6 +11,7 @@
 #include <map>
 
 #include "catalog/report/pdf_writer.h"
+#include "catalog/report/recorded_pages.h"
 #include "catalog/report/tests/pdf_text.h"
 #include "storage/tests/support/temp_dir.h"
 
@@ -390,6 +391,32 @@ TEST(SingleRecords, LabelsAndPaddedValuesOfTheCurrentRecord) {
   EXPECT_EQ(body(pages[0]),
             (std::vector<std::string>{"TitleSecond", "Author", "Author#2", "Author#3", "ISBN000002", "Pages", "Movie?",
                                       "WebPage", "Publisher(s)", "Edition", "Price2.5", "Genre"}));
+}
+
+}  // namespace
+}  // namespace shelvix::catalog::report
+
+namespace shelvix::catalog::report {
+namespace {
+
+TEST(RecordedPages, ReplayedPagesMakeTheSameFileAsTheReportItself) {
+  Collection col;
+  col.company("Quillmoor");
+  for (int i = 1; i <= 120; ++i) col.book("Book " + std::to_string(i), std::to_string(i), i % 7 == 0);
+  RecordedPages recorded;
+  {
+    ReportInputs in{col.tables, col.counters, "d", {}, {}};
+    printReport(ReportId::BookListing, in, recorded);
+    PdfWriter direct(col.dir.path("direct.pdf"), "t");
+    printReport(ReportId::BookListing, in, direct);
+    ASSERT_TRUE(direct.close());
+  }
+  ASSERT_GT(recorded.pageCount(), 1);
+  PdfWriter replayed(col.dir.path("replayed.pdf"), "t");
+  for (int p = 0; p < recorded.pageCount(); ++p) recorded.replay(p, replayed);
+  ASSERT_TRUE(replayed.close());
+  EXPECT_EQ(storage::testing::readFile(col.dir.path("direct.pdf")),
+            storage::testing::readFile(col.dir.path("replayed.pdf")));
 }
 
 }  // namespace
