@@ -92,8 +92,10 @@ add_library(shelvix_catalog_wx STATIC
   screens/main_frame.cpp
   screens/modal_frame.cpp
   screens/record_screen.cpp
+  screens/report_output.cpp
   ${_art_sources})
-target_link_libraries(shelvix_catalog_wx PUBLIC shelvix_catalog_platform shelvix_catalog_tables shelvix_wx)
+target_link_libraries(shelvix_catalog_wx PUBLIC shelvix_catalog_platform shelvix_catalog_tables shelvix_catalog_report
+  shelvix_wx)
 
 # The entry runs a report from the command line before any window system starts.
 if(WIN32)
