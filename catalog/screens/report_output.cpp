@@ -154,6 +154,22 @@ wxPrintData printDataFor(ReportId id) {
 
 }  // namespace
 
+ReportId reportFor(RecordScreenKind kind, ScreenCommand command) {
+  const bool single = command == ScreenCommand::PrintRecord;
+  switch (kind) {
+    case RecordScreenKind::Book: return single ? ReportId::SingleBook : ReportId::BookListing;
+    case RecordScreenKind::Dvd: return single ? ReportId::SingleDvd : ReportId::DvdListing;
+    case RecordScreenKind::BookGenre: return ReportId::BookGenreListing;
+    case RecordScreenKind::FilmGenre: return ReportId::FilmGenreListing;
+    case RecordScreenKind::Rating: return ReportId::RatingListing;
+  }
+  return ReportId::BookListing;
+}
+
+ReportId valueReportFor(int which) {
+  return which == 1 ? ReportId::ValueOfBooks : which == 2 ? ReportId::ValueOfDvds : ReportId::ValueOfBoth;
+}
+
 std::optional<OutputChoice> askOutputOptions(wxWindow* parent) {
   wxDialog dialog(parent, wxID_ANY, "Output Options");
   const wxString choices[] = {"Printer", "Preview", "File (PDF)"};
@@ -248,6 +264,7 @@ void ReportOutput::runTo(wxWindow* parent, ReportId id, const OutputChoice& choi
   frame->SetName("Report Preview");
   frame->InitializeWithModality(wxPreviewFrame_AppModal);
   preview->SetZoom(100);
+  if (auto* bar = frame->GetControlBar()) bar->SetZoomControl(100);
   frame->Maximize();
   // Modal as the screens are: the command that asked for the preview returns
   // once it is closed. The pages live until then (the frame owns the preview).

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "catalog/app/record_commands.h"
 #include "catalog/controls/data_source.h"
 #include "catalog/report/collection_reports.h"
 #include "catalog/report/report_list.h"
@@ -25,6 +26,11 @@ struct OutputChoice {
   ReportDestination destination = ReportDestination::Preview;
   std::string file;  // UTF-8, for File
 };
+
+// The report a record screen's print command prints.
+report::ReportId reportFor(RecordScreenKind kind, ScreenCommand command);
+// The value report of the main window's Reports menu: 1 books, 2 DVDs, 3 both.
+report::ReportId valueReportFor(int which);
 
 // The "Output Options" dialog: nullopt when it was cancelled.
 std::optional<OutputChoice> askOutputOptions(wxWindow* parent);
