@@ -42,6 +42,7 @@
 #include "catalog/screens/later_screen.h"
 #include "catalog/screens/list_screen.h"
 #include "catalog/screens/main_frame.h"
+#include "catalog/screens/report_output.h"
 #include "catalog/tables/collection_tables.h"
 #include "storage/engine/engine.h"
 #include "storage/platform/file.h"
@@ -152,6 +153,8 @@ class ShelvixApp : public wxApp {
 
  private:
   void createScreen(ScreenId id);
+  controls::DataSource* sourceOf(storage::DbfTable& table);
+  void runValueReport(int which);
   void onFirstIdle();
   void runTour(std::size_t step);
   void onTourTimer();
@@ -166,6 +169,7 @@ class ShelvixApp : public wxApp {
   BoxNotifier notifier_;
   std::unique_ptr<MainWindowModel> model_;
   std::unique_ptr<CollectionTables> tables_;
+  std::unique_ptr<screens::ReportOutput> reports_;
   screens::MainFrame* main_ = nullptr;
   std::string programFolder_;
   bool idleSeen_ = false;
@@ -250,15 +254,14 @@ void ShelvixApp::createScreen(ScreenId id) {
   wxTopLevelWindow* screen = nullptr;
   // What the record screens ask of the program: the grid view and the reports.
   screens::ScreenServices services{[this] { main_->showScreen(ScreenId::GridScreen); },
-                                   [](wxWindow* parent, const std::string& report) {
-                                     controls::messageBox(parent, "Reports", "i",
-                                                          "The report \"" + report + "\" comes with a later version.",
-                                                          "&OK");
+                                   [this](wxWindow* parent, RecordScreenKind kind, ScreenCommand command) {
+                                     reports_->run(parent, screens::reportFor(kind, command));
                                    }};
   switch (id) {
     case ScreenId::MainScreen:
       // 3. Creating the main window reads the colour and sets the dialog defaults.
       main_ = new screens::MainFrame(*model_, platform::shellOpen, programFolder_);
+      main_->setValueReport([this](int which) { runValueReport(which); });
       return;
     case ScreenId::AboutBox: screen = new screens::AboutBox(main_); break;
     case ScreenId::TableHolder:
@@ -269,6 +272,8 @@ void ShelvixApp::createScreen(ScreenId id) {
         return std::make_unique<ShownProgress>(main_, caption);
       });
       tables_->open("");
+      reports_ = std::make_unique<screens::ReportOutput>(*tables_, *engine_);
+      reports_->sourceOf = [this](storage::DbfTable& table) { return sourceOf(table); };
       return;
     case ScreenId::CompanyScreen: screen = new screens::CompanyScreen(main_, *tables_); break;
     case ScreenId::BookScreen:
@@ -295,6 +300,25 @@ void ShelvixApp::createScreen(ScreenId id) {
       break;
   }
   main_->setScreen(id, screen);
+}
+
+// The record screen showing `table`, whose controls rest while a report walks it.
+controls::DataSource* ShelvixApp::sourceOf(storage::DbfTable& table) {
+  for (ScreenId id : {ScreenId::BookScreen, ScreenId::DvdScreen, ScreenId::GenreScreen, ScreenId::FilmGenreScreen,
+                      ScreenId::RatingScreen})
+    if (auto* screen = dynamic_cast<screens::RecordScreen*>(main_->screen(id)))
+      if (&screen->source().dataset() == &table) return &screen->source();
+  return nullptr;
+}
+
+// A value report walks the books and the DVDs: each screen first stores what
+// it holds and afterwards shows the label of the record it is left on.
+void ShelvixApp::runValueReport(int which) {
+  auto* book = dynamic_cast<screens::RecordScreen*>(main_->screen(ScreenId::BookScreen));
+  auto* dvd = dynamic_cast<screens::RecordScreen*>(main_->screen(ScreenId::DvdScreen));
+  auto run = [this, which] { reports_->run(main_, screens::valueReportFor(which)); };
+  if (!book || !dvd) return run();
+  book->commands().runReport([dvd, &run] { dvd->commands().runReport(run); });
 }
 
 void ShelvixApp::onFirstIdle() {
@@ -355,7 +379,7 @@ void ShelvixApp::onFirstIdle() {
          [m] { controls::messageBox(m, "Found THE HOBBIT", "?", "Keep Searching?;(a second line)", " Yes No"); }},
         {"input-box",
          [m] { controls::inputBox(m, "Exact Case-Sensitive Search For?", "?", "Enter item to find", "    "); }},
-        {"value-report-note", [m] { m->runValueReport(1); }},
+        {"output-options", [m] { m->runValueReport(1); }},
         {"progress-window",
          [m] {
            controls::ProgressWindow p(m, "Building index of book.dbf");
