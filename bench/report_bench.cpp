@@ -111,6 +111,25 @@ int main(int argc, char** argv) {
   bench::note("value report: " + std::to_string(counters.processed) + " DVDs counted, " +
               std::to_string(counters.skipped) + " skipped");
 
+  {
+    // The same on tables opened exclusively (no other program may share them):
+    // the difference is the shared tables' per-record index locking.
+    tables.close();
+    catalog::CollectionTables alone(engine, nullptr);
+    for (auto* t :
+         {&alone.compdat(), &alone.bookdat(), &alone.genredat(), &alone.fgenredat(), &alone.dvddat(), &alone.ratedat()})
+      t->setExclusive(true);
+    alone.open(work);
+    catalog::report::ReportInputs in{alone, counters, "Friday, December 11th, 2026", {}, {}};
+    watch.start();
+    cpuBefore = cpuSeconds();
+    NullSink none;
+    catalog::report::printReport(catalog::report::ReportId::ValueOfBoth, in, none);
+    bench::emit("value_both_exclusive_ms", watch.seconds() * 1000, "ms");
+    bench::emit("value_both_exclusive_cpu_ms", (cpuSeconds() - cpuBefore) * 1000, "ms");
+    alone.close();
+    tables.open(work);
+  }
   if (std::getenv("SHELVIX_BENCH_VALUE_ONLY")) return 0;
   const std::string valuePdf = (fs::path(work) / "value-both.pdf").string();
   watch.start();
