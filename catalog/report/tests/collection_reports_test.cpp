@@ -293,6 +293,42 @@ TEST(Listings, AThousandBooksFillThePagesTheLineCountsPredict) {
   EXPECT_EQ(next, books + 1);
 }
 
+TEST(Listings, APageBreaksOnlyWhenMoreRecordsFollow) {
+  struct Case {
+    ReportId id;
+    double fontSize;
+    int extra;  // records beyond a full first page (negative: fewer)
+    int deletedAtEnd;
+    int pages;
+  };
+  const Case cases[] = {
+      {ReportId::BookListing, 7, 0, 0, 1},  // exactly full: no blank page after it
+      {ReportId::BookListing, 7, 1, 0, 2},  // one more: a second page with one row
+      {ReportId::BookListing, 7, 0, 3, 2},  // deleted records after a full page still open one
+      {ReportId::DvdListing, 6, -1, 0, 1}, {ReportId::DvdListing, 6, 1, 0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.extra) + " " + std::to_string(c.deletedAtEnd));
+    Collection col;
+    const int rows = listingRowsPerPage(c.fontSize).first + c.extra;
+    for (int i = 1; i <= rows + c.deletedAtEnd; ++i) {
+      if (c.id == ReportId::BookListing)
+        col.book("T" + std::to_string(i), "1", i > rows);
+      else
+        col.dvd("T" + std::to_string(i), "1", i > rows);
+    }
+    TextSink sink;
+    ReportInputs in{col.tables, col.counters, "d", {}, {}};
+    printReport(c.id, in, sink);
+    EXPECT_EQ(sink.pages, c.pages);
+    EXPECT_EQ(col.counters.processed, rows);
+    EXPECT_EQ(col.counters.skipped, c.deletedAtEnd);
+    // The footer of the last page carries the final counts.
+    EXPECT_EQ(sink.texts[sink.texts.size() - 2], "Records Processed : " + std::to_string(rows));
+    EXPECT_EQ(sink.texts.back(), "Records Skipped   : " + std::to_string(c.deletedAtEnd));
+  }
+}
+
 TEST(Listings, EmptyTablesDeletedRecordsAndShading) {
   struct Case {
     const char* name;
