@@ -3,7 +3,7 @@
 #   cmake -DPROGRAM=<shelvix> -DSAMPLE=<shelvix-sample> -DWORK=<dir> [-DEMULATOR=<wine>] -P report_cli_test.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${SAMPLE} ${WORK}/data RESULT_VARIABLE rc OUTPUT_QUIET)
+execute_process(COMMAND ${EMULATOR} ${SAMPLE} ${WORK}/data RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "report-cli: FAIL: the sample collection was not made (${rc})")
 endif()
