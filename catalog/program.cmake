@@ -102,11 +102,19 @@ add_library(shelvix_catalog_screens STATIC
   screens/main_frame.cpp
   screens/modal_frame.cpp
   screens/record_screen.cpp
+  screens/report_output.cpp
   ${_art_sources})
-target_link_libraries(shelvix_catalog_screens PUBLIC shelvix_catalog_wx)
+target_link_libraries(shelvix_catalog_screens PUBLIC shelvix_catalog_wx shelvix_catalog_report)
 
-add_executable(shelvix WIN32 program/shelvix_app.cpp program/layout_file.cpp program/screenshot_tour.cpp)
-target_link_libraries(shelvix PRIVATE shelvix_catalog_screens)
+# The entry runs a report from the command line before any window system starts.
+if(WIN32)
+  set(_entry platform/program_entry_win32.cpp)
+else()
+  set(_entry platform/program_entry_posix.cpp)
+endif()
+add_executable(shelvix WIN32 program/shelvix_app.cpp program/layout_file.cpp program/screenshot_tour.cpp
+  platform/program_entry.cpp ${_entry})
+target_link_libraries(shelvix PRIVATE shelvix_catalog_screens shelvix_catalog_report)
 if(WIN32)
   target_link_libraries(shelvix PRIVATE shell32)
   # The program's icon (drawn from art/icon.svg at 16 to 256 pixels), version
@@ -157,6 +165,16 @@ if(SHELVIX_BUILD_TESTS)
     set_tests_properties(catalog_smoke PROPERTIES TIMEOUT 240
       PASS_REGULAR_EXPRESSION "(^|\n)1 passed, 0 failed" FAIL_REGULAR_EXPRESSION "smoke: FAIL")
   endif()
+endif()
+
+if(SHELVIX_BUILD_TESTS)
+  # Reports from the command line, with no display (the Windows build under Wine too).
+  add_test(NAME catalog_report_cli
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:shelvix> -DSAMPLE=$<TARGET_FILE:shelvix-sample>
+      -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/report_cli
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/report/tests/report_cli_test.cmake)
+  set_tests_properties(catalog_report_cli PROPERTIES TIMEOUT 120
+    PASS_REGULAR_EXPRESSION "(^|\n)[1-9][0-9]* passed, 0 failed" FAIL_REGULAR_EXPRESSION "report-cli: FAIL")
 endif()
 
 if(SHELVIX_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)

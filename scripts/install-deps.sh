@@ -13,9 +13,11 @@ export DEBIAN_FRONTEND=noninteractive
 linux_pkgs=(build-essential cmake ninja-build googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format python3 python3-dbfread libdbd-xbase-perl
   libwxgtk3.2-dev librsvg2-bin imagemagick fp-utils xvfb xauth xdotool xdg-utils xchm
-  openbox wmctrl x11-utils)
+  openbox wmctrl x11-utils zlib1g-dev fonts-urw-base35 poppler-utils)
+# The reports: zlib packs the PDF pages, the URW fonts' AFM files give the
+# standard fonts' widths at build time, poppler's pdftotext reads the reports back.
 windows_pkgs=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-  gcc-mingw-w64-x86-64-posix wine wine64 xvfb xauth)
+  gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev fonts-urw-base35 wine wine64 xvfb xauth)
 # The Windows tests run under 32-bit Wine where this machine starts 32-bit code,
 # else from the 64-bit build under wine64 (scripts/windows-test-arch.sh decides);
 # the 32-bit loader is of no use where the machine cannot start it.

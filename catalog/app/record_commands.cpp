@@ -114,6 +114,12 @@ void RecordCommands::pack() {
   view_.letMessagesRun();
 }
 
+void RecordCommands::runReport(const std::function<void()>& report) {
+  if (!post_.postPending()) return;
+  report();
+  followRecord();
+}
+
 void RecordCommands::recall() {
   // Recalling re-reads the record: what is being typed is stored first.
   if (!post_.postPending()) return;

@@ -7,6 +7,7 @@
 // display.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -74,6 +75,10 @@ class RecordCommands {
   // Asks for a text and walks the records that hold it, one per "Yes".
   void search();
   void grid();
+  // Runs a report of this table: a record being edited or inserted is stored
+  // first (nothing runs when it is not); afterwards the "marked for deletion"
+  // label follows the record the report left the table on.
+  void runReport(const std::function<void()>& report);
   // Closes the screen.
   void close();
   // After the navigator did what `button` stands for.

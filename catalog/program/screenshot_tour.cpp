@@ -112,7 +112,7 @@ ScreenshotTour::ScreenshotTour(screens::MainFrame& main, const wxString& folder,
        [m] { controls::messageBox(m, "Found THE HOBBIT", "?", "Keep Searching?;(a second line)", " Yes No"); }},
       {"input-box",
        [m] { controls::inputBox(m, "Exact Case-Sensitive Search For?", "?", "Enter item to find", "    "); }},
-      {"value-report-note", [m] { m->runValueReport(1); }},
+      {"output-options", [m] { m->runValueReport(1); }},
       {"progress-window",
        [m] {
          controls::ProgressWindow p(m, "Building index of book.dbf");

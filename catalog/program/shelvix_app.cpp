@@ -34,6 +34,7 @@
 #include "catalog/screens/later_screen.h"
 #include "catalog/screens/list_screen.h"
 #include "catalog/screens/main_frame.h"
+#include "catalog/screens/report_output.h"
 #include "catalog/tables/collection_tables.h"
 #include "storage/engine/engine.h"
 #include "storage/platform/utf8_path.h"
@@ -78,12 +79,15 @@ class ShelvixApp : public wxApp {
 
  private:
   void createScreen(ScreenId id);
+  controls::DataSource* sourceOf(storage::DbfTable& table);
+  void runValueReport(int which);
   void onFirstIdle();
 
   std::unique_ptr<storage::Engine> engine_;
   BoxNotifier notifier_;
   std::unique_ptr<MainWindowModel> model_;
   std::unique_ptr<CollectionTables> tables_;
+  std::unique_ptr<screens::ReportOutput> reports_;
   screens::MainFrame* main_ = nullptr;
   std::string programFolder_;
   bool idleSeen_ = false;
@@ -150,15 +154,14 @@ void ShelvixApp::createScreen(ScreenId id) {
   wxTopLevelWindow* screen = nullptr;
   // What the record screens ask of the program: the grid view and the reports.
   screens::ScreenServices services{[this] { main_->showScreen(ScreenId::GridScreen); },
-                                   [](wxWindow* parent, const std::string& report) {
-                                     controls::messageBox(parent, "Reports", "i",
-                                                          "The report \"" + report + "\" comes with a later version.",
-                                                          "&OK");
+                                   [this](wxWindow* parent, RecordScreenKind kind, ScreenCommand command) {
+                                     reports_->run(parent, screens::reportFor(kind, command));
                                    }};
   switch (id) {
     case ScreenId::MainScreen:
       // 3. Creating the main window reads the colour and sets the dialog defaults.
       main_ = new screens::MainFrame(*model_, platform::shellOpen, programFolder_);
+      main_->setValueReport([this](int which) { runValueReport(which); });
       return;
     case ScreenId::AboutBox: screen = new screens::AboutBox(main_); break;
     case ScreenId::TableHolder:
@@ -169,6 +172,8 @@ void ShelvixApp::createScreen(ScreenId id) {
         return std::make_unique<ShownProgress>(main_, caption);
       });
       tables_->open("");
+      reports_ = std::make_unique<screens::ReportOutput>(*tables_, *engine_);
+      reports_->sourceOf = [this](storage::DbfTable& table) { return sourceOf(table); };
       return;
     case ScreenId::CompanyScreen: screen = new screens::CompanyScreen(main_, *tables_); break;
     case ScreenId::BookScreen:
@@ -197,6 +202,25 @@ void ShelvixApp::createScreen(ScreenId id) {
   main_->setScreen(id, screen);
 }
 
+// The record screen showing `table`, whose controls rest while a report walks it.
+controls::DataSource* ShelvixApp::sourceOf(storage::DbfTable& table) {
+  for (ScreenId id : {ScreenId::BookScreen, ScreenId::DvdScreen, ScreenId::GenreScreen, ScreenId::FilmGenreScreen,
+                      ScreenId::RatingScreen})
+    if (auto* screen = dynamic_cast<screens::RecordScreen*>(main_->screen(id)))
+      if (&screen->source().dataset() == &table) return &screen->source();
+  return nullptr;
+}
+
+// A value report walks the books and the DVDs: each screen first stores what
+// it holds and afterwards shows the label of the record it is left on.
+void ShelvixApp::runValueReport(int which) {
+  auto* book = dynamic_cast<screens::RecordScreen*>(main_->screen(ScreenId::BookScreen));
+  auto* dvd = dynamic_cast<screens::RecordScreen*>(main_->screen(ScreenId::DvdScreen));
+  auto run = [this, which] { reports_->run(main_, screens::valueReportFor(which)); };
+  if (!book || !dvd) return run();
+  book->commands().runReport([dvd, &run] { dvd->commands().runReport(run); });
+}
+
 void ShelvixApp::onFirstIdle() {
   if (const char* shot = std::getenv("SHELVIX_SCREENSHOT")) {
     if (!saveWindowPicture(main_, wxString::FromUTF8(shot))) std::fprintf(stderr, "shelvix: could not save %s\n", shot);
@@ -221,4 +245,5 @@ int ShelvixApp::OnExit() {
 }  // namespace
 }  // namespace shelvix::catalog
 
-wxIMPLEMENT_APP(shelvix::catalog::ShelvixApp);
+// The entry (catalog/platform/program_entry_*.cpp) runs reports without windows first.
+wxIMPLEMENT_APP_NO_MAIN(shelvix::catalog::ShelvixApp);

@@ -178,9 +178,7 @@ void MainFrame::showHelp() {
 }
 
 void MainFrame::runValueReport(int which) {
-  static const char* names[] = {"", "books", "DVDs", "books and DVDs"};
-  controls::messageBox(this, "Reports", "i",
-                       std::string("The value report of ") + names[which] + " comes with a later version.", "&OK");
+  if (valueReport_) valueReport_(which);
 }
 
 }  // namespace shelvix::catalog::screens

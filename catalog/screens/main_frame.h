@@ -40,7 +40,9 @@ class MainFrame : public wxFrame {
   void chooseColour();
   void showHelp();
   void showAbout() { showScreen(ScreenId::AboutBox); }
+  // 1 books, 2 DVDs, 3 both: runs what setValueReport gave.
   void runValueReport(int which);
+  void setValueReport(std::function<void(int which)> run) { valueReport_ = std::move(run); }
 
  private:
   void buildMenu();
@@ -50,6 +52,7 @@ class MainFrame : public wxFrame {
   std::function<int(const std::string&, const std::string&)> shellOpen_;
   std::string programFolder_;
   std::map<ScreenId, wxTopLevelWindow*> screens_;
+  std::function<void(int)> valueReport_;
   controls::CommandBar* commandBar_ = nullptr;
   wxBitmap picture_;
   wxFont titleFont_;

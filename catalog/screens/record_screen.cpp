@@ -101,8 +101,7 @@ void RecordScreen::doCommand(ScreenCommand command) {
     case ScreenCommand::Grid: commands_->grid(); break;
     case ScreenCommand::PrintRecord:
     case ScreenCommand::PrintListing:
-      for (const auto& [c, caption] : recordScreenSpec(kind_).menu)
-        if (c == command && services_.reportLater) services_.reportLater(this, controls::plainCaption(caption));
+      if (services_.runReport) commands_->runReport([this, command] { services_.runReport(this, kind_, command); });
       break;
   }
 }

@@ -23,8 +23,8 @@ namespace shelvix::catalog::screens {
 struct ScreenServices {
   // Paints the grid view with the screen colour and shows it modally.
   std::function<void()> showGrid;
-  // A report that comes with a later version: tells the person so.
-  std::function<void(wxWindow* parent, const std::string& report)> reportLater;
+  // Prints the screen's report for the command (PrintRecord, PrintListing).
+  std::function<void(wxWindow* parent, RecordScreenKind kind, ScreenCommand command)> runReport;
 };
 
 // The red label: 24 pixels high across the screen, painted only while shown,

@@ -16,6 +16,7 @@
 #include <wx/uiaction.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -27,6 +28,7 @@
 #include "catalog/screens/company_screen.h"
 #include "catalog/screens/entry_screen.h"
 #include "catalog/screens/list_screen.h"
+#include "catalog/screens/report_output.h"
 #include "catalog/tables/collection_tables.h"
 #include "storage/tests/support/temp_dir.h"
 
@@ -201,7 +203,7 @@ struct Collection {
   TempDir dir;
   TestEngine e;
   CollectionTables tables{e.engine, nullptr};
-  ScreenServices services{[] {}, [](wxWindow*, const std::string&) {}};
+  ScreenServices services{[] {}, [](wxWindow*, RecordScreenKind, ScreenCommand) {}};
   Collection() { tables.open(dir.path("")); }
   void add(storage::DbfTable& t, std::vector<std::pair<const char*, const char*>> values) {
     t.insert();
@@ -242,6 +244,32 @@ TEST(ScreensUi, TypingThroughTheBookScreenInTabOrder) {
             "THE HOBBIT,TOLKIEN,SECOND,THIRD,0-261-10295,310,,www.tolkien.com,0,ALLEN & UNWIN,1937-09-21,12.50,"
             "Fantasy\r\n");
   EXPECT_TRUE(c.e.trapped.empty());
+}
+
+TEST(ScreensUi, PrintListingStoresTheRecordBeingTypedFirst) {
+  REQUIRE_DISPLAY();
+  Collection c;
+  std::vector<std::string> printed;
+  std::string pdf = c.dir.path("listing.pdf");
+  ReportOutput reports(c.tables, c.e.engine);
+  c.services.runReport = [&](wxWindow* parent, RecordScreenKind kind, ScreenCommand command) {
+    // By now the typed book is stored.
+    printed.push_back(std::string(kind == RecordScreenKind::Book ? "book " : "other ") +
+                      (command == ScreenCommand::PrintListing ? "listing" : "record") + " in state " +
+                      std::to_string(static_cast<int>(c.tables.bookdat().state())));
+    reports.runTo(parent, reportFor(kind, command), {ReportDestination::File, pdf});
+  };
+  EntryScreen book(nullptr, RecordScreenKind::Book, c.tables, c.services);
+  Person p;
+  std::size_t ran =
+      runScreen(book, {[&] { p.click(book.control("TITLE")); }, [&] { p.type("the hobbit"); },
+                       [&] { EXPECT_EQ(c.tables.bookdat().state(), storage::DatasetState::Insert); },
+                       [&] { book.runCommand(ScreenCommand::PrintListing); }, [&] { p.click(book.closeButton()); }});
+  EXPECT_EQ(ran, 5u);
+  EXPECT_EQ(printed, std::vector<std::string>{"book listing in state " +
+                                              std::to_string(static_cast<int>(storage::DatasetState::Browse))});
+  EXPECT_EQ(reports.counters().processed, 1);
+  EXPECT_TRUE(std::filesystem::exists(pdf));
 }
 
 TEST(ScreensUi, NavigatorAndMenuKeepTheDeletedLabelRight) {
