@@ -133,14 +133,16 @@ void GridScreen::build() {
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   top->Add(navigator_, 0, wxALIGN_CENTER_VERTICAL);
   top->Add(recordLabel_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
-  top->AddStretchSpacer();
-  top->Add(hint_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-  top->Add(memoTitle_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  // The hint in browse mode; the memo's title in its place in memo mode.
+  auto* middle = new wxBoxSizer(wxHORIZONTAL);
+  middle->Add(hint_, 0, wxALIGN_CENTER_VERTICAL);
+  middle->Add(memoTitle_, 0, wxALIGN_CENTER_VERTICAL);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   for (wxButton* b : {sort_, find, filter, flm, copy, back_, import_, export_, delete_, close, help})
     buttons->Add(b, 0, wxRIGHT, 4);
   auto* inside = new wxBoxSizer(wxVERTICAL);
   inside->Add(top, 0, wxEXPAND | wxALL, 3);
+  inside->Add(middle, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 3);
   inside->Add(buttons, 0, wxLEFT | wxRIGHT | wxBOTTOM, 3);
   panel->SetSizer(inside);
 
@@ -275,10 +277,10 @@ void GridScreen::applyColumns() {
 void GridScreen::applyLayout() {
   applyColumns();
   const int sorted = commands_->depressedColumn();
-  if (sorted >= 0)
-    grid_->SetSortingColumn(sorted);
-  else
-    grid_->UnsetSortingColumn();
+  if (sorted != gridTable_->pressedColumn()) {
+    gridTable_->setPressedColumn(sorted);
+    grid_->GetGridColLabelWindow()->Refresh();
+  }
   const bool open = commands_->tableOpen();
   const bool memoMode = commands_->memoMode();
   sort_->Enable(open);

@@ -1,5 +1,8 @@
 #include "catalog/screens/grid_table.h"
 
+#include <wx/dc.h>
+#include <wx/settings.h>
+
 #include "catalog/controls/wx_support.h"
 
 namespace shelvix::catalog::screens {
@@ -9,6 +12,36 @@ namespace {
 // Rows whose texts are kept; more than several screens' worth, fewer than
 // would let a long scroll grow the memory.
 constexpr std::size_t kCachedRows = 2000;
+
+// The title of the sorted column is drawn pressed in, as the dBase grids draw
+// a depressed title.
+class PressedTitle : public wxGridColumnHeaderRendererDefault {
+ public:
+  void DrawBorder(const wxGrid& grid, wxDC& dc, wxRect& rect) const override {
+    (void)grid;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+    dc.DrawRectangle(rect);
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW)));
+    dc.DrawLine(rect.GetLeftTop(), rect.GetTopRight());
+    dc.DrawLine(rect.GetLeftTop(), rect.GetBottomLeft());
+    rect.Deflate(2);
+    rect.Offset(1, 1);
+  }
+};
+
+class TitleRenderers : public wxGridCellAttrProvider {
+ public:
+  explicit TitleRenderers(const int& pressed) : pressed_(pressed) {}
+  const wxGridColumnHeaderRenderer& GetColumnHeaderRenderer(int col) override {
+    if (col == pressed_) return pressedTitle_;
+    return wxGridCellAttrProvider::GetColumnHeaderRenderer(col);
+  }
+
+ private:
+  const int& pressed_;
+  PressedTitle pressedTitle_;
+};
 
 }  // namespace
 
@@ -35,7 +68,9 @@ wxString gridCellText(storage::DbfTable& source, const storage::Field& field) {
 }
 
 GridTable::GridTable(storage::DbfTable& table, storage::DbfTable& reader, const GridCommands& commands, EditFn onEdit)
-    : table_(table), reader_(reader), commands_(commands), onEdit_(std::move(onEdit)), rows_(reader) {}
+    : table_(table), reader_(reader), commands_(commands), onEdit_(std::move(onEdit)), rows_(reader) {
+  SetAttrProvider(new TitleRenderers(pressedColumn_));
+}
 
 void GridTable::freeze() {
   frozen_ = true;

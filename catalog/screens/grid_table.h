@@ -50,6 +50,9 @@ class GridTable : public wxGridTableBase {
   std::optional<std::int32_t> recordOfRow(int row);
   // The row the view's component is appending (below the last record), or -1.
   int insertRow() const;
+  // The column whose title is drawn pressed in (the sorted one), -1 for none.
+  void setPressedColumn(int col) { pressedColumn_ = col; }
+  int pressedColumn() const { return pressedColumn_; }
   // Called when a drawn row turned out to lie past the end.
   void setOnShapeStale(std::function<void()> fn) { onShapeStale_ = std::move(fn); }
 
@@ -84,6 +87,7 @@ class GridTable : public wxGridTableBase {
   bool frozen_ = false;
   int shownRows_ = 0;
   int shownCols_ = 0;
+  int pressedColumn_ = -1;
   std::unordered_map<int, std::vector<wxString>> cache_;
   std::function<void()> onShapeStale_;
 };

@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <deque>
 #include <filesystem>
@@ -178,6 +179,22 @@ std::size_t runScreen(GridScreen& screen, std::vector<std::function<void()>> ste
   return next;
 }
 
+// With SHELVIX_GRID_SHOTS set to a folder, a picture of the window goes
+// there under `name` (for looking at the screen, not for checking it). The
+// screen is read by ImageMagick's import: what the toolkit shows there is
+// what the person sees.
+void picture(wxWindow& window, const char* name) {
+  const char* folder = std::getenv("SHELVIX_GRID_SHOTS");
+  if (!folder) return;
+  window.Update();
+  // The toolkit draws at its own pace: let it finish before the picture.
+  for (int i = 0; i < 5; ++i) Person::settle();
+  const wxRect r = window.GetScreenRect();
+  const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage %s/%s.png", r.width,
+                                            r.height, r.x, r.y, wxString::FromUTF8(folder), name);
+  wxExecute(command, wxEXEC_SYNC);
+}
+
 std::string fileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
@@ -268,7 +285,7 @@ TEST(GridScreenUi, SortFindFilterMemoExportCopyAndClose) {
              [&] {
                EXPECT_TRUE(c.memory.sorted);
                EXPECT_EQ(c.memory.keyExpression, "IIF(OK,\"True \",\"false\")");
-               EXPECT_EQ(g.GetSortingColumn(), 2);
+               EXPECT_EQ(grid.commands().depressedColumn(), 2);
                EXPECT_EQ(names(g), "APPLE KIWI PEAR MANGO BANANA");
                EXPECT_EQ(g.GetCellValue(0, 2), "1");
                EXPECT_EQ(g.GetCellValue(2, 2), "");
@@ -276,6 +293,7 @@ TEST(GridScreenUi, SortFindFilterMemoExportCopyAndClose) {
              },
              [&] {
                EXPECT_EQ(names(g), "APPLE BANANA KIWI MANGO PEAR");
+               picture(grid, "grid-sorted");
                // Drawing every row walked the reader, never the view's table.
                const auto at = table.recNo();
                g.ForceRefresh();
@@ -316,6 +334,7 @@ TEST(GridScreenUi, SortFindFilterMemoExportCopyAndClose) {
                  EXPECT_FALSE(grid.button(hidden)->IsShown()) << hidden;
                EXPECT_TRUE(grid.button("&Back To Browse Mode")->IsShown());
                EXPECT_TRUE(grid.button("&Export Text")->IsEnabled());
+               picture(grid, "grid-memo");
                files = {exported.string(), exported.string()};
                p.click(grid.button("&Export Text"));
              },
