@@ -94,6 +94,8 @@ class Person {
     settle();
     sim_.MouseClick(button);
   }
+  void type(const char* text) { sim_.Text(text); }
+  void key(int keycode) { sim_.Char(keycode); }
   void doubleClickAt(wxPoint screen) {
     sim_.MouseMove(screen);
     settle();
@@ -385,6 +387,54 @@ TEST(GridScreenUi, SortFindFilterMemoExportCopyAndClose) {
     copied += (copied.empty() ? "" : " ") + n.substr(0, n.find(' '));
   }
   EXPECT_EQ(copied, "APPLE BANANA KIWI MANGO PEAR") << "the copy takes the view's order";
+  EXPECT_TRUE(c.e.trapped.empty());
+}
+
+// Moving below the last row starts a new record in a row of its own; what is
+// typed there is stored when the person leaves the row, and a cell changed on
+// an existing row is stored at once.
+TEST(GridScreenUi, TypingBelowTheLastRowAppends) {
+  REQUIRE_DISPLAY();
+  Items c;
+  GridScreen grid(
+      nullptr, c.e.engine, c.memory, [&c] { return c.tableName; }, c.dir.path(""), c.dir.path(""));
+  wxGrid& g = *grid.grid();
+  auto& table = grid.table();
+  Person p;
+  std::size_t ran = runScreen(grid, {[&] { p.clickAt(cellOf(g, 4, 0)); },
+                                     [&] {
+                                       EXPECT_EQ(table.recNo(), 5) << "the selected row moves the table";
+                                       p.key(WXK_DOWN);
+                                     },
+                                     [&] {
+                                       EXPECT_EQ(table.state(), storage::DatasetState::Insert);
+                                       EXPECT_EQ(g.GetNumberRows(), 6);
+                                       EXPECT_EQ(g.GetGridCursorRow(), 5);
+                                       p.type("FIG");
+                                     },
+                                     [&] { p.key(WXK_RETURN); }, [&] { p.key(WXK_UP); },
+                                     [&] {
+                                       EXPECT_EQ(table.state(), storage::DatasetState::Browse);
+                                       EXPECT_EQ(table.recordCount(), 6);
+                                       EXPECT_EQ(names(g), "PEAR APPLE MANGO KIWI BANANA FIG");
+                                       // A changed cell of an existing record.
+                                       p.clickAt(cellOf(g, 0, 1));
+                                     },
+                                     [&] { p.type("42"); }, [&] { p.key(WXK_RETURN); },
+                                     [&] {
+                                       EXPECT_EQ(g.GetCellValue(0, 1), "42");
+                                       EXPECT_EQ(table.state(), storage::DatasetState::Browse);
+                                       p.click(grid.button("&Close"));
+                                     }});
+  EXPECT_EQ(ran, 9u);
+  storage::DbfTable check(c.e.engine);
+  check.setDbfFileName(c.dir.path("items.dbf"));
+  check.setCreateIfNotFound(false);
+  check.open();
+  check.go(1);
+  EXPECT_EQ(check.fieldByName("QTY").asInteger(), 42);
+  check.go(6);
+  EXPECT_EQ(check.fieldStr("NAME").substr(0, 4), "FIG ");
   EXPECT_TRUE(c.e.trapped.empty());
 }
 
