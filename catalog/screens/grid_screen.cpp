@@ -192,6 +192,13 @@ void GridScreen::build() {
     }
     e.Skip();
   });
+  // However the view ends (its close button, or the program ending every
+  // modal window), the table and its scratch index go with it: an open table
+  // keeps other screens from packing it.
+  Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+    e.Skip();
+    if (!e.IsShown() && commands_->tableOpen() && !busy_) run([this] { commands_->close(); });
+  });
   // The record moved by other means (Find, the navigator's keys): the grid follows.
   sourceHandle_ = source_->listen([this](storage::DatasetChange change, const storage::Field*) {
     if (change != storage::DatasetChange::Record || busy_ || settingCursor_ || followPending_) return;
