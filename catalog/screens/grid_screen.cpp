@@ -106,6 +106,12 @@ void GridScreen::build() {
   hint_ = new wxStaticText(panel, wxID_ANY, "Double-Click On A Memo To View/Edit");
   memoTitle_ = new wxStaticText(panel, wxID_ANY, wxEmptyString);
   memoTitle_->SetName("Panel3");
+  // Black on the screen's colour, as on the other screens (a theme's label
+  // colour may be meant for another background).
+  for (wxWindow* w :
+       {static_cast<wxWindow*>(recordLabel_), static_cast<wxWindow*>(hint_), static_cast<wxWindow*>(memoTitle_)})
+    w->SetForegroundColour(*wxBLACK);
+  grid_->SetLabelTextColour(*wxBLACK);
   memoTitle_->Hide();
 
   auto makeButton = [panel](const char* caption, auto action) {
