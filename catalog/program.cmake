@@ -87,6 +87,7 @@ add_library(shelvix_catalog_wx STATIC
   controls/command_bar_view.cpp
   controls/db_controls.cpp
   controls/db_navigator.cpp
+  controls/dual_list_dialog.cpp
   controls/message_dialogs.cpp
   controls/wx_support.cpp)
 target_link_libraries(shelvix_catalog_wx PUBLIC shelvix_catalog_platform shelvix_catalog_tables shelvix_wx)
@@ -97,7 +98,10 @@ add_library(shelvix_catalog_screens STATIC
   screens/company_screen.cpp
   screens/entry_screen.cpp
   screens/fonts.cpp
-  screens/later_screen.cpp
+  screens/grid_help.cpp
+  screens/grid_memo.cpp
+  screens/grid_screen.cpp
+  screens/grid_table.cpp
   screens/list_screen.cpp
   screens/main_frame.cpp
   screens/modal_frame.cpp
@@ -191,6 +195,16 @@ if(SHELVIX_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
     add_test(NAME catalog_screens_ui
       COMMAND ${SHELVIX_XVFB_RUN} -a -s "-screen 0 1024x900x24" $<TARGET_FILE:catalog_screens_ui_tests>)
     set_tests_properties(catalog_screens_ui PROPERTIES LABELS gui TIMEOUT 300
+      PASS_REGULAR_EXPRESSION "(^|\n)[1-9][0-9]* passed, 0 failed")
+  endif()
+  # The grid view's real window, driven the same way.
+  add_executable(catalog_grid_ui_tests screens/tests/grid_screen_ui_test.cpp)
+  target_link_libraries(catalog_grid_ui_tests PRIVATE shelvix_test_main shelvix_catalog_wx
+    shelvix_storage_test_support)
+  if(SHELVIX_XVFB_RUN)
+    add_test(NAME catalog_grid_ui
+      COMMAND ${SHELVIX_XVFB_RUN} -a -s "-screen 0 1024x900x24" $<TARGET_FILE:catalog_grid_ui_tests>)
+    set_tests_properties(catalog_grid_ui PROPERTIES LABELS gui TIMEOUT 300
       PASS_REGULAR_EXPRESSION "(^|\n)[1-9][0-9]* passed, 0 failed")
   endif()
 endif()

@@ -31,7 +31,7 @@
 #include "catalog/screens/about_box.h"
 #include "catalog/screens/company_screen.h"
 #include "catalog/screens/entry_screen.h"
-#include "catalog/screens/later_screen.h"
+#include "catalog/screens/grid_screen.h"
 #include "catalog/screens/list_screen.h"
 #include "catalog/screens/main_frame.h"
 #include "catalog/screens/report_output.h"
@@ -87,6 +87,8 @@ class ShelvixApp : public wxApp {
   BoxNotifier notifier_;
   std::unique_ptr<MainWindowModel> model_;
   std::unique_ptr<CollectionTables> tables_;
+  // What the grid view keeps from one opening to the next.
+  GridMemory gridMemory_;
   std::unique_ptr<screens::ReportOutput> reports_;
   screens::MainFrame* main_ = nullptr;
   std::string programFolder_;
@@ -149,8 +151,6 @@ bool ShelvixApp::OnInit() {
 }
 
 void ShelvixApp::createScreen(ScreenId id) {
-  using screens::LaterScreen;
-  using screens::LaterScreenSpec;
   wxTopLevelWindow* screen = nullptr;
   // What the record screens ask of the program: the grid view and the reports.
   screens::ScreenServices services{[this] { main_->showScreen(ScreenId::GridScreen); },
@@ -180,11 +180,7 @@ void ShelvixApp::createScreen(ScreenId id) {
       screen = new screens::EntryScreen(main_, RecordScreenKind::Book, *tables_, services);
       break;
     case ScreenId::GridScreen:
-      screen = new LaterScreen(main_, LaterScreenSpec{"Grid View", wxSize(640, 480), [] {
-                                                        return gridTableName().empty()
-                                                                   ? std::string("The grid view")
-                                                                   : "The grid view of " + gridTableName();
-                                                      }});
+      screen = new screens::GridScreen(main_, *engine_, gridMemory_, [] { return gridTableName(); });
       break;
     case ScreenId::GenreScreen:
       screen = new screens::ListScreen(main_, RecordScreenKind::BookGenre, *tables_, services);

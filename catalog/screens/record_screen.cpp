@@ -178,6 +178,11 @@ void RecordScreen::focusFirstEdit() {
 
 void RecordScreen::showGrid() {
   if (services_.showGrid) services_.showGrid();
+  // The grid view changed the file through a table component of its own:
+  // the record shown here, and the count, are read again.
+  guarded([this] {
+    if (table_.active() && table_.state() == storage::DatasetState::Browse) table_.refresh();
+  });
 }
 
 void RecordScreen::closeScreen() {

@@ -975,4 +975,21 @@ std::unique_ptr<BlobStream> DbfTable::createBlobStream(const std::string& field,
   return std::unique_ptr<BlobStream>(new BlobStream(*this, field, mode, generation));
 }
 
+// --- following another component's index file
+
+bool DbfTable::openIndexFile(const std::string& fileName) {
+  if (!enter("SetIndexTo")) return false;
+  const bool ok = shelvix::storage::setIndexTo(engine_, fileName);
+  bool on = cursorOnRecord();
+  resync(!on, !on);
+  return ok;
+}
+
+std::string DbfTable::indexFileName() {
+  if (workArea_ == 0) return {};
+  if (engine_.currentWorkArea() != workArea_) engine_.select(workArea_);
+  auto* open = dynamic_cast<WorkAreaIndex*>(engine_.index());
+  return open ? open->file().path() : std::string();
+}
+
 }  // namespace shelvix::storage

@@ -99,6 +99,12 @@ class DbfTable : public Dataset {
   void closeIndexes();
   // Whether a tag orders the records (false in record order or when closed).
   bool ordered();
+  // Opens an existing index file in place of the open one; its first tag
+  // orders the records. A second component on the same table (a view's reader)
+  // follows the first one's order this way without building the index again.
+  bool openIndexFile(const std::string& fileName);
+  // The full name of the open index file; empty when none is open.
+  std::string indexFileName();
   // Rebuilds the open index file from its own tag definitions (the controlling
   // tag stays controlling) and goes back to the record that was current.
   bool reindex();
