@@ -199,7 +199,7 @@ if(SHELVIX_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
   endif()
   # The grid view's real window, driven the same way.
   add_executable(catalog_grid_ui_tests screens/tests/grid_screen_ui_test.cpp)
-  target_link_libraries(catalog_grid_ui_tests PRIVATE shelvix_test_main shelvix_catalog_wx
+  target_link_libraries(catalog_grid_ui_tests PRIVATE shelvix_test_main shelvix_catalog_screens
     shelvix_storage_test_support)
   if(SHELVIX_XVFB_RUN)
     add_test(NAME catalog_grid_ui
