@@ -217,6 +217,19 @@ bool parseSimMachine(const std::string& ini, SimMachine& machine, std::string& e
       int code = 0;
       ok = bar != std::string::npos && parseInt(value.substr(bar + 1), code);
       if (ok) machine.exitCodes[upperAnsi(trim(value.substr(0, bar)))] = static_cast<std::uint32_t>(code);
+    } else if (k == "CLOCK") {
+      machine.clock = value;
+    } else if (k == "RESOURCE") {
+      const auto bar = value.find('|');
+      int id = 0;
+      ok = bar != std::string::npos && parseInt(value.substr(0, bar), id);
+      if (ok) machine.resources[id] = value.substr(bar + 1);
+    } else if (k == "LOCKED") {
+      machine.lockedFiles.push_back(value);
+    } else if (k == "READONLYFOLDER") {
+      machine.readOnlyFolders.push_back(value);
+    } else if (k == "FAILWRITE") {
+      ok = number(machine.failingWrite);
     } else if (k == "DESCRIPTION") {
       machine.programVersion.strings["FileDescription"] = value;
     } else {
