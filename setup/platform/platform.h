@@ -53,6 +53,7 @@ enum FileAttribute : std::uint32_t {
   kAttrDirectory = 0x10,
   kAttrArchive = 0x20,
   kAttrNormal = 0x80,
+  kAttrReparsePoint = 0x400,  // a link or junction: what lies below it is elsewhere
 };
 
 // A shell link (.lnk) as the shell's link object holds it.

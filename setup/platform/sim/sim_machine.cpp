@@ -79,6 +79,8 @@ SimMachine SimMachine::windows7x64() {
       {cv32, "ProgramFilesDir", RegistryValue::string("C:\\Program Files (x86)")},
       {cv32, "CommonFilesDir", RegistryValue::string("C:\\Program Files (x86)\\Common Files")},
   };
+  m.registryKeys = {cv + "\\Uninstall", cv32 + "\\Uninstall", cv + "\\RunOnce", cv32 + "\\RunOnce",
+                    "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"};
   // The 64-bit folders exist on such a machine even though the shell shows the
   // 32-bit ones to a 32-bit program.
   m.folders = {"C:\\Program Files\\Common Files"};
@@ -103,6 +105,8 @@ SimMachine SimMachine::windowsXp() {
       {cv, "ProgramFilesDir", RegistryValue::string("C:\\Program Files")},
       {cv, "CommonFilesDir", RegistryValue::string("C:\\Program Files\\Common Files")},
   };
+  m.registryKeys = {cv + "\\Uninstall", cv + "\\RunOnce",
+                    "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"};
   return m;
 }
 

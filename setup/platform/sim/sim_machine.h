@@ -32,6 +32,7 @@ struct SimMachine {
   std::map<int, std::string> specialFolders;  // CSIDL -> path; a missing number has none
   VersionInfo programVersion;                 // version resource of programPath
   std::vector<PresetValue> registry;          // written into a fresh registry
+  std::vector<std::string> registryKeys;      // keys a fresh registry has, values or not
   std::vector<std::string> folders;           // further folders that exist from the start
   SystemMeasures measures{1024, 768, 4ull << 30};
   std::uint64_t freeDiskBytes = 100ull << 30;      // on every drive

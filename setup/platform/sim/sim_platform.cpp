@@ -102,6 +102,7 @@ SimPlatform::SimPlatform(SimMachine machine, fs::path root) : machine_(std::move
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     registry_.load(text, error);
   } else {
+    for (const auto& key : machine_.registryKeys) registry_.createKey(key);
     for (const auto& preset : machine_.registry) {
       registry_.createKey(preset.key);
       registry_.setValue(preset.key, preset.name, preset.value);

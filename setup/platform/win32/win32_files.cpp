@@ -75,7 +75,12 @@ bool Win32Platform::copyFile(const std::string& from, const std::string& to) {
     SetLastError(ERROR_ACCESS_DENIED);
     return noted(false);
   }
-  return noted(CopyFileA(from.c_str(), to.c_str(), FALSE));
+  if (!noted(CopyFileA(from.c_str(), to.c_str(), FALSE))) return false;
+  // Windows gives the copy the source's attributes; Wine does not when the copy
+  // replaces a file, so they are set here for both.
+  const DWORD source = GetFileAttributesA(from.c_str());
+  if (source != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(to.c_str(), source);
+  return true;
 }
 
 std::optional<std::vector<FolderItem>> Win32Platform::listFolder(const std::string& folder) {
