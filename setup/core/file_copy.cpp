@@ -202,11 +202,17 @@ Next EntryCopy::single(const std::string& target) {
     attributes = p_.fileAttributes(target).value_or(0);
     log_.dated(" - Original file attributes: " + std::to_string(attributes));
     p_.setFileAttributes(target, 0);
-    if (backUp(target, attributes) == Next::Abort) return Next::Abort;
+    // While the original stays, it keeps its attributes.
+    if (const Next n = backUp(target, attributes); n != Next::Continue) {
+      p_.setFileAttributes(target, attributes);
+      return n;
+    }
     log_.dated(" - Remove original file");
     if (!p_.deleteFile(target)) {
-      if (p_.lastFileStatus() == FileStatus::InUse) return inUse(target, true);
-      if (failed(p_.lastFileStatus()) == Next::Abort) return Next::Abort;
+      const FileStatus status = p_.lastFileStatus();
+      p_.setFileAttributes(target, attributes);
+      if (status == FileStatus::InUse) return inUse(target, true);
+      if (failed(status) == Next::Abort) return Next::Abort;
     }
     overwritten = true;
   } else if (exists) {
@@ -305,10 +311,16 @@ Next EntryCopy::multiple(const std::string& target) {
         log_.dated(" - Change original file attribute to normal");
         attributes = p_.fileAttributes(to).value_or(0);
         p_.setFileAttributes(to, 0);
-        if (backUp(to, attributes) == Next::Abort) return Next::Abort;
+        if (const Next n = backUp(to, attributes); n != Next::Continue) {
+          p_.setFileAttributes(to, attributes);
+          if (n == Next::Abort) return n;
+          continue;
+        }
         log_.dated(" - Remove original file");
         if (!p_.deleteFile(to)) {
-          if (p_.lastFileStatus() == FileStatus::InUse) {
+          const FileStatus status = p_.lastFileStatus();
+          p_.setFileAttributes(to, attributes);
+          if (status == FileStatus::InUse) {
             if (!run_.allUsers) {
               error_ = installErrorOf(FileStatus::InUse);
               return Next::Abort;
@@ -319,7 +331,7 @@ Next EntryCopy::multiple(const std::string& target) {
             log_.dated(" - Done processing this file");
             continue;
           }
-          if (failed(p_.lastFileStatus()) == Next::Abort) return Next::Abort;
+          if (failed(status) == Next::Abort) return Next::Abort;
         }
       }
       log_.dated(" - Patch Copy file: " + from + "<TO>" + to);
@@ -338,6 +350,7 @@ Next EntryCopy::uninstallerFile(const std::string& target) {
   const auto copy = [&]() -> Next {
     log_.dated(" - Copy the source Uninstall file to the target");
     if (copyOne(line_.source, target) == Next::Abort) return Next::Abort;
+    run_.uninstallerCopied = true;
     log_.dated(" - Uninstall file copied successfully");
     return Next::Continue;
   };
@@ -373,18 +386,29 @@ Next EntryCopy::uninstallerFile(const std::string& target) {
   return next == Next::Abort ? Next::Abort : Next::EntryDone;
 }
 
+// Continue when the original is safe in the backup folder; otherwise Abort, or
+// EntryDone under error mode 0: an original without a backup is never removed.
 Next EntryCopy::backUp(const std::string& original, std::uint32_t attributes) {
   const std::string base = run_.programFolder + "\\" + kBackups;
+  const auto refused = [&]() {
+    const Next n = failed(p_.lastFileStatus());
+    return n == Next::Abort ? n : Next::EntryDone;
+  };
   if (run_.overwriteFolder == 0) {
     int n = 1;
     if (!p_.folderExists(base)) {
       log_.dated(" - Make OverwriteFileBackups folder");
-      if (!p_.createFolder(base) || !p_.createFolder(base + "\\1")) return failed(p_.lastFileStatus());
+      if (!p_.createFolder(base)) return refused();
+      if (!p_.createFolder(base + "\\1")) {
+        const Next r = refused();
+        p_.removeFolder(base);
+        return r;
+      }
       log_.dated(" - OverwriteFileBackups folder created");
     } else {
       while (p_.folderExists(base + "\\" + std::to_string(n))) ++n;
       log_.dated(" - Make OverwriteFileBackups #" + std::to_string(n) + " folder");
-      if (!p_.createFolder(base + "\\" + std::to_string(n))) return failed(p_.lastFileStatus());
+      if (!p_.createFolder(base + "\\" + std::to_string(n))) return refused();
       log_.dated(" - OverwriteFileBackups #" + std::to_string(n) + " folder created");
     }
     run_.overwriteFolder = n;
@@ -400,7 +424,7 @@ Next EntryCopy::backUp(const std::string& original, std::uint32_t attributes) {
       p_.setFileAttributes(index, 0);
     }
     run_.overwriteIndex = p_.openOutput(index, exists);
-    if (!run_.overwriteIndex) return failed(p_.lastFileStatus());
+    if (!run_.overwriteIndex) return refused();
   }
   log_.dated(" - Back up original file to OverwriteFileBackups folder");
   std::string name = nameOf(original);
@@ -408,11 +432,16 @@ Next EntryCopy::backUp(const std::string& original, std::uint32_t attributes) {
     log_.dated(" - A file with that name already exists in the backup folder - renaming");
     for (int counter = 1; p_.fileExists(folder + "\\" + name); ++counter) name += std::to_string(counter);
   }
-  if (!p_.copyFile(original, folder + "\\" + name)) return failed(p_.lastFileStatus());
+  if (!p_.copyFile(original, folder + "\\" + name)) return refused();
   // The backup keeps the attributes the original had before they were cleared, so
   // that putting it back restores the file as it was.
   if (attributes != 0) p_.setFileAttributes(folder + "\\" + name, attributes);
-  if (!run_.overwriteIndex->write(name + "<TO>" + original + "\r\n")) return failed(p_.lastFileStatus());
+  if (!run_.overwriteIndex->write(name + "<TO>" + original + "\r\n")) {
+    const Next r = refused();
+    p_.setFileAttributes(folder + "\\" + name, 0);
+    p_.deleteFile(folder + "\\" + name);
+    return r;
+  }
   return Next::Continue;
 }
 
@@ -517,6 +546,20 @@ void rollback(InstallRun& run) {
   if (run.systemBackupFolder > 0) {
     const std::string base = run.programFolder + "\\SystemFileBackups";
     const std::string m = base + "\\" + std::to_string(run.systemBackupFolder);
+    // The system files this run replaced are put back, so that a failed install
+    // leaves no new version behind.
+    for (const auto& item : p.listFolder(m).value_or(std::vector<platform::FolderItem>{})) {
+      if (item.attributes & platform::kAttrDirectory) continue;
+      const bool is64 = upperAnsi(item.name).rfind("64BITQMX", 0) == 0;
+      const std::string target = run.folders.system + "\\" + item.name.substr(is64 ? 8 : 0);
+      if (is64) p.disableFsRedirection();
+      p.setFileAttributes(target, 0);
+      if (p.copyFile(m + "\\" + item.name, target)) {
+        p.setFileAttributes(m + "\\" + item.name, 0);
+        p.deleteFile(m + "\\" + item.name);
+      }
+      if (is64) p.revertFsRedirection();
+    }
     p.setFileAttributes(m, 0);
     p.removeFolder(m);
     if (run.systemBackupFolder == 1) {
@@ -527,6 +570,10 @@ void rollback(InstallRun& run) {
   for (auto it = run.installedFiles.rbegin(); it != run.installedFiles.rend(); ++it) {
     p.setFileAttributes(*it, 0);
     p.deleteFile(*it);
+  }
+  if (run.uninstallerCopied) {
+    p.setFileAttributes(run.uninstallerPath(), 0);
+    p.deleteFile(run.uninstallerPath());
   }
   // Restored before the created folders go: an original may live in one of them.
   if (run.overwriteFolder > 0) {
@@ -546,7 +593,9 @@ void rollback(InstallRun& run) {
       if (to == std::string::npos) continue;
       const std::string backup = n + "\\" + line.substr(0, to);
       const std::string original = line.substr(to + 4);
-      if (p.copyFile(backup, original)) {
+      // An original that was never removed (its removal failed) is still there.
+      const bool untouched = p.fileExists(original) && p.readFile(original) == p.readFile(backup);
+      if (untouched || p.copyFile(backup, original)) {
         p.setFileAttributes(backup, 0);
         p.deleteFile(backup);
       }

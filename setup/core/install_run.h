@@ -49,6 +49,7 @@ struct InstallRun {
   bool redirectionChanged = false;
   bool cancel = false;
   bool skippedOutsideProgramFolder = false;
+  bool uninstallerCopied = false;  // the uninstaller was copied into the program folder
   std::string uninstallerTemp;    // the extracted uninstaller; empty when none
   std::string uninstallFilePath;  // QMXun.dat or QMXunN.dat once chosen
   std::string errorReport;        // the very silent mode's reason, when it failed

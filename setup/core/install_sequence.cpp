@@ -180,7 +180,17 @@ InstallOutcome runInstall(InstallRun& run, InstallLog& log, const InstallInput& 
   log.empty();
   // 23.
   log.dated(" - BEGIN Writing Uninstall Info File");
-  writeUninstallFile(run, input.builderVersion, input.programFoldersCreated);
+  if (!writeUninstallFile(run, input.builderVersion, input.programFoldersCreated)) {
+    // An installation nothing could remove is not left behind: it is taken back.
+    if (!run.settings.uninstallerName.empty())
+      p.registryDeleteKey(uninstallKey(run),
+                          run.install64 ? platform::RegistryView::Bits64 : platform::RegistryView::Default);
+    const InstallError e = installErrorOf(p.lastFileStatus());
+    log.failureBanner(e.number, e.description);
+    rollback(run);
+    log.closeAndKeep(run.programFolder);
+    return InstallOutcome::Failed;
+  }
   log.dated(" - END Writing Uninstall Info File");
   log.empty();
   // 24. Run programs: not yet.

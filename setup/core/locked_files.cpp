@@ -175,16 +175,24 @@ SystemFileOutcome installSystemFile(InstallRun& run, const std::string& source, 
   log.dated(" - Set existing file attribute to normal");
   p.setFileAttributes(target, 0);
   const std::string base = run.programFolder + "\\SystemFileBackups";
-  if (++run.systemBackupCount == 1) {
+  // Until the new file is in place, a failure leaves the existing one as it was.
+  const auto giveUp = [&]() {
+    *error = installErrorOf(p.lastFileStatus());
+    p.setFileAttributes(target, attributes);
+    return SystemFileOutcome::Failed;
+  };
+  if (run.systemBackupFolder == 0) {
     log.dated(" - Make SystemFileBackups folder");
-    p.createFolder(base);
+    const bool madeBase = !p.folderExists(base);
+    if (madeBase && !p.createFolder(base)) return giveUp();
     log.dated(" - SystemFileBackups folder created");
     int m = 1;
     while (p.folderExists(base + "\\" + std::to_string(m))) ++m;
     log.dated(" - Make SystemFileBackups #" + std::to_string(m) + " folder");
     if (!p.createFolder(base + "\\" + std::to_string(m))) {
-      *error = installErrorOf(p.lastFileStatus());
-      return SystemFileOutcome::Failed;
+      const auto outcome = giveUp();
+      if (madeBase) p.removeFolder(base);
+      return outcome;
     }
     log.dated(" - SystemFileBackups #" + std::to_string(m) + " folder created");
     run.systemBackupFolder = m;
@@ -196,23 +204,28 @@ SystemFileOutcome installSystemFile(InstallRun& run, const std::string& source, 
     backupName = "64BITQMX" + backupName;
   }
   const std::string backup = base + "\\" + std::to_string(run.systemBackupFolder) + "\\" + backupName;
-  if (!p.copyFile(target, backup)) {
-    *error = installErrorOf(p.lastFileStatus());
-    return SystemFileOutcome::Failed;
-  }
-  log.dated(" - Delete the existing file");
-  if (!p.deleteFile(target)) {
+  if (!p.copyFile(target, backup)) return giveUp();
+  ++run.systemBackupCount;
+  // The backup keeps the attributes the file had, so that putting it back restores them.
+  p.setFileAttributes(backup, attributes);
+  const auto dropBackup = [&]() {
+    p.setFileAttributes(backup, 0);
     p.deleteFile(backup);
     --run.systemBackupCount;
+  };
+  log.dated(" - Delete the existing file");
+  if (!p.deleteFile(target)) {
+    const FileStatus status = p.lastFileStatus();
+    dropBackup();
     p.setFileAttributes(target, attributes);
-    if (p.lastFileStatus() == FileStatus::InUse) return SystemFileOutcome::Locked;
-    *error = installErrorOf(p.lastFileStatus());
+    if (status == FileStatus::InUse) return SystemFileOutcome::Locked;
+    *error = installErrorOf(status);
     return SystemFileOutcome::Failed;
   }
   log.dated(" - Copy the source file to target");
   if (!p.copyFile(source, target)) {
     *error = installErrorOf(p.lastFileStatus());
-    p.copyFile(backup, target);
+    if (p.copyFile(backup, target)) dropBackup();
     return SystemFileOutcome::Failed;
   }
   log.dated(" - Set the file attributes of the target to match the file that already existed");
@@ -233,8 +246,7 @@ SystemFileOutcome installSystemFile(InstallRun& run, const std::string& source, 
     p.copyFile(backup, target);
     if (file64) log.dated(" - This is a 64-bit file");
     log.dated(" - Delete the original existing file from the SystemFileBackups folder");
-    p.deleteFile(backup);
-    --run.systemBackupCount;
+    dropBackup();
     log.dated(" - Set the file attributes back to the original attributes");
     p.setFileAttributes(target, attributes);
     log.dated(" - Try to register the restored file");

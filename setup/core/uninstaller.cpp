@@ -146,13 +146,18 @@ UninstallCommand parseUninstallCommand(const std::string& arguments) {
       rest = slash == std::string::npos ? std::string() : rest.substr(slash);
     }
   }
+  // The folder after /PROCREG: runs to the end of the line, blanks and all.
+  const auto procReg = findNoCase(rest, "/PROCREG:");
+  if (procReg != std::string::npos) {
+    c.procReg = trimBlanks(rest.substr(procReg + 9));
+    rest = rest.substr(0, procReg);
+  }
   std::istringstream words(rest);
   std::string w;
   while (words >> w) {
     const std::string u = upperAnsi(w);
     if (u == "/AUTO") c.automatic = true;
     if (u == "/NR") c.noRegistry = true;
-    if (u.rfind("/PROCREG:", 0) == 0) c.procReg = w.substr(9);
   }
   return c;
 }

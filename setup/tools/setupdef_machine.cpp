@@ -14,13 +14,13 @@
 #include <iterator>
 #include <sstream>
 
-#include "setup/core/definition_session.h"
 #include "setup/core/exit_codes.h"
-#include "setup/core/install_sequence.h"
+#include "setup/core/headless_install.h"
 #include "setup/core/uninstall_file.h"
 #include "setup/core/uninstaller.h"
 #include "setup/platform/ansi_text.h"
 #include "setup/platform/sim/sim_platform.h"
+#include "setup/platform/sim/sim_snapshot.h"
 #include "storage/platform/code_page.h"
 
 namespace fs = std::filesystem;
@@ -149,52 +149,6 @@ class AnsweredPrompts final : public UninstallPrompts {
   std::size_t next_ = 0;
 };
 
-std::string folderOf(const std::string& path) {
-  const auto slash = path.rfind('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-// What the folder dialog does when the chosen folder is missing: creates it,
-// remembering each level it made, deepest first.
-bool createProgramFolder(SimPlatform& sim, const std::string& folder, std::vector<std::string>& created) {
-  std::vector<std::string> missing;
-  for (std::string f = folder; !f.empty() && f.size() > 3 && !sim.folderExists(f); f = folderOf(f))
-    missing.push_back(f);
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (!sim.createFolder(*it)) {
-      for (const auto& done : created) sim.removeFolder(done);
-      return false;
-    }
-    created.insert(created.begin(), *it);
-  }
-  return true;
-}
-
-std::string fnv1a(const std::string& bytes) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-  std::ostringstream out;
-  out << std::hex << std::setw(16) << std::setfill('0') << h;
-  return out.str();
-}
-
-void listTree(SimPlatform& sim, const std::string& folder, std::ostream& out) {
-  auto items = sim.listFolder(folder);
-  if (!items) return;
-  std::sort(items->begin(), items->end(),
-            [](const auto& a, const auto& b) { return upperAnsi(a.name) < upperAnsi(b.name); });
-  for (const auto& item : *items) {
-    const std::string path = (folder.size() == 3 ? folder : folder + "\\") + item.name;
-    if (item.attributes & platform::kAttrDirectory) {
-      out << "folder " << CodePage::ansiToUtf8(path) << " attributes=" << item.attributes << "\n";
-      listTree(sim, path, out);
-    } else {
-      out << "file " << CodePage::ansiToUtf8(path) << " size=" << item.size
-          << " hash=" << fnv1a(sim.readFile(path).value_or("")) << " attributes=" << item.attributes << "\n";
-    }
-  }
-}
-
 }  // namespace
 
 int installOnMachine(const std::vector<std::string>& args) {
@@ -204,63 +158,15 @@ int installOnMachine(const std::vector<std::string>& args) {
   if (!loadMachine(o, machine)) return 2;
   SimPlatform sim(machine, fs::u8path(o.root));
   PrintedNotices notices;
-  const auto bytes = sim.readFile(o.subject);
-  if (!bytes) {
+  if (!sim.fileExists(o.subject)) {
     std::cerr << "setupdef: " << o.subject << " is no file of the simulated machine\n";
     return static_cast<int>(ExitCode::Refused);
   }
-  RecordedNotices readingNotices;
-  DefinitionRunInput input;
-  input.platform = &sim;
-  input.notices = &readingNotices;
-  input.setupFolder = folderOf(o.subject);
-  input.switches = o.switches;
-  input.bytes = *bytes;
-  DefinitionRun reading = runDefinitionReadings(input);
-  for (const auto& n : readingNotices.shown) notices.show(n);
-  if (reading.ended) return static_cast<int>(ExitCode::Refused);
-
-  InstallRun run;
-  run.platform = &sim;
-  run.notices = &notices;
-  run.settings = reading.settings;
-  run.lists = reading.lists;
-  run.folders = reading.folders;
-  run.setupFolder = input.setupFolder;
-  run.switches = o.switches;
-  run.allUsers = sim.isAdministrator() || run.settings.bypassAdminCheck;
-  run.install64 = run.settings.installAs64Bit && sim.isWow64();
-  std::string folder = o.folder;
-  if (folder.empty()) {
-    const std::string base =
-        run.settings.initialBasePath.empty() ? run.folders.programFiles : run.settings.initialBasePath;
-    folder = base + "\\" + run.settings.initialFolder;
-  }
-  while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
-  run.programFolder = folder;
-  InstallInput install;
-  if (!createProgramFolder(sim, folder, install.programFoldersCreated)) {
-    notices.show(Notice{NoticeStyle::NoticeDialog, {}, "The folder " + folder + " could not be created.", {}, true});
-    return static_cast<int>(ExitCode::NotInstalled);
-  }
-  run.programFolderCreated = !install.programFoldersCreated.empty();
-  replaceProgramFolder(run.lists, run.settings, folder, run.folders.system);
-  InstallLog log(sim);
-  const InstallOutcome outcome = runInstall(run, log, install);
-  if (!run.errorReport.empty()) {
-    std::string temp = run.folders.temp;
-    if (!temp.empty() && temp.back() == '\\') temp.pop_back();
-    sim.writeFile(temp + "\\qmxreturnerror.dat", run.errorReport + "\r\n");
-  }
+  const HeadlessResult r = installHeadless(sim, {o.subject, o.folder, o.switches}, notices);
   std::cout << "writes: " << sim.writesCounted() << "\n";
-  if (outcome != InstallOutcome::Installed) {
-    // The folders the dialog made go again when nothing was installed.
-    for (const auto& f : install.programFoldersCreated) sim.removeFolder(f);
-    return static_cast<int>(ExitCode::NotInstalled);
-  }
-  std::cout << "installed: " << CodePage::ansiToUtf8(folder) << "\n";
-  if (run.restartNeeded) std::cout << "restart needed\n";
-  return static_cast<int>(ExitCode::Success);
+  if (r.code == ExitCode::Success) std::cout << "installed: " << CodePage::ansiToUtf8(r.programFolder) << "\n";
+  if (r.restartNeeded) std::cout << "restart needed\n";
+  return static_cast<int>(r.code);
 }
 
 int uninstallOnMachine(const std::vector<std::string>& args) {
@@ -280,15 +186,7 @@ int snapshotOfMachine(const std::vector<std::string>& args) {
   SimMachine machine;
   if (!loadMachine(o, machine)) return 2;
   SimPlatform sim(machine, fs::u8path(o.root));
-  std::vector<std::string> drives;
-  for (const auto& entry : fs::directory_iterator(fs::u8path(o.root)))
-    if (entry.is_directory() && entry.path().filename().string().size() == 1)
-      drives.push_back(std::string(1, static_cast<char>(std::toupper(entry.path().filename().string()[0]))) + ":\\");
-  std::sort(drives.begin(), drives.end());
-  for (const auto& d : drives) listTree(sim, d, std::cout);
-  std::cout << "registry:\n" << CodePage::ansiToUtf8(sim.registry().save());
-  for (const auto& r : sim.pendingRenames())
-    std::cout << "pending rename: " << CodePage::ansiToUtf8(r.from) << " -> " << CodePage::ansiToUtf8(r.to) << "\n";
+  std::cout << CodePage::ansiToUtf8(platform::sim::machineSnapshot(sim));
   return 0;
 }
 

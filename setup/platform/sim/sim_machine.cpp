@@ -80,7 +80,8 @@ SimMachine SimMachine::windows7x64() {
       {cv32, "CommonFilesDir", RegistryValue::string("C:\\Program Files (x86)\\Common Files")},
   };
   m.registryKeys = {cv + "\\Uninstall", cv32 + "\\Uninstall", cv + "\\RunOnce", cv32 + "\\RunOnce",
-                    "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"};
+                    "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+                    "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager"};
   // The 64-bit folders exist on such a machine even though the shell shows the
   // 32-bit ones to a 32-bit program.
   m.folders = {"C:\\Program Files\\Common Files"};
@@ -106,7 +107,8 @@ SimMachine SimMachine::windowsXp() {
       {cv, "CommonFilesDir", RegistryValue::string("C:\\Program Files\\Common Files")},
   };
   m.registryKeys = {cv + "\\Uninstall", cv + "\\RunOnce",
-                    "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"};
+                    "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+                    "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager"};
   return m;
 }
 

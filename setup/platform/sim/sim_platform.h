@@ -36,6 +36,7 @@ class SimPlatform final : public Platform {
   const SimMachine& machine() const { return machine_; }
   SimMachine& machine() { return machine_; }
   const SimRegistry& registry() const { return registry_; }
+  const std::filesystem::path& root() const { return root_; }
   // The host file for a Windows path, or nothing when the path is not a local
   // absolute path with valid names. The file need not exist.
   std::optional<std::filesystem::path> hostPath(const std::string& windowsPath) const;
