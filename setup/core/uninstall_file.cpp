@@ -41,7 +41,8 @@ bool extractUninstaller(InstallRun& run) {
   }
   if (folder.empty()) return false;
   run.uninstallerTemp = folder + "\\" + run.settings.uninstallerName;
-  const std::string testCopy = run.setupFolder + "\\QMXUninstaller.exe";
+  const std::string self = p.programPath();
+  const std::string testCopy = self.substr(0, self.rfind('\\') + 1) + "QMXUninstaller.exe";
   bool written = false;
   if (p.fileExists(testCopy)) {
     run.log->dated(

@@ -52,8 +52,9 @@ std::string withoutMarkers(std::string entry) {
 }
 
 bool removeFile(Platform& p, const std::string& path) {
-  if (!p.fileExists(path)) return true;
-  p.setFileAttributes(path, 0);
+  const auto attributes = p.fileAttributes(path);
+  if (!attributes || (*attributes & platform::kAttrDirectory)) return true;
+  if (*attributes & platform::kAttrReadOnly) p.setFileAttributes(path, 0);
   return p.deleteFile(path);
 }
 

@@ -143,7 +143,11 @@ std::optional<SimPlatform::Resolved> SimPlatform::resolve(const std::string& win
   bool exists = fs::is_directory(r.host);
   for (const auto& name : parts) {
     std::string found = name;
-    if (exists) {
+    std::error_code ec;
+    if (exists && fs::exists(r.host / CodePage::ansiToUtf8(name), ec)) {
+      // The name as written is there: no listing needed (most lookups).
+      exists = fs::is_directory(r.host / CodePage::ansiToUtf8(name), ec);
+    } else if (exists) {
       const auto siblings = listNames(r.host);
       bool hit = false;
       for (const auto& s : siblings)
