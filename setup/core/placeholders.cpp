@@ -1,6 +1,7 @@
 // System folders, the placeholder line pass and the program folder pass.
 #include "setup/core/placeholders.h"
 
+#include <random>
 #include <stdexcept>
 
 #include "setup/core/definition_text.h"
@@ -116,13 +117,20 @@ void findProgramAndCommonFiles(Platform& p, const SetupSettings& s, RegistryView
 
 bool folderIsWritable(Platform& p, const std::string& folder) {
   const std::string base = !folder.empty() && folder.back() == '\\' ? folder : folder + "\\";
-  const std::string testFolder = base + "1928283Test";
-  const std::string testFile = base + "kdjkfjpop.dat";
-  if (!p.createFolder(testFolder)) return false;
-  const bool wrote = p.writeFile(testFile, "H\r\n");
-  const bool deleted = wrote && p.deleteFile(testFile);
-  const bool removed = p.removeFolder(testFolder);
-  return wrote && deleted && removed;
+  // Names no one else uses, so the test never touches a file it did not make.
+  std::random_device random;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const std::string unique = std::to_string(random());
+    const std::string testFolder = base + "1928283Test" + unique;
+    const std::string testFile = base + "kdjkfjpop" + unique + ".dat";
+    if (p.folderExists(testFolder) || p.fileExists(testFile) || p.folderExists(testFile)) continue;
+    if (!p.createFolder(testFolder)) return false;
+    const bool wrote = p.writeFile(testFile, "H\r\n");
+    const bool deleted = wrote && p.deleteFile(testFile);
+    const bool removed = p.removeFolder(testFolder);
+    return wrote && deleted && removed;
+  }
+  return false;
 }
 
 std::string specialFolderOrFallback(const FolderContext& ctx, int csidl) {
