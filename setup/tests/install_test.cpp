@@ -267,6 +267,17 @@ TEST(Install, CopyStepEdgeCases) {
   }
 }
 
+TEST(Install, ASourceOutsideTheSetupFolderIsRefused) {
+  SimInstallMachine m;
+  preparePackage(m, {"..\\Windows\\win.ini <TO> <PROGRAMFOLDER>\\win.ini"});
+  const std::string before = m.snapshot();
+  const auto r = m.install();
+  EXPECT_EQ(r.code, ExitCode::Refused);
+  ASSERT_FALSE(r.notices.empty());
+  EXPECT_NE(r.notices.back().text.find("lies outside the setup folder"), std::string::npos);
+  EXPECT_EQ(testing::snapshotDifference(before, m.snapshot()), "");
+}
+
 TEST(Install, TwoOverwrittenFilesOfOneNameKeepTheirOwnBackups) {
   SimInstallMachine m;
   preparePackage(m, {"OVERWRITE:1", "shared\\common.cfg <TO> C:\\Shared\\common.cfg",
