@@ -3,7 +3,8 @@
 // shows the messages the reading produced and then a summary of what the file
 // says. The exit code tells scripts how it ended (core/exit_codes.h, README).
 //
-// Unattended runs for tests: SHELVIX_SETUP_REPORT names a file (Windows path) that
+// Unattended runs for tests, in the test build (setup-test.exe) only, never in the
+// shipped setup.exe: SHELVIX_SETUP_REPORT names a file (Windows path) that
 // receives what the program would show, message boxes are not shown, and the
 // summary window closes by itself after SHELVIX_SCREENSHOT (a .bmp) was taken.
 #include <windows.h>
@@ -44,9 +45,11 @@ std::string withTrailingBackslash(std::string folder) {
 class Setup {
  public:
   explicit Setup(HINSTANCE instance) : instance_(instance) {
+#ifdef SHELVIX_SETUP_TEST_HOOKS
     unattended_.active = !environment("SHELVIX_SETUP_REPORT").empty();
     unattended_.screenshotPath = environment("SHELVIX_SCREENSHOT");
     reportPath_ = environment("SHELVIX_SETUP_REPORT");
+#endif
   }
 
   ExitCode run() {
@@ -106,7 +109,9 @@ class Setup {
     return finish(ExitCode::Success);
   }
 
-  ~Setup() { platform_.releaseMutex(kMsiMutex); }
+  ~Setup() {
+    platform_.releaseMutex(kMsiMutex);
+  }
 
  private:
   static constexpr const char* kMsiMutex = "_MSIExecute";

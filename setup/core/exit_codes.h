@@ -5,11 +5,13 @@
 namespace shelvix::setup {
 
 enum class ExitCode : int {
-  Success = 0,    // done, or nothing to do by design
-  Refused = 1,    // a message ended setup: a bad or missing definition file, a
-                  // machine the product may not be installed on
-  Cancelled = 2,  // the user cancelled
-  Failed = 3,     // an unexpected failure of the setup program itself
+  Success = 0,       // done, or nothing to do by design
+  Refused = 1,       // a message ended setup: a bad or missing definition file, a
+                     // machine the product may not be installed on
+  Cancelled = 2,     // the user cancelled
+  Failed = 3,        // an unexpected failure of the setup program itself
+  NotInstalled = 4,  // the installation stopped and was rolled back: files already in
+                     // the program folder, a copy error, no log file
 };
 
 }  // namespace shelvix::setup

@@ -12,6 +12,12 @@ std::string LanguageText::text(int n) const {
     case 35:
       return "WARNING: No uninstall program was detected in this setup package.  This means that you will be unable "
              "to uninstall this program if you choose to install it.";
+    case 36:
+      return "One or more of the files that need to be installed already exist in the folder you specified to install "
+             "to.  You will need to choose a different folder to install to.";
+    case 37:
+      return "Setup error: An error occurred while trying to install.  Most likely the installation files could not be "
+             "found in the same folder as this setup program.";
     case 53: return "This program is not compatible with your version of Windows and cannot be installed.";
     default: return {};
   }

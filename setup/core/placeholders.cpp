@@ -1,10 +1,12 @@
 // System folders, the placeholder line pass and the program folder pass.
 #include "setup/core/placeholders.h"
 
+#include <random>
 #include <stdexcept>
 
 #include "setup/core/definition_text.h"
 #include "setup/platform/ansi_text.h"
+#include "setup/platform/folder_id.h"
 
 namespace shelvix::setup {
 
@@ -12,6 +14,7 @@ namespace {
 
 using platform::Platform;
 using platform::RegistryView;
+using namespace platform;  // the folder ids
 
 constexpr std::size_t npos = std::string::npos;
 
@@ -38,14 +41,14 @@ std::string readCurrentVersion(Platform& p, const char* name, RegistryView view)
 // A non-administrator's links go to his own folders: all-users numbers map to the user's.
 int userFolderFor(int csidl) {
   switch (csidl) {
-    case 0x19: return 0x00;
-    case 0x16: return 0x0B;
-    case 0x17: return 0x02;
-    case 0x18: return 0x07;
-    case 0x1F: return 0x06;
-    case 0x2E: return 0x05;
-    case 0x2D: return 0x15;
-    case 0x23: return 0x1A;
+    case kFolderCommonDesktop: return kFolderDesktop;
+    case kFolderCommonStartMenu: return kFolderStartMenu;
+    case kFolderCommonPrograms: return kFolderPrograms;
+    case kFolderCommonStartup: return kFolderStartup;
+    case kFolderCommonFavorites: return kFolderFavorites;
+    case kFolderCommonDocuments: return kFolderDocuments;
+    case kFolderCommonTemplates: return kFolderTemplates;
+    case kFolderCommonAppData: return kFolderAppData;
     default: return csidl;
   }
 }
@@ -72,8 +75,8 @@ std::optional<int> hexFolderNumber(const std::string& text) {
 
 void findTempWindowsSystem(Platform& p, SystemFolders& f) {
   f.temp = p.tempPath();
-  f.windows = p.specialFolder(36);
-  f.system = p.specialFolder(37);
+  f.windows = p.specialFolder(kFolderWindows);
+  f.system = p.specialFolder(kFolderSystem);
   if (trimBlanks(f.windows).empty() || trimBlanks(f.system).empty()) {
     f.windows = p.windowsDirectory();
     f.system = p.systemDirectory();
@@ -88,9 +91,9 @@ void findTempWindowsSystem(Platform& p, SystemFolders& f) {
 }
 
 void findProgramAndCommonFiles(Platform& p, const SetupSettings& s, RegistryView view, SystemFolders& f) {
-  const std::string shellProgramFiles = p.specialFolder(38);
+  const std::string shellProgramFiles = p.specialFolder(kFolderProgramFiles);
   f.programFiles = shellProgramFiles;
-  f.commonFiles = p.specialFolder(43);
+  f.commonFiles = p.specialFolder(kFolderCommonFiles);
   if (s.installAs64Bit) {
     if (f.programFiles.find("86") == npos) return;
     const std::string pf = readCurrentVersion(p, "ProgramFilesDir", view);
@@ -114,13 +117,20 @@ void findProgramAndCommonFiles(Platform& p, const SetupSettings& s, RegistryView
 
 bool folderIsWritable(Platform& p, const std::string& folder) {
   const std::string base = !folder.empty() && folder.back() == '\\' ? folder : folder + "\\";
-  const std::string testFolder = base + "1928283Test";
-  const std::string testFile = base + "kdjkfjpop.dat";
-  if (!p.createFolder(testFolder)) return false;
-  const bool wrote = p.writeFile(testFile, "H\r\n");
-  const bool deleted = wrote && p.deleteFile(testFile);
-  const bool removed = p.removeFolder(testFolder);
-  return wrote && deleted && removed;
+  // Names no one else uses, so the test never touches a file it did not make.
+  std::random_device random;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const std::string unique = std::to_string(random());
+    const std::string testFolder = base + "1928283Test" + unique;
+    const std::string testFile = base + "kdjkfjpop" + unique + ".dat";
+    if (p.folderExists(testFolder) || p.fileExists(testFile) || p.folderExists(testFile)) continue;
+    if (!p.createFolder(testFolder)) return false;
+    const bool wrote = p.writeFile(testFile, "H\r\n");
+    const bool deleted = wrote && p.deleteFile(testFile);
+    const bool removed = p.removeFolder(testFolder);
+    return wrote && deleted && removed;
+  }
+  return false;
 }
 
 std::string specialFolderOrFallback(const FolderContext& ctx, int csidl) {
@@ -134,28 +144,28 @@ std::string specialFolderOrFallback(const FolderContext& ctx, int csidl) {
   };
   std::string path;
   switch (csidl) {
-    case 0: path = w + "\\Desktop"; break;
-    case 0x19: path = shellOr(0, w + "\\Desktop"); break;
-    case 0x0B: path = w + "\\Start Menu"; break;
-    case 0x16: path = shellOr(0x0B, w + "\\Start Menu"); break;
-    case 0x02: path = w + "\\Start Menu\\Programs"; break;
-    case 0x17: path = shellOr(0x02, w + "\\Start Menu\\Programs"); break;
-    case 0x07: path = w + "\\Start Menu\\Programs\\Startup"; break;
-    case 0x18: path = shellOr(0x07, w + "\\Start Menu\\Programs\\Startup"); break;
-    case 0x1F: path = p.specialFolder(6); break;
-    case 0x2D: path = p.specialFolder(21); break;
-    case 0x14: path = w + "\\Fonts"; break;
-    case 0x26: path = !ctx.programPath.empty() ? ctx.programPath : ctx.folders->programFiles; break;
-    case 0x2B: {
+    case kFolderDesktop: path = w + "\\Desktop"; break;
+    case kFolderCommonDesktop: path = shellOr(kFolderDesktop, w + "\\Desktop"); break;
+    case kFolderStartMenu: path = w + "\\Start Menu"; break;
+    case kFolderCommonStartMenu: path = shellOr(kFolderStartMenu, w + "\\Start Menu"); break;
+    case kFolderPrograms: path = w + "\\Start Menu\\Programs"; break;
+    case kFolderCommonPrograms: path = shellOr(kFolderPrograms, w + "\\Start Menu\\Programs"); break;
+    case kFolderStartup: path = w + "\\Start Menu\\Programs\\Startup"; break;
+    case kFolderCommonStartup: path = shellOr(kFolderStartup, w + "\\Start Menu\\Programs\\Startup"); break;
+    case kFolderCommonFavorites: path = p.specialFolder(kFolderFavorites); break;
+    case kFolderCommonTemplates: path = p.specialFolder(kFolderTemplates); break;
+    case kFolderFonts: path = w + "\\Fonts"; break;
+    case kFolderProgramFiles: path = !ctx.programPath.empty() ? ctx.programPath : ctx.folders->programFiles; break;
+    case kFolderCommonFiles: {
       const std::string base = !ctx.programPath.empty() ? ctx.programPath : ctx.folders->programFiles;
       if (!base.empty()) path = base + "\\Common Files";
       break;
     }
-    case 0x05: path = ctx.driveLetter + ":\\My Documents"; break;
-    case 0x2E: path = p.specialFolder(5); break;
-    case 0x27:
+    case kFolderDocuments: path = ctx.driveLetter + ":\\My Documents"; break;
+    case kFolderCommonDocuments: path = p.specialFolder(kFolderDocuments); break;
+    case kFolderPictures:
       path = ctx.driveLetter + ":\\My Pictures";
-      if (!p.folderExists(path)) path = p.specialFolder(5) + "\\My Pictures";
+      if (!p.folderExists(path)) path = p.specialFolder(kFolderDocuments) + "\\My Pictures";
       break;
     default: break;
   }
@@ -204,7 +214,7 @@ ReadOutcome replaceFolderPlaceholders(LineStore& store, const FolderContext& fc,
           int csidl = *number;
           if (limitedUser && findNoCase(line, "<LOCATION>") != npos) csidl = userFolderFor(csidl);
           std::string path;
-          if (csidl == 0x2B && !f.commonFiles.empty())
+          if (csidl == kFolderCommonFiles && !f.commonFiles.empty())
             path = f.commonFiles;
           else
             path = specialFolderOrFallback(fc, csidl);

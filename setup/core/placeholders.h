@@ -49,8 +49,9 @@ struct FolderContext {
 // one that is no existing folder gives <FOLDERNOTFOUND>.
 std::string specialFolderOrFallback(const FolderContext& ctx, int csidl);
 
-// The write test: create F\1928283Test, write F\kdjkfjpop.dat holding "H", delete
-// both. False when any step fails.
+// The write test: create F\1928283Test<n>, write F\kdjkfjpop<n>.dat holding "H", delete
+// both (<n> a random number no file or folder there has: the test never touches what
+// it did not make). False when any step fails.
 bool folderIsWritable(platform::Platform& p, const std::string& folder);
 
 // The line pass over the whole line store. Sets needsRights (reset first). Ends

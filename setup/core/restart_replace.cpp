@@ -32,8 +32,15 @@ bool scheduleReplaceAtRestart(platform::Platform& p, const std::string& source, 
   if (!folder.empty() && folder.back() == '\\') folder.pop_back();
   const std::string file = folder + "\\WinInit.ini";
   const auto existing = p.readFile(file);
-  if (existing && !p.deleteFile(file)) return false;
-  return p.writeFile(file, winInitWithRename(existing ? &*existing : nullptr, from, to));
+  const std::string text = winInitWithRename(existing ? &*existing : nullptr, from, to);
+  if (!existing) return p.writeFile(file, text);
+  // The new text goes to a file of its own first and then over the old one, so
+  // that no failure can leave Windows without the renames it already had.
+  const std::string fresh = folder + "\\WinInit.qmx";
+  if (!p.writeFile(fresh, text)) return false;
+  const bool swapped = p.copyFile(fresh, file);
+  p.deleteFile(fresh);
+  return swapped;
 }
 
 }  // namespace shelvix::setup

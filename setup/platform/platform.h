@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ enum FileAttribute : std::uint32_t {
   kAttrDirectory = 0x10,
   kAttrArchive = 0x20,
   kAttrNormal = 0x80,
+  kAttrReparsePoint = 0x400,  // a link or junction: what lies below it is elsewhere
 };
 
 // A shell link (.lnk) as the shell's link object holds it.
@@ -83,6 +85,27 @@ struct PendingRename {
   std::string from;
   std::string to;
   bool operator==(const PendingRename&) const = default;
+};
+
+// Why this platform object's last failed file call failed. "In use" (another
+// process holds the file open) is told apart from "denied" (rights, read-only):
+// the installer replaces a file in use at the next restart, and gives up on one
+// it may not write.
+enum class FileStatus { Ok, NotFound, InUse, Denied, DiskFull, Failed };
+
+// One entry of a folder listing.
+struct FolderItem {
+  std::string name;
+  std::uint32_t attributes = 0;  // FileAttribute bits; folders carry kAttrDirectory
+  std::uint64_t size = 0;        // bytes; 0 for a folder
+};
+
+// A file open for output: the log, the index of backed-up files. Writes go to the
+// end. The file is closed when the object is destroyed.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual bool write(const std::string& bytes) = 0;
 };
 
 struct VersionInfo {
@@ -129,7 +152,23 @@ class Platform {
   // ("PROG~FBU" on Wine), so callers must not expect "~1".
   virtual std::optional<std::string> shortPath(const std::string& path) = 0;
   virtual std::optional<std::string> longPath(const std::string& path) = 0;
+  // Nothing for a file without a version resource (it has no version, not 0.0.0.0).
   virtual std::optional<VersionInfo> versionInfo(const std::string& path) = 0;
+  // Copies a file as CopyFile does: bytes, attributes and last-write time; an
+  // existing target is replaced unless it is read-only. The target's folder must exist.
+  virtual bool copyFile(const std::string& from, const std::string& to) = 0;
+  // The folder's entries, hidden and system ones included, without "." and "..", in
+  // no promised order. Nothing when the folder cannot be listed.
+  virtual std::optional<std::vector<FolderItem>> listFolder(const std::string& folder) = 0;
+  virtual std::optional<std::uint64_t> fileSize(const std::string& path) = 0;
+  // Last-write time in FILETIME units (100 ns since 1601, UTC).
+  virtual std::optional<std::uint64_t> fileWriteTime(const std::string& path) = 0;
+  // Opens a file for output: created or truncated, or with `append` created or
+  // opened at its end. Others may read it while it is open. Nothing on failure.
+  virtual std::unique_ptr<OutputFile> openOutput(const std::string& path, bool append) = 0;
+  // What the last failed file call (the ones above, writes of an OutputFile
+  // included) ran into. Only meaningful right after a call returned a failure.
+  virtual FileStatus lastFileStatus() = 0;
 
   // 64-bit file-system redirection (no effect off WOW64). Disable returns false on failure.
   virtual bool disableFsRedirection() = 0;
@@ -170,6 +209,9 @@ class Platform {
   // when the system did not assign it.
   virtual bool enablePrivilege(const std::string& name) = 0;
 
+  // The running program's own RCDATA resource with this number, byte for byte.
+  virtual std::optional<std::string> programResource(int id) = 0;
+
   // --- Named mutexes -----------------------------------------------------------
   // Creates the mutex with initial ownership, or opens it when another process has
   // it. True when this process then holds a handle, kept until releaseMutex.
@@ -177,6 +219,9 @@ class Platform {
   virtual void releaseMutex(const std::string& name) = 0;
 
   // --- Measures ----------------------------------------------------------------
+  // The current local date and time as the system writes it: its short date, a
+  // blank, its long time ("12/13/2026 3:04:05 PM").
+  virtual std::string nowText() = 0;
   virtual SystemMeasures systemMeasures() = 0;
   // Bytes free to this user on the volume of an existing folder.
   virtual std::optional<std::uint64_t> freeDiskSpace(const std::string& folder) = 0;

@@ -135,6 +135,16 @@ TEST_F(Placeholders, WriteTest) {
   EXPECT_FALSE(folderIsWritable(*sim_, "C:\\Missing"));
   EXPECT_FALSE(sim_->folderExists("C:\\1928283Test"));
   EXPECT_FALSE(sim_->fileExists("C:\\kdjkfjpop.dat"));
+  // Files and folders of the names the test once used are someone's: left alone.
+  ASSERT_TRUE(sim_->writeFile("C:\\kdjkfjpop.dat", "theirs"));
+  ASSERT_TRUE(sim_->createFolder("C:\\1928283Test"));
+  EXPECT_TRUE(folderIsWritable(*sim_, "C:\\"));
+  EXPECT_EQ(sim_->readFile("C:\\kdjkfjpop.dat"), "theirs");
+  EXPECT_TRUE(sim_->folderExists("C:\\1928283Test"));
+  const auto left = sim_->listFolder("C:\\");
+  ASSERT_TRUE(left.has_value());
+  for (const auto& item : *left)
+    EXPECT_EQ(item.name.find("kdjkfjpop"), item.name == "kdjkfjpop.dat" ? 0u : std::string::npos);
 }
 
 TEST_F(Placeholders, ProgramFolderPass) {

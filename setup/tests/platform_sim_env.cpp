@@ -23,11 +23,19 @@ struct SimUnderTest : PlatformUnderTest {
     exitSevenCommand = "C:\\Windows\\system32\\cmd.exe /c exit 7";
     mutexName = "ShelvixTestMutex";
     longRunningCommand = "\"" + sim.programPath() + "\" --stay";
+    resourceFive = kResourceFive;
   }
+  static constexpr const char* kResourceFive = "Shelvix resource five";
+  bool holdOpen(const std::string& path) override {
+    sim.machine().lockedFiles.push_back(path);
+    return true;
+  }
+  void releaseHeld() override { sim.machine().lockedFiles.clear(); }
   static platform::sim::SimMachine machine() {
     auto m = platform::sim::SimMachine::windows7x64();
     m.processes = {m.programPath};
     m.exitCodes["C:\\WINDOWS\\SYSTEM32\\CMD.EXE"] = 7;
+    m.resources[5] = kResourceFive;
     return m;
   }
   ~SimUnderTest() override {

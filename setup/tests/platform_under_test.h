@@ -2,6 +2,7 @@
 // Linux build, the real Win32 API in the Windows build (under Wine).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,12 @@ struct PlatformUnderTest {
   // redirection. A 64-bit build of the tests (made for machines that start only
   // 64-bit code) sees none of that, and the tests of it skip themselves there.
   bool is32BitProgram = true;
+  // The bytes of the program's RCDATA resource 5.
+  std::string resourceFive;
+  // Has another process hold the file open (without sharing writes or deletes)
+  // until releaseHeld.
+  virtual bool holdOpen(const std::string& path) = 0;
+  virtual void releaseHeld() = 0;
 };
 
 std::unique_ptr<PlatformUnderTest> makePlatformUnderTest();

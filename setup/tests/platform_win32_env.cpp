@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "setup/platform/win32/win32_platform.h"
 #include "setup/tests/platform_under_test.h"
@@ -45,10 +46,25 @@ struct Win32UnderTest : PlatformUnderTest {
     longRunningCommand = "\"" + win.programPath() +
                          "\" --gtest_also_run_disabled_tests --gtest_filter=PlatformChild.DISABLED_StaysAWhile";
     is32BitProgram = sizeof(void*) == 4;
+    resourceFive = "Shelvix resource five";
     pendingBefore = win.registryQueryValue(kSessionManager, kPendingValue, platform::RegistryView::Default);
   }
 
+  // The helper process of a real machine is played by a handle of this one that
+  // shares nothing: Windows checks sharing per handle, so the effect is the same.
+  bool holdOpen(const std::string& path) override {
+    const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    held.push_back(h);
+    return true;
+  }
+  void releaseHeld() override {
+    for (HANDLE h : held) CloseHandle(h);
+    held.clear();
+  }
+
   ~Win32UnderTest() override {
+    releaseHeld();
     for (REGSAM view : {REGSAM(KEY_WOW64_32KEY), REGSAM(KEY_WOW64_64KEY)}) {
       deleteTree(HKEY_CURRENT_USER, "Software\\ShelvixTest", run, view);
       deleteTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\ShelvixTest", run, view);
@@ -69,6 +85,7 @@ struct Win32UnderTest : PlatformUnderTest {
   platform::win32::Win32Platform win;
   std::string run;
   std::optional<platform::RegistryValue> pendingBefore;
+  std::vector<HANDLE> held;
 };
 
 }  // namespace

@@ -64,6 +64,14 @@ TEST_F(RestartReplace, Windows9xWritesWinInit) {
             std::optional<std::string>("[Rename]\r\nNUL=C:\\WINDOWS\\SYSTEM\\new.dll\r\n"
                                        "C:\\WINDOWS\\SYSTEM\\old.dll=C:\\WINDOWS\\SYSTEM\\new.dll\r\n"));
   EXPECT_TRUE(sim_->pendingRenames().empty());
+  // A write that fails leaves the renames already scheduled in place.
+  const auto before = sim_->readFile("C:\\WINDOWS\\WinInit.ini");
+  for (int extra = 1; extra <= 2; ++extra) {
+    sim_->machine().failingWrite = sim_->writesCounted() + extra;
+    EXPECT_FALSE(scheduleReplaceAtRestart(*sim_, "C:\\WINDOWS\\SYSTEM\\new.dll", "", "C:\\WINDOWS"));
+    EXPECT_EQ(sim_->readFile("C:\\WINDOWS\\WinInit.ini"), before);
+    EXPECT_FALSE(sim_->fileExists("C:\\WINDOWS\\WinInit.qmx"));
+  }
 }
 
 TEST_F(RestartReplace, RefusedWhenTheSystemRefuses) {

@@ -62,6 +62,38 @@ run check "$work/no-install.dat"
 check_eq "missing <INSTALL>: exit code" 1 "$code"
 check_contains "missing <INSTALL>: the message" "missing the <PROGRAMINFO> and/or <INSTALL> sections" "$out"
 
+# --- install, snapshot, uninstall on a simulated machine kept in a folder
+root="$work/machine"
+mkdir -p "$root/c/Setup/data/sub"
+printf '<PROGRAMINFO>\r\nNAME:Acme\r\nVERSION:1.0\r\nINITIALFOLDER:Acme\r\n</PROGRAMINFO>\r\n<INSTALL>\r\ntool.exe <TO> <PROGRAMFOLDER>\\tool.exe\r\ndata\\*.* <RECURSIVE> <TO> <PROGRAMFOLDER>\\data\r\n</INSTALL>\r\n' \
+  >"$root/c/Setup/QMXset.dat"
+echo tool >"$root/c/Setup/tool.exe"
+echo one >"$root/c/Setup/data/one.dat"
+echo two >"$root/c/Setup/data/sub/two.dat"
+run snapshot --root "$root"
+check_eq "snapshot: exit code" 0 "$code"
+before="$out"
+run install 'C:\Setup\QMXset.dat' --root "$root" --fault 'locked:C:\Setup\tool.exe' --fault write:6
+check_eq "install with a failing write: exit code" 4 "$code"
+run snapshot --root "$root"
+check_eq "a failed install leaves only its log" \
+  'file C:\Setup\Install Log-Acme.txt' "$(diff <(echo "$before") <(echo "$out") | sed -n 's/^> \(.*\) size=.*/\1/p')"
+run install 'C:\Setup\QMXset.dat' --root "$root"
+check_eq "install: exit code" 0 "$code"
+check_contains "install: the folder" 'installed: C:\Program Files (x86)\Acme' "$out"
+run snapshot --root "$root"
+check_contains "the snapshot shows the copied file" 'file C:\Program Files (x86)\Acme\data\sub\two.dat size=4' "$out"
+check_contains "the snapshot shows the Add/Remove Programs entry" 'UNINSTALL\\Acme 1.0]' "$out"
+run uninstall 'C:\Program Files (x86)\Acme\QMXun.dat' --root "$root" --answers no
+check_eq "uninstall declined: exit code" 1 "$code"
+run uninstall 'C:\Program Files (x86)\Acme\QMXun.dat' --root "$root"
+check_eq "uninstall: exit code" 0 "$code"
+run snapshot --root "$root"
+# (the successful install removed the failed one's log, as it removes old logs)
+check_eq "after uninstall the machine is as it was" "" "$(diff <(echo "$before") <(echo "$out"))"
+run install 'C:\Setup\QMXset.dat' --root "$root" --fault nonsense
+check_eq "an unknown fault: exit code" 2 "$code"
+
 # --- bad command lines
 run
 check_eq "no command: exit code" 2 "$code"

@@ -5,6 +5,8 @@
 //                                       read the file as the setup would, on a
 //                                       simulated machine, and print the settings,
 //                                       lists and messages
+//   setupdef install | uninstall | snapshot  a package on a simulated machine
+//                                       (setupdef_machine.cpp)
 // Exit codes: 0 done (check: the setup would go on), 1 failed (check: a message
 // would end the setup), 2 usage error. Encoding hides the text; it protects nothing.
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "setup/core/definition_report.h"
 #include "setup/core/definition_session.h"
 #include "setup/platform/sim/sim_platform.h"
+#include "setup/tools/setupdef_machine.h"
 #include "storage/platform/code_page.h"
 
 namespace fs = std::filesystem;
@@ -30,7 +33,8 @@ namespace {
 int usage() {
   std::cerr << "usage: setupdef encode IN OUT [--seed N]\n"
                "       setupdef decode IN OUT\n"
-               "       setupdef check QMXset.dat [--machine SIM.ini] [--switches TEXT] [--json]\n";
+               "       setupdef check QMXset.dat [--machine SIM.ini] [--switches TEXT] [--json]\n"
+               "       setupdef install | uninstall | snapshot ... (setupdef install --help)\n";
   return 2;
 }
 
@@ -142,5 +146,8 @@ int main(int argc, char** argv) {
   if (command == "encode") return encodeOrDecode(true, args);
   if (command == "decode") return encodeOrDecode(false, args);
   if (command == "check") return check(args);
+  if (command == "install") return tools::installOnMachine(args);
+  if (command == "uninstall") return tools::uninstallOnMachine(args);
+  if (command == "snapshot") return tools::snapshotOfMachine(args);
   return usage();
 }

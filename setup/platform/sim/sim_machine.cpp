@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "setup/platform/ansi_text.h"
+#include "setup/platform/folder_id.h"
 
 namespace shelvix::setup::platform::sim {
 
@@ -33,19 +34,19 @@ bool parseInt(const std::string& text, int& out) {
 }
 
 void addCommonFolders(SimMachine& m, const std::string& user, const std::string& allUsers) {
-  m.specialFolders[0] = user + "\\Desktop";
-  m.specialFolders[2] = user + "\\Start Menu\\Programs";
-  m.specialFolders[5] = user + "\\My Documents";
-  m.specialFolders[6] = user + "\\Favorites";
-  m.specialFolders[7] = user + "\\Start Menu\\Programs\\Startup";
-  m.specialFolders[11] = user + "\\Start Menu";
-  m.specialFolders[21] = user + "\\Templates";
-  m.specialFolders[22] = allUsers + "\\Start Menu";
-  m.specialFolders[23] = allUsers + "\\Start Menu\\Programs";
-  m.specialFolders[24] = allUsers + "\\Start Menu\\Programs\\Startup";
-  m.specialFolders[25] = allUsers + "\\Desktop";
-  m.specialFolders[36] = m.windowsDirectory;
-  m.specialFolders[20] = m.windowsDirectory + "\\Fonts";
+  m.specialFolders[kFolderDesktop] = user + "\\Desktop";
+  m.specialFolders[kFolderPrograms] = user + "\\Start Menu\\Programs";
+  m.specialFolders[kFolderDocuments] = user + "\\My Documents";
+  m.specialFolders[kFolderFavorites] = user + "\\Favorites";
+  m.specialFolders[kFolderStartup] = user + "\\Start Menu\\Programs\\Startup";
+  m.specialFolders[kFolderStartMenu] = user + "\\Start Menu";
+  m.specialFolders[kFolderTemplates] = user + "\\Templates";
+  m.specialFolders[kFolderCommonStartMenu] = allUsers + "\\Start Menu";
+  m.specialFolders[kFolderCommonPrograms] = allUsers + "\\Start Menu\\Programs";
+  m.specialFolders[kFolderCommonStartup] = allUsers + "\\Start Menu\\Programs\\Startup";
+  m.specialFolders[kFolderCommonDesktop] = allUsers + "\\Desktop";
+  m.specialFolders[kFolderWindows] = m.windowsDirectory;
+  m.specialFolders[kFolderFonts] = m.windowsDirectory + "\\Fonts";
 }
 
 }  // namespace
@@ -59,17 +60,17 @@ SimMachine SimMachine::windows7x64() {
   m.windowsDirectory = "C:\\Windows";
   m.systemDirectory = "C:\\Windows\\system32";
   addCommonFolders(m, "C:\\Users\\User", "C:\\ProgramData\\Microsoft\\Windows");
-  m.specialFolders[0] = "C:\\Users\\User\\Desktop";
-  m.specialFolders[2] = "C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
-  m.specialFolders[5] = "C:\\Users\\User\\Documents";
-  m.specialFolders[25] = "C:\\Users\\Public\\Desktop";
-  m.specialFolders[26] = "C:\\Users\\User\\AppData\\Roaming";
-  m.specialFolders[35] = "C:\\ProgramData";
-  m.specialFolders[37] = "C:\\Windows\\system32";
-  m.specialFolders[38] = "C:\\Program Files (x86)";
-  m.specialFolders[39] = "C:\\Users\\User\\Pictures";
-  m.specialFolders[43] = "C:\\Program Files (x86)\\Common Files";
-  m.specialFolders[46] = "C:\\Users\\Public\\Documents";
+  m.specialFolders[kFolderDesktop] = "C:\\Users\\User\\Desktop";
+  m.specialFolders[kFolderPrograms] = "C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
+  m.specialFolders[kFolderDocuments] = "C:\\Users\\User\\Documents";
+  m.specialFolders[kFolderCommonDesktop] = "C:\\Users\\Public\\Desktop";
+  m.specialFolders[kFolderAppData] = "C:\\Users\\User\\AppData\\Roaming";
+  m.specialFolders[kFolderCommonAppData] = "C:\\ProgramData";
+  m.specialFolders[kFolderSystem] = "C:\\Windows\\system32";
+  m.specialFolders[kFolderProgramFiles] = "C:\\Program Files (x86)";
+  m.specialFolders[kFolderPictures] = "C:\\Users\\User\\Pictures";
+  m.specialFolders[kFolderCommonFiles] = "C:\\Program Files (x86)\\Common Files";
+  m.specialFolders[kFolderCommonDocuments] = "C:\\Users\\Public\\Documents";
   const std::string cv = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
   const std::string cv32 = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion";
   m.registry = {
@@ -78,6 +79,9 @@ SimMachine SimMachine::windows7x64() {
       {cv32, "ProgramFilesDir", RegistryValue::string("C:\\Program Files (x86)")},
       {cv32, "CommonFilesDir", RegistryValue::string("C:\\Program Files (x86)\\Common Files")},
   };
+  m.registryKeys = {cv + "\\Uninstall", cv32 + "\\Uninstall", cv + "\\RunOnce", cv32 + "\\RunOnce",
+                    "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+                    "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager"};
   // The 64-bit folders exist on such a machine even though the shell shows the
   // 32-bit ones to a 32-bit program.
   m.folders = {"C:\\Program Files\\Common Files"};
@@ -93,15 +97,18 @@ SimMachine SimMachine::windowsXp() {
   m.windowsDirectory = "C:\\WINDOWS";
   m.systemDirectory = "C:\\WINDOWS\\system32";
   addCommonFolders(m, "C:\\Documents and Settings\\User", "C:\\Documents and Settings\\All Users");
-  m.specialFolders[26] = "C:\\Documents and Settings\\User\\Application Data";
-  m.specialFolders[37] = "C:\\WINDOWS\\system32";
-  m.specialFolders[38] = "C:\\Program Files";
-  m.specialFolders[43] = "C:\\Program Files\\Common Files";
+  m.specialFolders[kFolderAppData] = "C:\\Documents and Settings\\User\\Application Data";
+  m.specialFolders[kFolderSystem] = "C:\\WINDOWS\\system32";
+  m.specialFolders[kFolderProgramFiles] = "C:\\Program Files";
+  m.specialFolders[kFolderCommonFiles] = "C:\\Program Files\\Common Files";
   const std::string cv = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
   m.registry = {
       {cv, "ProgramFilesDir", RegistryValue::string("C:\\Program Files")},
       {cv, "CommonFilesDir", RegistryValue::string("C:\\Program Files\\Common Files")},
   };
+  m.registryKeys = {cv + "\\Uninstall", cv + "\\RunOnce",
+                    "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+                    "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager"};
   return m;
 }
 
@@ -216,6 +223,19 @@ bool parseSimMachine(const std::string& ini, SimMachine& machine, std::string& e
       int code = 0;
       ok = bar != std::string::npos && parseInt(value.substr(bar + 1), code);
       if (ok) machine.exitCodes[upperAnsi(trim(value.substr(0, bar)))] = static_cast<std::uint32_t>(code);
+    } else if (k == "CLOCK") {
+      machine.clock = value;
+    } else if (k == "RESOURCE") {
+      const auto bar = value.find('|');
+      int id = 0;
+      ok = bar != std::string::npos && parseInt(value.substr(0, bar), id);
+      if (ok) machine.resources[id] = value.substr(bar + 1);
+    } else if (k == "LOCKED") {
+      machine.lockedFiles.push_back(value);
+    } else if (k == "READONLYFOLDER") {
+      machine.readOnlyFolders.push_back(value);
+    } else if (k == "FAILWRITE") {
+      ok = number(machine.failingWrite);
     } else if (k == "DESCRIPTION") {
       machine.programVersion.strings["FileDescription"] = value;
     } else {

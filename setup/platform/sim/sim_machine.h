@@ -32,12 +32,25 @@ struct SimMachine {
   std::map<int, std::string> specialFolders;  // CSIDL -> path; a missing number has none
   VersionInfo programVersion;                 // version resource of programPath
   std::vector<PresetValue> registry;          // written into a fresh registry
+  std::vector<std::string> registryKeys;      // keys a fresh registry has, values or not
   std::vector<std::string> folders;           // further folders that exist from the start
   SystemMeasures measures{1024, 768, 4ull << 30};
   std::uint64_t freeDiskBytes = 100ull << 30;      // on every drive
   bool restorePoints = true;                       // System Restore is there (administrators only)
   std::vector<std::string> processes;              // executables running from the start
   std::map<std::string, std::uint32_t> exitCodes;  // upper program path -> exit code (default 0)
+  std::string clock = "12/13/2026 10:00:00 AM";    // what nowText() says, always
+  std::map<int, std::string> resources;            // the program's RCDATA resources
+
+  // Faults for the failure paths. A locked file is held open by another process:
+  // it reads, but cannot be written, replaced or deleted. Nothing can be created,
+  // written or deleted in a read-only folder or below it. Writes (a folder or file
+  // created, a file written or copied, an output file opened) are counted from 1
+  // in each SimPlatform object; the one numbered failingWrite fails. The disk
+  // fills up: freeDiskBytes shrinks as files grow and grows as they are deleted.
+  std::vector<std::string> lockedFiles;
+  std::vector<std::string> readOnlyFolders;
+  int failingWrite = 0;
 
   // 64-bit Windows 7 SP1, administrator, English, folders as a 32-bit program sees them.
   static SimMachine windows7x64();
@@ -51,7 +64,10 @@ struct SimMachine {
 // system, description (the program's FileDescription), folder (one more existing
 // folder; repeatable), screen (WxH), memory and freedisk (MB), restorepoints (flag),
 // process (a running executable; repeatable), exitcode (PATH|CODE: what a program
-// returns when run; repeatable). Section [folders]: CSIDL
+// returns when run; repeatable), clock (the date and time text), resource
+// (ID|TEXT: an RCDATA resource of the program; repeatable), locked (a file held
+// open by another process; repeatable), readonlyfolder (repeatable), failwrite
+// (N: the n-th write fails). Section [folders]: CSIDL
 // number (decimal or &Hxx) = path, or an empty value to remove it. Section
 // [registry]: KEY|NAME = text value (string). Unknown keys are errors.
 bool parseSimMachine(const std::string& ini, SimMachine& machine, std::string& error);

@@ -102,6 +102,7 @@ SimPlatform::SimPlatform(SimMachine machine, fs::path root) : machine_(std::move
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     registry_.load(text, error);
   } else {
+    for (const auto& key : machine_.registryKeys) registry_.createKey(key);
     for (const auto& preset : machine_.registry) {
       registry_.createKey(preset.key);
       registry_.setValue(preset.key, preset.name, preset.value);
@@ -142,7 +143,11 @@ std::optional<SimPlatform::Resolved> SimPlatform::resolve(const std::string& win
   bool exists = fs::is_directory(r.host);
   for (const auto& name : parts) {
     std::string found = name;
-    if (exists) {
+    std::error_code ec;
+    if (exists && fs::exists(r.host / CodePage::ansiToUtf8(name), ec)) {
+      // The name as written is there: no listing needed (most lookups).
+      exists = fs::is_directory(r.host / CodePage::ansiToUtf8(name), ec);
+    } else if (exists) {
       const auto siblings = listNames(r.host);
       bool hit = false;
       for (const auto& s : siblings)
@@ -194,67 +199,86 @@ bool SimPlatform::folderExists(const std::string& path) {
 
 bool SimPlatform::createFolder(const std::string& path) {
   auto r = resolve(path);
-  if (!r || r->names.empty()) return false;
+  if (!r || r->names.empty()) return fail(FileStatus::Failed);
   std::error_code ec;
-  if (!fs::is_directory(r->host.parent_path()) || fs::exists(r->host, ec)) return false;
-  return fs::create_directory(r->host, ec);
+  if (!fs::is_directory(r->host.parent_path())) return fail(FileStatus::NotFound);
+  if (fs::exists(r->host, ec)) return fail(FileStatus::Failed);  // ERROR_ALREADY_EXISTS
+  if (!writeAllowed(*r, 0)) return false;
+  return fs::create_directory(r->host, ec) || fail(FileStatus::Failed);
 }
 
 bool SimPlatform::removeFolder(const std::string& path) {
   auto r = resolve(path);
-  if (!r || r->names.empty() || !fs::is_directory(r->host)) return false;
+  if (!r || r->names.empty() || !fs::is_directory(r->host)) return fail(FileStatus::NotFound);
   std::error_code ec;
-  if (!fs::is_empty(r->host, ec) || ec) return false;
-  attributes_.erase(r->host.string());
-  return fs::remove(r->host, ec);
+  if (!fs::is_empty(r->host, ec) || ec) return fail(FileStatus::Failed);  // ERROR_DIR_NOT_EMPTY
+  if (!changeAllowed(*r)) return false;
+  if (attributes_.erase(r->host.string())) saveAttributes();
+  return fs::remove(r->host, ec) || fail(FileStatus::Failed);
 }
 
 std::optional<std::string> SimPlatform::readFile(const std::string& path) {
   auto r = resolve(path);
-  if (!r || !fs::is_regular_file(r->host)) return std::nullopt;
+  if (!r || !fs::is_regular_file(r->host)) {
+    status_ = FileStatus::NotFound;
+    return std::nullopt;
+  }
   std::ifstream in(r->host, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) {
+    status_ = FileStatus::Failed;
+    return std::nullopt;
+  }
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 bool SimPlatform::writeFile(const std::string& path, const std::string& bytes) {
   auto r = resolve(path);
-  if (!r || r->names.empty() || !fs::is_directory(r->host.parent_path()) || fs::is_directory(r->host)) return false;
-  auto a = attributes_.find(r->host.string());
-  if (a != attributes_.end() && (a->second & kAttrReadOnly) && fs::exists(r->host)) return false;
+  if (!r || r->names.empty()) return fail(FileStatus::Failed);
+  if (!fs::is_directory(r->host.parent_path())) return fail(FileStatus::NotFound);
+  if (fs::is_directory(r->host)) return fail(FileStatus::Denied);
+  std::error_code ec;
+  const bool exists = fs::is_regular_file(r->host);
+  if (exists && (attributesOf(r->host) & kAttrReadOnly)) return fail(FileStatus::Denied);
+  const std::uint64_t old = exists ? fs::file_size(r->host, ec) : 0;
+  if (!writeAllowed(*r, bytes.size() > old ? bytes.size() - old : 0)) return false;
   std::ofstream out(r->host, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  if (!out) return fail(FileStatus::Failed);
+  if (old > bytes.size()) machine_.freeDiskBytes += old - bytes.size();
+  return true;
 }
 
 bool SimPlatform::deleteFile(const std::string& path) {
   auto r = resolve(path);
-  if (!r || !fs::is_regular_file(r->host)) return false;
-  auto a = attributes_.find(r->host.string());
-  if (a != attributes_.end() && (a->second & kAttrReadOnly)) return false;  // as DeleteFile
-  if (a != attributes_.end()) attributes_.erase(a);
+  if (!r || !fs::is_regular_file(r->host)) return fail(FileStatus::NotFound);
+  if (attributesOf(r->host) & kAttrReadOnly) return fail(FileStatus::Denied);  // as DeleteFile
+  if (!changeAllowed(*r)) return false;
   std::error_code ec;
-  return fs::remove(r->host, ec);
+  const std::uint64_t size = fs::file_size(r->host, ec);
+  if (!fs::remove(r->host, ec)) return fail(FileStatus::Failed);
+  machine_.freeDiskBytes += size;
+  if (attributes_.erase(r->host.string())) saveAttributes();
+  return true;
 }
 
 std::optional<std::uint32_t> SimPlatform::fileAttributes(const std::string& path) {
   auto r = resolve(path);
-  if (!r) return std::nullopt;
   std::error_code ec;
-  const auto status = fs::status(r->host, ec);
-  if (ec || !fs::exists(status)) return std::nullopt;
-  auto a = attributes_.find(r->host.string());
-  if (fs::is_directory(status)) return kAttrDirectory | (a == attributes_.end() ? 0u : a->second);
-  return a == attributes_.end() ? kAttrArchive : a->second;
+  if (!r || !fs::exists(r->host, ec)) {
+    status_ = FileStatus::NotFound;
+    return std::nullopt;
+  }
+  return attributesOf(r->host);
 }
 
 bool SimPlatform::setFileAttributes(const std::string& path, std::uint32_t attributes) {
   auto r = resolve(path);
-  if (!r || !fs::exists(r->host)) return false;
+  if (!r || !fs::exists(r->host)) return fail(FileStatus::NotFound);
   attributes &= kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
   // Windows reports a file without any attribute as NORMAL.
   if (attributes == 0 && !fs::is_directory(r->host)) attributes = kAttrNormal;
   attributes_[r->host.string()] = attributes;
+  saveAttributes();
   return true;
 }
 

@@ -8,7 +8,10 @@
 // <root>/restore-points.txt so a later object on the same root (the uninstaller's
 // run, say) finds the machine as it was left; held mutexes belong to this object
 // alone. Shell links are small text files, and the pending renames live in the
-// registry value Windows uses, which a simulated restart carries out.
+// registry value Windows uses, which a simulated restart carries out. File
+// attributes are kept in <root>/attributes.txt. The machine's fault plan (locked
+// files, read-only folders, the n-th write, a full disk) makes file calls fail
+// with the status Windows would give.
 #pragma once
 
 #include <filesystem>
@@ -33,6 +36,7 @@ class SimPlatform final : public Platform {
   const SimMachine& machine() const { return machine_; }
   SimMachine& machine() { return machine_; }
   const SimRegistry& registry() const { return registry_; }
+  const std::filesystem::path& root() const { return root_; }
   // The host file for a Windows path, or nothing when the path is not a local
   // absolute path with valid names. The file need not exist.
   std::optional<std::filesystem::path> hostPath(const std::string& windowsPath) const;
@@ -77,6 +81,16 @@ class SimPlatform final : public Platform {
   std::optional<std::string> shortPath(const std::string& path) override;
   std::optional<std::string> longPath(const std::string& path) override;
   std::optional<VersionInfo> versionInfo(const std::string& path) override;
+  bool copyFile(const std::string& from, const std::string& to) override;
+  std::optional<std::vector<FolderItem>> listFolder(const std::string& folder) override;
+  std::optional<std::uint64_t> fileSize(const std::string& path) override;
+  std::optional<std::uint64_t> fileWriteTime(const std::string& path) override;
+  std::unique_ptr<OutputFile> openOutput(const std::string& path, bool append) override;
+  FileStatus lastFileStatus() override { return status_; }
+  std::string nowText() override { return machine_.clock; }
+  std::optional<std::string> programResource(int id) override;
+  // Writes counted so far (see SimMachine::failingWrite).
+  int writesCounted() const { return writes_; }
   bool disableFsRedirection() override;
   bool revertFsRedirection() override;
 
@@ -121,7 +135,22 @@ class SimPlatform final : public Platform {
     std::vector<std::string> names;  // the path's components as found (or as given)
     std::string drive;               // "C:"
   };
+  friend class SimOutputFile;
   std::optional<Resolved> resolve(const std::string& windowsPath) const;
+  bool fail(FileStatus status) {
+    status_ = status;
+    return false;
+  }
+  bool samePath(const Resolved& r, const std::string& windowsPath) const;
+  bool locked(const Resolved& r) const;
+  bool inReadOnlyFolder(const Resolved& r) const;
+  // Counts a write and checks the fault plan for it; `growth` is the bytes it adds.
+  // False (with the status set) when the write must fail.
+  bool writeAllowed(const Resolved& r, std::uint64_t growth);
+  bool changeAllowed(const Resolved& r);  // a delete or rename: no count, no space
+  std::uint32_t attributesOf(const std::filesystem::path& host) const;
+  void saveAttributes();
+  void loadAttributes();
   std::optional<std::string> canonicalKey(const std::string& key, RegistryView view) const;
   void createFolders(const std::string& path);
   void saveRegistry();
@@ -142,6 +171,8 @@ class SimPlatform final : public Platform {
   std::vector<std::string> mutexes_;  // upper-case names
   std::vector<RestorePoint> restorePoints_;
   int restarts_ = 0;
+  FileStatus status_ = FileStatus::Ok;
+  int writes_ = 0;
 };
 
 }  // namespace shelvix::setup::platform::sim

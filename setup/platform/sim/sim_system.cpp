@@ -219,6 +219,7 @@ bool SimPlatform::removeRestorePoint(std::int64_t sequence) {
 
 bool SimPlatform::restartWindows() {
   if (!enablePrivilege("SeShutdownPrivilege")) return false;
+  machine_.lockedFiles.clear();  // the processes that held them are gone
   for (const auto& r : pendingRenames()) {
     if (r.to.empty()) {
       setFileAttributes(r.from, 0);
@@ -257,6 +258,7 @@ void SimPlatform::saveRestorePoints() {
 }
 
 void SimPlatform::loadMachineState() {
+  loadAttributes();
   std::ifstream processes(root_ / "processes.txt", std::ios::binary);
   if (!processes) {
     for (const auto& exe : machine_.processes) processes_.push_back({nextProcessId_++, exe});

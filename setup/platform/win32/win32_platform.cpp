@@ -257,17 +257,20 @@ bool Win32Platform::folderExists(const std::string& path) {
 }
 
 bool Win32Platform::createFolder(const std::string& path) {
-  return CreateDirectoryA(path.c_str(), nullptr);
+  return noted(CreateDirectoryA(path.c_str(), nullptr));
 }
 
 bool Win32Platform::removeFolder(const std::string& path) {
-  return RemoveDirectoryA(path.c_str());
+  return noted(RemoveDirectoryA(path.c_str()));
 }
 
 std::optional<std::string> Win32Platform::readFile(const std::string& path) {
   Handle f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!f) return std::nullopt;
+  if (!f) {
+    noted(false);
+    return std::nullopt;
+  }
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(f.get(), &size) || size.QuadPart > 0x7FFFFFFF) return std::nullopt;
   std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
@@ -291,37 +294,46 @@ bool Win32Platform::writeFile(const std::string& path, const std::string& bytes)
   // would not, so the rule is kept here for both.
   if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY)) {
     SetLastError(ERROR_ACCESS_DENIED);
-    return false;
+    return noted(false);
   }
   const DWORD keep = existing == INVALID_FILE_ATTRIBUTES || (existing & FILE_ATTRIBUTE_DIRECTORY)
                          ? 0
                          : existing & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   Handle f(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, keep ? keep : FILE_ATTRIBUTE_NORMAL,
                        nullptr));
-  if (!f) return false;
+  if (!f) return noted(false);
   std::size_t done = 0;
   while (done < bytes.size()) {
     DWORD wrote = 0;
     if (!WriteFile(f.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &wrote, nullptr) ||
         wrote == 0)
-      return false;
+      return noted(false);
     done += wrote;
   }
   return true;
 }
 
 bool Win32Platform::deleteFile(const std::string& path) {
-  return DeleteFileA(path.c_str());
+  // As for writes: a read-only file is refused even where Wine runs as root.
+  const DWORD existing = GetFileAttributesA(path.c_str());
+  if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return noted(false);
+  }
+  return noted(DeleteFileA(path.c_str()));
 }
 
 std::optional<std::uint32_t> Win32Platform::fileAttributes(const std::string& path) {
   const DWORD a = GetFileAttributesA(path.c_str());
-  if (a == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  if (a == INVALID_FILE_ATTRIBUTES) {
+    noted(false);
+    return std::nullopt;
+  }
   return a;
 }
 
 bool Win32Platform::setFileAttributes(const std::string& path, std::uint32_t attributes) {
-  return SetFileAttributesA(path.c_str(), attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes);
+  return noted(SetFileAttributesA(path.c_str(), attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes));
 }
 
 std::optional<std::string> Win32Platform::shortPath(const std::string& path) {

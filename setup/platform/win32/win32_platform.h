@@ -44,6 +44,14 @@ class Win32Platform final : public Platform {
   std::optional<std::string> shortPath(const std::string& path) override;
   std::optional<std::string> longPath(const std::string& path) override;
   std::optional<VersionInfo> versionInfo(const std::string& path) override;
+  bool copyFile(const std::string& from, const std::string& to) override;
+  std::optional<std::vector<FolderItem>> listFolder(const std::string& folder) override;
+  std::optional<std::uint64_t> fileSize(const std::string& path) override;
+  std::optional<std::uint64_t> fileWriteTime(const std::string& path) override;
+  std::unique_ptr<OutputFile> openOutput(const std::string& path, bool append) override;
+  FileStatus lastFileStatus() override { return status_; }
+  std::string nowText() override;
+  std::optional<std::string> programResource(int id) override;
   bool disableFsRedirection() override;
   bool revertFsRedirection() override;
 
@@ -80,8 +88,13 @@ class Win32Platform final : public Platform {
   bool restartWindows() override;
 
  private:
+  friend class Win32OutputFile;
+  // Notes why a call failed (from GetLastError) and passes its result on.
+  bool noted(bool ok);
+
   std::vector<void*> redirectionStack_;   // old values of Wow64DisableWow64FsRedirection
   std::map<std::string, void*> mutexes_;  // upper-case name -> handle
+  FileStatus status_ = FileStatus::Ok;
 };
 
 }  // namespace shelvix::setup::platform::win32

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Prints a Wine prefix as stable text for diffs, the way setupdef snapshot prints
+# a simulated machine: every folder and file of drive_c (files with size and MD5)
+# without the temporary folders, then the registry keys an installer touches
+# (HKLM\Software, HKCU\Software, HKCR, and the pending renames), exported after
+# wineserver -w so that nothing is still being written.
+#   scripts/prefix-snapshot.sh PREFIX [wine loader, default wine64]
+set -euo pipefail
+prefix="$(cd "$1" && pwd)"
+wine="${2:-/usr/lib/wine/wine64}"
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+wineserver -w
+cd "$prefix/drive_c"
+find . \( -ipath './windows/temp' -o -ipath './users/*/temp' -o -ipath './users/*/appdata/local/temp' \) -prune \
+  -o -printf '%y\t%p\t%s\n' | LC_ALL=C sort -t "$(printf '\t')" -k2 | while IFS="$(printf '\t')" read -r kind path size; do
+  case "$kind" in
+    d) echo "folder $path" ;;
+    f) echo "file $path size=$size md5=$(md5sum <"$path" | cut -c1-32)" ;;
+    *) echo "other($kind) $path" ;;
+  esac
+done
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+for key in 'HKEY_LOCAL_MACHINE\Software' 'HKEY_CURRENT_USER\Software' 'HKEY_CLASSES_ROOT'; do
+  echo "registry $key:"
+  "$wine" reg export "$key" 'Z:'"$(echo "$work/export.reg" | tr / '\\')" /y >/dev/null 2>&1 || true
+  # UTF-16 with CR LF as Wine writes it; the timestamps of Wine's own keys go.
+  iconv -f UTF-16 -t UTF-8 "$work/export.reg" 2>/dev/null | tr -d '\r' | grep -v '^#time=' || true
+  rm -f "$work/export.reg"
+done
+echo "pending renames:"
+"$wine" reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>/dev/null |
+  tr -d '\r' | grep -i PendingFileRenameOperations || echo "(none)"
+wineserver -w

@@ -1,0 +1,112 @@
+// The steps of an installation that the interface would otherwise take: reading,
+// choosing and creating the program folder, the error-report file.
+#include "setup/core/headless_install.h"
+
+#include "setup/core/definition_session.h"
+#include "setup/core/install_sequence.h"
+
+namespace shelvix::setup {
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// What the folder dialog does when the chosen folder is missing: creates it,
+// remembering each level it made, deepest first.
+bool createProgramFolder(platform::Platform& p, const std::string& folder, std::vector<std::string>& created) {
+  std::vector<std::string> missing;
+  for (std::string f = folder; f.size() > 3 && !p.folderExists(f); f = folderOf(f)) missing.push_back(f);
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (!p.createFolder(*it)) {
+      for (const auto& done : created) p.removeFolder(done);
+      created.clear();
+      return false;
+    }
+    created.insert(created.begin(), *it);
+  }
+  return true;
+}
+
+}  // namespace
+
+HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& request, UserNotices& notices) {
+  HeadlessResult result;
+  const auto bytes = p.readFile(request.definitionFile);
+  if (!bytes) {
+    result.code = ExitCode::Refused;
+    return result;
+  }
+  DefinitionRunInput input;
+  input.platform = &p;
+  input.notices = &notices;
+  input.setupFolder = folderOf(request.definitionFile);
+  input.switches = request.switches;
+  input.bytes = *bytes;
+  DefinitionRun reading = runDefinitionReadings(input);
+  if (reading.ended) {
+    result.code = ExitCode::Refused;
+    return result;
+  }
+  // A source that climbs out of the setup folder ("..\..\Windows\x") would copy
+  // files the package does not hold: the file is refused as a whole.
+  for (const auto& line : reading.lists.install) {
+    const std::string source = "\\" + line.source + "\\";
+    if (source.find("\\..\\") != std::string::npos) {
+      notices.show(Notice{NoticeStyle::NoticeDialog,
+                          {},
+                          "QMXset.dat error: The install line source " + line.source +
+                              " lies outside the setup folder.  Setup has been aborted.",
+                          "The install line source " + line.source + " lies outside the setup folder.",
+                          true});
+      result.code = ExitCode::Refused;
+      return result;
+    }
+  }
+  InstallRun run;
+  run.platform = &p;
+  run.notices = &notices;
+  run.settings = reading.settings;
+  run.lists = reading.lists;
+  run.folders = reading.folders;
+  run.setupFolder = input.setupFolder;
+  run.switches = request.switches;
+  run.allUsers = p.isAdministrator() || run.settings.bypassAdminCheck;
+  run.install64 = run.settings.installAs64Bit && p.isWow64();
+  std::string folder = request.programFolder;
+  if (folder.empty()) {
+    const std::string& base =
+        run.settings.initialBasePath.empty() ? run.folders.programFiles : run.settings.initialBasePath;
+    folder = base + "\\" + run.settings.initialFolder;
+  }
+  while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  run.programFolder = result.programFolder = folder;
+  InstallInput install;
+  if (!createProgramFolder(p, folder, install.programFoldersCreated)) {
+    run.notify("Setup Error: The folder " + folder + " could not be created.", "The folder could not be created.",
+               true);
+  } else {
+    run.programFolderCreated = !install.programFoldersCreated.empty();
+    replaceProgramFolder(run.lists, run.settings, folder, run.folders.system);
+    InstallLog log(p);
+    if (runInstall(run, log, install) == InstallOutcome::Installed)
+      result.code = ExitCode::Success;
+    else
+      result.code = ExitCode::NotInstalled;
+    // The folders the dialog made go again when nothing was installed.
+    if (result.code != ExitCode::Success)
+      for (const auto& f : install.programFoldersCreated) p.removeFolder(f);
+  }
+  if (result.code != ExitCode::Success && result.code != ExitCode::NotInstalled) result.code = ExitCode::NotInstalled;
+  if (!run.errorReport.empty()) {
+    std::string temp = run.folders.temp;
+    if (!temp.empty() && temp.back() == '\\') temp.pop_back();
+    p.writeFile(temp + "\\qmxreturnerror.dat", run.errorReport + "\r\n");
+  }
+  result.restartNeeded = run.restartNeeded;
+  return result;
+}
+
+}  // namespace shelvix::setup

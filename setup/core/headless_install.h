@@ -1,0 +1,29 @@
+// An installation without windows: reads the definition file, takes the proposed
+// (or the given) program folder, creates it as the folder dialog would, and runs
+// the install sequence. The silent runs of the setup program, `setupdef install`
+// and the tests of whole installations go through here.
+#pragma once
+
+#include <string>
+
+#include "setup/core/exit_codes.h"
+#include "setup/core/notices.h"
+#include "setup/platform/platform.h"
+
+namespace shelvix::setup {
+
+struct HeadlessInstall {
+  std::string definitionFile;  // Windows path of QMXset.dat; its folder is the setup folder
+  std::string programFolder;   // empty: the folder the definition file proposes
+  std::string switches;
+};
+
+struct HeadlessResult {
+  ExitCode code = ExitCode::Failed;
+  std::string programFolder;
+  bool restartNeeded = false;
+};
+
+HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& request, UserNotices& notices);
+
+}  // namespace shelvix::setup

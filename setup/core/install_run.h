@@ -1,0 +1,72 @@
+// The state one installation carries from step to step: what it was asked to do
+// (the lists, the folders, the scope) and what it did (the files it copied, the
+// folders it created, the backups it made, the files left for a restart). The
+// copy step fills it; the rollback, the uninstall file and the sequence read it.
+// One object per installation, owned by whoever drives the install sequence.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "setup/core/definition_lists.h"
+#include "setup/core/install_log.h"
+#include "setup/core/language_text.h"
+#include "setup/core/notices.h"
+#include "setup/core/placeholders.h"
+#include "setup/core/setup_settings.h"
+#include "setup/platform/platform.h"
+
+namespace shelvix::setup {
+
+struct InstallRun {
+  // --- What to do ---------------------------------------------------------------
+  platform::Platform* platform = nullptr;
+  LogWriter* log = nullptr;
+  UserNotices* notices = nullptr;
+  const LanguageText* text = nullptr;  // null: English
+  SetupSettings settings;
+  DefinitionLists lists;
+  SystemFolders folders;
+  std::string setupFolder;    // without trailing "\"
+  std::string programFolder;  // the chosen install folder, without trailing "\"
+  std::string switches;
+  bool allUsers = true;               // install scope all users (else the current user)
+  bool install64 = false;             // a 64-bit installation on 64-bit Windows
+  bool uninstallerEntry = false;      // install entry 1 is the uninstaller
+  bool programFolderCreated = false;  // the folder dialog created it for this run
+
+  // --- What was done ------------------------------------------------------------
+  std::vector<std::string> installedFiles;
+  std::vector<std::string> createdFolders;  // sorted ascending, case-insensitively
+  int overwriteCount = 0;
+  int overwriteFolder = 0;  // n of OverwriteFileBackups\n; 0 = none made
+  std::unique_ptr<platform::OutputFile> overwriteIndex;
+  int systemBackupCount = 0;
+  int systemBackupFolder = 0;  // m of SystemFileBackups\m
+  int inUseCount = 0;
+  bool restartNeeded = false;
+  bool redirectionChanged = false;
+  bool cancel = false;
+  bool skippedOutsideProgramFolder = false;
+  bool uninstallerCopied = false;  // the uninstaller was copied into the program folder
+  std::string uninstallerTemp;    // the extracted uninstaller; empty when none
+  std::string uninstallFilePath;  // QMXun.dat or QMXunN.dat once chosen
+  std::string errorReport;        // the very silent mode's reason, when it failed
+
+  std::string string(int n) const { return text ? text->text(n) : LanguageText().text(n); }
+  std::string uninstallerPath() const { return programFolder + "\\" + settings.uninstallerName; }
+  bool patch() const;  // declared type Patch
+  // A notice unless the run is silent; in the very silent mode the report text
+  // goes to errorReport instead.
+  void notify(const std::string& text, const std::string& verySilent, bool endsSetup);
+};
+
+// The error numbers and texts the log's failure banner gives for a failed call.
+struct InstallError {
+  int number = 0;
+  std::string description;
+};
+InstallError installErrorOf(platform::FileStatus status);
+
+}  // namespace shelvix::setup
