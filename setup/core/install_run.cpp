@@ -9,13 +9,13 @@ bool InstallRun::patch() const {
   return equalsNoCase(settings.declaredType, "Patch");
 }
 
-void InstallRun::notify(const std::string& text, const std::string& verySilent, bool endsSetup) {
+void InstallRun::notify(const std::string& message, const std::string& verySilent, bool endsSetup) {
   if (settings.runMode == RunMode::VerySilent) {
-    if (endsSetup || !verySilent.empty()) errorReport = verySilent.empty() ? text : verySilent;
+    if (endsSetup || !verySilent.empty()) errorReport = verySilent.empty() ? message : verySilent;
     return;
   }
   if (settings.runMode == RunMode::Silent) return;
-  notices->show(Notice{NoticeStyle::NoticeDialog, {}, text, verySilent, endsSetup});
+  notices->show(Notice{NoticeStyle::NoticeDialog, {}, message, verySilent, endsSetup});
 }
 
 // The numbers and texts a Basic runtime gives its file errors, which support

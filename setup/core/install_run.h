@@ -59,7 +59,7 @@ struct InstallRun {
   bool patch() const;  // declared type Patch
   // A notice unless the run is silent; in the very silent mode the report text
   // goes to errorReport instead.
-  void notify(const std::string& text, const std::string& verySilent, bool endsSetup);
+  void notify(const std::string& message, const std::string& verySilent, bool endsSetup);
 };
 
 // The error numbers and texts the log's failure banner gives for a failed call.
