@@ -20,6 +20,12 @@ add_compile_options(-Wshadow -Wconversion)
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options(-Wno-sign-conversion)
 endif()
+# GCC 12 reports overlapping copies inside its own std::string code after
+# inlining (GCC bug 105329, fixed in 13); the MinGW builds meet it on many of our
+# files. It says nothing about our code there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
 if(SHELVIX_WERROR)
   add_compile_options(-Werror)
 endif()

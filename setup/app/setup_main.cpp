@@ -27,10 +27,12 @@ namespace {
 
 constexpr const char* kErrorReportFile = "qmxreturnerror.dat";
 
+#ifdef SHELVIX_SETUP_TEST_HOOKS
 std::string environment(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
 }
+#endif
 
 std::string folderOf(const std::string& path) {
   const auto slash = path.rfind('\\');
