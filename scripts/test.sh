@@ -109,6 +109,18 @@ skipped_cases() {
   sed -n 's/^\[  SKIPPED \] \([A-Za-z_][A-Za-z0-9_/]*\.[^ ]*\).*$/\1/p' "$1" | sort -u | paste -sd ' ' -
 }
 
+# The tests that failed and, inside test programs, their failed cases: the
+# summary is the part of a long run's output that is always seen, so it names
+# them rather than leaving them to be found far above.
+failed_tests() {
+  [ -f "$1" ] || return 0
+  sed -n 's/^[0-9]*:\(.*\)$/\1/p' "$1" | paste -sd ' ' -
+}
+failed_cases() {
+  [ -f "$1" ] || return 0
+  sed -n 's/^\[  FAILED  \] \([A-Za-z_][A-Za-z0-9_/]*\.[^ ,]*\).*$/\1/p' "$1" | sort -u | paste -sd ' ' -
+}
+
 run_preset() {
   local preset="$1"
   local bdir="build/$preset"
@@ -200,6 +212,11 @@ run_preset() {
   note "$(printf '%-28s %s' "$preset tests" "$line")"
   cases="$(skipped_cases "$bdir/Testing/Temporary/LastTest.log")"
   [ -n "$cases" ] && note "$(printf '%-28s %s' "$preset skipped cases" "$cases")"
+  if [ "$failed" -gt 0 ]; then
+    note "$(printf '%-28s %s' "$preset failed tests" "$(failed_tests "$bdir/Testing/Temporary/LastTestsFailed.log")")"
+    cases="$(failed_cases "$log")"
+    [ -n "$cases" ] && note "$(printf '%-28s %s' "$preset failed cases" "$cases")"
+  fi
   if [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then
     echo "test.sh: $preset: ctest ended with status $rc" >&2
     total_fail=$((total_fail + 1))
