@@ -177,7 +177,14 @@ if(SHELVIX_BUILD_TESTS)
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:shelvix> -DSAMPLE=$<TARGET_FILE:shelvix-sample>
       -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/report_cli
       -P ${CMAKE_CURRENT_SOURCE_DIR}/report/tests/report_cli_test.cmake)
-  set_tests_properties(catalog_report_cli PROPERTIES TIMEOUT 120
+  # Under Wine each of its five program starts can take tens of seconds on a
+  # loaded machine with a fresh prefix (the first run there timed out at 120 s).
+  if(CMAKE_CROSSCOMPILING)
+    set(report_cli_timeout 600)
+  else()
+    set(report_cli_timeout 120)
+  endif()
+  set_tests_properties(catalog_report_cli PROPERTIES TIMEOUT ${report_cli_timeout}
     PASS_REGULAR_EXPRESSION "(^|\n)[1-9][0-9]* passed, 0 failed" FAIL_REGULAR_EXPRESSION "report-cli: FAIL")
 endif()
 
