@@ -25,8 +25,10 @@ windows_arch="$(bash "$(dirname "${BASH_SOURCE[0]}")/windows-test-arch.sh")" || 
 [ "$windows_arch" = win32 ] && windows_pkgs+=(wine32:i386)
 # Programs no one here wrote, as judges of the files we write: dBase readers, and
 # Free Pascal's TDbf (through a program of our own) for index files, and exiftool
-# and lnkinfo for the Windows programs' version resources and shortcuts.
-judge_pkgs=(libreoffice-calc libreoffice-base-drivers libimage-exiftool-perl liblnk-utils fpc fp-units-db)
+# and lnkinfo for the Windows programs' version resources and shortcuts; lintian
+# and desktop-file-validate for the Debian package and its menu entry.
+judge_pkgs=(libreoffice-calc libreoffice-base-drivers libimage-exiftool-perl liblnk-utils fpc fp-units-db
+  lintian desktop-file-utils)
 
 want=()
 case "$what" in

@@ -9,6 +9,10 @@ namespace shelvix::catalog::platform {
 
 // The settings file for the program at `programPath`.
 std::string settingsFilePath(const std::string& programPath);
+// The folder of the help file for a program in `programFolder`: beside the
+// program, or for an installed Linux program (prefix/bin) the prefix's
+// share/shelvix, where the file system's rules put documents.
+std::string helpFolder(const std::string& programFolder);
 // Line ending for a settings file that has none yet.
 std::string settingsLineEnding();
 // Opens `file` (a bare name, found in `folder`) with the desktop's application

@@ -50,6 +50,15 @@ std::string settingsFilePath(const std::string&) {
   return xdgIniPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
+std::string helpFolder(const std::string& programFolder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_regular_file(fs::path(programFolder) / "shelvix.chm", ec)) return programFolder;
+  const fs::path shared = fs::path(programFolder).parent_path() / "share" / "shelvix";
+  if (fs::is_regular_file(shared / "shelvix.chm", ec)) return shared.string();
+  return programFolder;
+}
+
 std::string settingsLineEnding() {
   return "\n";
 }

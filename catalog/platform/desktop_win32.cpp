@@ -19,6 +19,10 @@ std::string settingsFilePath(const std::string& programPath) {
   return iniPathBesideProgram(programPath);
 }
 
+std::string helpFolder(const std::string& programFolder) {
+  return programFolder;
+}
+
 std::string settingsLineEnding() {
   return "\r\n";
 }

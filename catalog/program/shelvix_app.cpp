@@ -160,7 +160,7 @@ void ShelvixApp::createScreen(ScreenId id) {
   switch (id) {
     case ScreenId::MainScreen:
       // 3. Creating the main window reads the colour and sets the dialog defaults.
-      main_ = new screens::MainFrame(*model_, platform::shellOpen, programFolder_);
+      main_ = new screens::MainFrame(*model_, platform::shellOpen, platform::helpFolder(programFolder_));
       main_->setValueReport([this](int which) { runValueReport(which); });
       return;
     case ScreenId::AboutBox: screen = new screens::AboutBox(main_); break;

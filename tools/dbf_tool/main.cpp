@@ -85,6 +85,7 @@ const char* const kUsage =
     "                                 --deleted) into a new table with the same fields\n"
     "  demo DIR [--replace]           the six tables in DIR, with sample books and DVDs;\n"
     "                                 existing ones are replaced only with --replace\n"
+    "  --version                      the tool's version\n"
     "Values: N and F a plain number, D YYYYMMDD or YYYY-MM-DD, L T or F (also Y or N,\n"
     "yes or no, true or false, .T. or .F., any case). Text too long for a C field,\n"
     "and numbers with too many decimals, are refused unless --truncate.\n"
@@ -140,6 +141,10 @@ int main(int argc, char** argv) {
   const std::string_view name = arguments[0];
   if (name == "help" || name == "--help" || name == "-h") {
     std::cout << kUsage;
+    return tools::kExitDone;
+  }
+  if (name == "--version") {
+    std::cout << "shelvix-dbf " << SHELVIX_VERSION << "\n";
     return tools::kExitDone;
   }
   const Entry* entry = nullptr;

@@ -1,10 +1,13 @@
 // The Help command's result texts, and the start-up order of the screens.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "catalog/app/help_command.h"
 #include "catalog/app/startup.h"
+#include "catalog/platform/desktop.h"
+#include "storage/tests/support/temp_dir.h"
 
 namespace shelvix::catalog {
 namespace {
@@ -83,6 +86,24 @@ TEST(Startup, HaltExitCodes) {
   const Case cases[] = {{2, 2}, {1103, 255}, {255, 255}, {0, 1}, {-4, 1}, {220, 220}};
   for (const auto& c : cases) EXPECT_EQ(haltExitCode(c.code), c.want) << c.code;
 }
+
+#ifndef _WIN32
+// An installed Linux program (prefix/bin) finds its help in prefix/share/shelvix;
+// a program run from its build folder, or with the file beside it, keeps its own
+// folder, which is also what a missing file is reported against.
+TEST(HelpCommand, HelpFolderOfABuiltAndAnInstalledProgram) {
+  storage::testing::TempDir dir;
+  const std::string bin = dir.path("usr/bin");
+  const std::string shared = dir.path("usr/share/shelvix");
+  std::filesystem::create_directories(bin);
+  EXPECT_EQ(platform::helpFolder(bin), bin) << "no help file anywhere";
+  std::filesystem::create_directories(shared);
+  storage::testing::writeFile(shared + "/shelvix.chm", {'I', 'T', 'S', 'F'});
+  EXPECT_EQ(platform::helpFolder(bin), shared) << "installed";
+  storage::testing::writeFile(bin + "/shelvix.chm", {'I', 'T', 'S', 'F'});
+  EXPECT_EQ(platform::helpFolder(bin), bin) << "beside the program wins";
+}
+#endif
 
 }  // namespace
 }  // namespace shelvix::catalog
