@@ -48,7 +48,8 @@ if [ -n "$deb" ]; then
   check "the package holds the programs under /usr" bash -c "dpkg-deb -c '$deb' | grep -q ' ./usr/bin/shelvix$' && dpkg-deb -c '$deb' | grep -q ' ./usr/bin/shelvix-dbf$'"
   check "the package depends on Debian's wx packages" bash -c "dpkg-deb -f '$deb' Depends | grep -q libwxgtk3.2"
   check "the packaged programs are stripped" bash -c "
-    dpkg-deb -x '$deb' '$work/unpacked' && ! file '$work/unpacked/usr/bin/shelvix' | grep -q 'not stripped'"
+    dpkg-deb -x '$deb' '$work/unpacked' &&
+    ! readelf -S '$work/unpacked/usr/bin/shelvix' '$work/unpacked/usr/bin/shelvix-dbf' | grep -qE '\.(symtab|debug_info)'"
   if command -v lintian >/dev/null; then
     lintian --allow-root -I "$deb" >"$work/lintian.log" 2>&1
     check "lintian reports no error or warning" bash -c "! grep -E '^(E|W): ' '$work/lintian.log'"
