@@ -69,6 +69,7 @@ int run() {
       return registerAfterRestart(win, command.procReg) ? 0 : exitCodeOf(setup::UninstallResult::Failed);
     case Task::Uninstall: break;
   }
+  sweepStepAsideFiles(win, win.tempPath());
   setup::UninstallDefinition definition;
   const auto text = win.readFile(command.definitionFile);
   const bool stepAside = text && setup::parseUninstallDefinition(*text, definition) &&
