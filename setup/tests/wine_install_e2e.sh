@@ -99,4 +99,8 @@ uninstall_as_registered "second removal"
 chmod u+w "$log" && rm -f "$log"
 "$snapshot" "$WINEPREFIX" >"$work/after2.txt"
 check_eq "after the second uninstall the prefix is as it was" "" "$(diff "$work/before.txt" "$work/after2.txt")"
+# Each run moves the running uninstaller into the temporary folder; the next run
+# deletes what the earlier ones left there.
+check_eq "only the last run's uninstaller is left in the temporary folder" 1 \
+  "$(find "$c/users" -ipath '*/temp/*' -iname 'QMXUn*.tmp' | wc -l)"
 finish
