@@ -64,6 +64,9 @@ masked="$(tr -d '\r' <"$log" | sed -E 's#^[0-9]+/[0-9]+/[0-9]+ [0-9:]+ [AP]M - #
 check_contains "log: the recursive line" "DATE - Multiple files detected to be copied RECURSIVELY" "$masked"
 check_contains "log: the overwrite" "DATE - The file already exists but OverWrite mode is set to 1 so we're gonna overwrite it" "$masked"
 check_contains "log: the end" "**PROGRAM INSTALLATION COMPLETE!**" "$masked"
+check_contains "log: the uninstaller comes from the resource" \
+  "DATE - Extract the uninstall program and temporarily place in user's temp folder" "$masked"
+check_contains "log: the uninstaller is in place" "DATE - Uninstall file copied successfully" "$masked"
 query="$("$wine" reg query "$arp" | tr -d '\r')"
 check_contains "ARP: DisplayName" "DisplayName    REG_SZ    Acme Tool 2.0" "$query"
 check_contains "ARP: UninstallString, quoted" \
