@@ -24,8 +24,13 @@ trap 'rm -rf "$work"' EXIT
 for key in 'HKEY_LOCAL_MACHINE\Software' 'HKEY_CURRENT_USER\Software' 'HKEY_CLASSES_ROOT'; do
   echo "registry $key:"
   "$wine" reg export "$key" 'Z:'"$(echo "$work/export.reg" | tr / '\\')" /y >/dev/null 2>&1 || true
-  # UTF-16 with CR LF as Wine writes it; the timestamps of Wine's own keys go.
-  iconv -f UTF-16 -t UTF-8 "$work/export.reg" 2>/dev/null | tr -d '\r' | grep -v '^#time=' || true
+  # UTF-16 with CR LF as Wine writes it; the timestamps of Wine's own keys go, and
+  # so do the two keys where Wine's menu builder keeps its own books (it may create
+  # them at any Wine start after a restart, with no installer running).
+  iconv -f UTF-16 -t UTF-8 "$work/export.reg" 2>/dev/null | tr -d '\r' | grep -v '^#time=' |
+    awk '/^\[HKEY_CURRENT_USER\\Software\\Wine\\(FileOpenAssociations|MenuFiles)[]\\]/ { skip = 1; next }
+         /^\[/ { skip = 0 }
+         !skip' || true
   rm -f "$work/export.reg"
 done
 echo "pending renames:"

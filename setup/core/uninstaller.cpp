@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "setup/core/definition_text.h"
+#include "setup/core/restart_replace.h"
 #include "setup/platform/ansi_text.h"
 
 namespace shelvix::setup {
@@ -51,17 +52,45 @@ std::string withoutMarkers(std::string entry) {
   return trimBlanks(entry);
 }
 
-bool removeFile(Platform& p, const std::string& path) {
+// What one removal left for the next start of Windows: files another process
+// holds open (the running uninstaller itself when it could not step aside), and
+// the folders that then hold nothing else.
+struct LeftForRestart {
+  std::vector<std::string> paths;  // in the order they go at the restart
+
+  bool holds(const std::string& path) const {
+    for (const auto& p : paths)
+      if (equalsNoCase(p, path)) return true;
+    return false;
+  }
+};
+
+bool removeFile(Platform& p, const std::string& path, LeftForRestart* later = nullptr) {
   const auto attributes = p.fileAttributes(path);
   if (!attributes || (*attributes & platform::kAttrDirectory)) return true;
   if (*attributes & platform::kAttrReadOnly) p.setFileAttributes(path, 0);
-  return p.deleteFile(path);
+  if (p.deleteFile(path)) return true;
+  if (!later || p.lastFileStatus() != platform::FileStatus::InUse) return false;
+  if (!scheduleReplaceAtRestart(p, path, "", p.windowsDirectory())) return false;
+  later->paths.push_back(path);
+  return true;
 }
 
-bool removeEmptyFolder(Platform& p, const std::string& folder) {
+bool removeEmptyFolder(Platform& p, const std::string& folder, LeftForRestart* later = nullptr) {
   if (!p.folderExists(folder)) return true;
   const auto items = p.listFolder(folder);
-  if (!items || !items->empty()) return false;  // someone's files are in it: keep it
+  if (!items) return false;
+  // Someone's files are in it: keep it. Only what waits for the restart goes later.
+  bool waiting = false;
+  for (const auto& item : *items) {
+    if (!later || !later->holds(folder + "\\" + item.name)) return false;
+    waiting = true;
+  }
+  if (waiting) {
+    if (!scheduleReplaceAtRestart(p, folder, "", p.windowsDirectory())) return false;
+    later->paths.push_back(folder);
+    return true;
+  }
   p.setFileAttributes(folder, 0);
   return p.removeFolder(folder);
 }
@@ -212,10 +241,12 @@ UninstallResult runUninstall(Platform& p, const UninstallCommand& command, Unins
   if (!command.automatic &&
       !prompts.confirm("Are you sure you want to completely remove " + title + " and all of its components?"))
     return UninstallResult::Declined;
+  prompts.removalStarts();
   const std::string programFolder = folderOf(command.definitionFile);
   const RegistryView view = d.mode64 == 1 ? RegistryView::Bits64 : RegistryView::Default;
   if (d.mode64 != 0) p.disableFsRedirection();
   bool ok = true;
+  LeftForRestart later;
   std::vector<std::string> folders;
   for (const auto& entry : d.files) {
     const std::string path = withoutMarkers(entry);
@@ -224,7 +255,7 @@ UninstallResult runUninstall(Platform& p, const UninstallCommand& command, Unins
       folders.push_back(path);
       continue;
     }
-    ok = removeFile(p, path) && ok;
+    ok = removeFile(p, path, &later) && ok;
   }
   if (d.overwriteFolder > 0) ok = restoreOverwritten(p, programFolder, d.overwriteFolder) && ok;
   if (d.systemBackupFolder > 0) ok = restoreSystemFiles(p, programFolder, d.systemBackupFolder) && ok;
@@ -232,14 +263,20 @@ UninstallResult runUninstall(Platform& p, const UninstallCommand& command, Unins
     for (auto it = d.registry.rbegin(); it != d.registry.rend(); ++it) undoRegistry(p, *it, view);
   ok = removeFile(p, command.definitionFile) && ok;
   // Folders go only when empty: a folder that holds the user's own files stays.
-  for (const auto& folder : folders) removeEmptyFolder(p, folder);
-  if (d.removeProgramFolder) removeEmptyFolder(p, programFolder);
+  for (const auto& folder : folders) removeEmptyFolder(p, folder, &later);
+  if (d.removeProgramFolder) removeEmptyFolder(p, programFolder, &later);
   for (const auto& folder : d.removeProgramFolders)
-    if (safePath(p, folder)) removeEmptyFolder(p, folder);
+    if (safePath(p, folder)) removeEmptyFolder(p, folder, &later);
   if (d.mode64 != 0) p.revertFsRedirection();
-  if (!command.automatic)
-    prompts.report(ok ? title + " was successfully removed from your computer."
-                      : "Some parts of " + title + " could not be removed.");
+  if (!command.automatic) {
+    if (!ok)
+      prompts.report("Some parts of " + title + " could not be removed.");
+    else if (!later.paths.empty())
+      prompts.report(title + " was removed from your computer.  Some of its files are in use and will be removed " +
+                     "when Windows restarts.");
+    else
+      prompts.report(title + " was successfully removed from your computer.");
+  }
   return ok ? UninstallResult::Removed : UninstallResult::Failed;
 }
 

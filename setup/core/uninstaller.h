@@ -46,6 +46,10 @@ class UninstallPrompts {
   virtual ~UninstallPrompts() = default;
   virtual bool confirm(const std::string& question) = 0;
   virtual void report(const std::string& text) = 0;
+  // Called once the removal is decided (the user agreed, or /AUTO), before the
+  // first file goes: the Win32 program moves its own file out of the folders it is
+  // about to remove here.
+  virtual void removalStarts() {}
 };
 
 enum class UninstallResult {

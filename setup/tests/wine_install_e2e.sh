@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A real package installed and removed under Wine through setup_runner: files in
 # subfolders, a wildcard and a recursive line, a file that exists already (kept in
-# OverwriteFileBackups), the Add/Remove Programs values, the uninstaller started as
-# UninstallString says (with /AUTO), then the same with that file held open by a
-# helper process: scheduled, replaced by `wineboot -r`, removed again. After each
-# removal the prefix (scripts/prefix-snapshot.sh) must equal the one before.
+# OverwriteFileBackups), the Add/Remove Programs values, the uninstaller that the
+# runner carries as its resource (as setup.exe does), started as UninstallString
+# says (with /AUTO), then the same with that file held open by a helper process:
+# scheduled, replaced by `wineboot -r`, removed again. After each removal the
+# prefix (scripts/prefix-snapshot.sh) must equal the one before.
 # Runs in a fresh 64-bit prefix of its own (about a minute to make).
 #   setup/tests/wine_install_e2e.sh build/windows64/setup/setup_runner.exe WORK_DIR
 # Prints "N passed, N failed".
@@ -23,7 +24,6 @@ wineserver -w
 c="$WINEPREFIX/drive_c"
 mkdir -p "$c/pkg/bin" "$c/pkg/data/sub/deeper" "$c/pkg/shared" "$c/runner" "$c/Shared"
 cp "$runner" "$c/runner/setup_runner.exe"
-cp "$runner" "$c/runner/QMXUninstaller.exe"  # taken for the uninstaller
 printf '%s\r\n' '<PROGRAMINFO>' 'NAME:Acme Tool' 'VERSION:2.0' 'TYPE:APPLICATION' 'UNINSTALLSUPPORT:1' \
   'INITIALFOLDER:Acme' '</PROGRAMINFO>' '<PUBLISHERINFO>' 'PUBLISHER:Acme' 'PUBLISHERURL:http://acme.example' \
   '</PUBLISHERINFO>' '<INSTALL>' 'bin\tool.exe <TO> <PROGRAMFOLDER>\tool.exe' \
@@ -44,10 +44,13 @@ arp='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Acme Tool 2.0'
 
 "$snapshot" "$WINEPREFIX" >"$work/before.txt"
 
+# The uninstaller ends only when everything is done (its exit code is the
+# result), and it leaves nothing of itself in the program folder.
 uninstall_as_registered() {
   local cmd
   cmd="$("$wine" reg query "$arp" /v UninstallString | tr -d '\r' | sed -n 's/.*REG_SZ *//p')"
   eval "\"$wine\" $cmd /AUTO"
+  check_eq "$1: the uninstaller's exit code" 0 "$?"
   wineserver -w
 }
 
@@ -61,12 +64,18 @@ masked="$(tr -d '\r' <"$log" | sed -E 's#^[0-9]+/[0-9]+/[0-9]+ [0-9:]+ [AP]M - #
 check_contains "log: the recursive line" "DATE - Multiple files detected to be copied RECURSIVELY" "$masked"
 check_contains "log: the overwrite" "DATE - The file already exists but OverWrite mode is set to 1 so we're gonna overwrite it" "$masked"
 check_contains "log: the end" "**PROGRAM INSTALLATION COMPLETE!**" "$masked"
+check_contains "log: the uninstaller comes from the resource" \
+  "DATE - Extract the uninstall program and temporarily place in user's temp folder" "$masked"
+check_contains "log: the uninstaller is in place" "DATE - Uninstall file copied successfully" "$masked"
 query="$("$wine" reg query "$arp" | tr -d '\r')"
 check_contains "ARP: DisplayName" "DisplayName    REG_SZ    Acme Tool 2.0" "$query"
 check_contains "ARP: UninstallString, quoted" \
   'UninstallString    REG_SZ    "C:\Program Files\Acme\Uninstall-AcmeTool.exe" "C:\Program Files\Acme\QMXun.dat"' "$query"
 check_contains "ARP: NoRepair" "NoRepair    REG_DWORD    0x1" "$query"
-uninstall_as_registered
+check_eq "the installed uninstaller is the program the runner carries" \
+  "$(md5sum <"$(dirname "$runner")/../uninstaller/program/uninstaller.exe")" \
+  "$(md5sum <"$c/Program Files/Acme/Uninstall-AcmeTool.exe")"
+uninstall_as_registered "first removal"
 chmod u+w "$log" && rm -f "$log"
 "$snapshot" "$WINEPREFIX" >"$work/after.txt"
 check_eq "after uninstall the prefix is as it was" "" "$(diff "$work/before.txt" "$work/after.txt")"
@@ -89,8 +98,12 @@ wineserver -w
 wineserver -w
 check_eq "the restart put the new file in place" new "$(cat "$c/Shared/common.cfg")"
 check_eq "and took the copy away" "" "$(ls "$c/Program Files/Acme" | grep -i qmxprocren)"
-uninstall_as_registered
+uninstall_as_registered "second removal"
 chmod u+w "$log" && rm -f "$log"
 "$snapshot" "$WINEPREFIX" >"$work/after2.txt"
 check_eq "after the second uninstall the prefix is as it was" "" "$(diff "$work/before.txt" "$work/after2.txt")"
+# Each run moves the running uninstaller into the temporary folder; the next run
+# deletes what the earlier ones left there.
+check_eq "only the last run's uninstaller is left in the temporary folder" 1 \
+  "$(find "$c/users" -ipath '*/temp/*' -iname 'QMXUn*.tmp' | wc -l)"
 finish
