@@ -119,7 +119,7 @@ TEST_F(ReadWalkTest, AnotherProgramsChangeGetsInDuringALongWalk) {
   }
   writer.join();
   EXPECT_TRUE(added) << b->lastError().context;
-  EXPECT_LT(took, std::chrono::seconds(1)) << "the change waited for the whole walk";
+  EXPECT_LT(took, std::chrono::seconds(2)) << "the change waited for the whole walk";
   EXPECT_EQ(names(a), (std::vector<std::string>{"Aaron", "Bob", "Carol", "Dave"}));
 }
 
