@@ -220,6 +220,10 @@ void IndexSemaphore::decRead() {
 
 void IndexSemaphore::endWalk() {
   if (walkDepth_ == 0 || --walkDepth_ > 0) return;
+  giveBackWalkShare();
+}
+
+void IndexSemaphore::giveBackWalkShare() {
   if (walkKeeps_ && readDepth_ == 0) unlockRecord();
   walkKeeps_ = false;
 }
@@ -228,11 +232,7 @@ void IndexSemaphore::lock() {
   // A reader that starts changing would wait for itself.
   if (readDepth_ > 0) throw EngineFailure{errc::kInternal, "Non-symmetrical Lock-Unlock [SetLockSemaphoreProc]"};
   if (lockDepth_++ > 0) return;
-  if (walkKeeps_) {
-    // The change reads the record afresh under the lock it takes.
-    walkKeeps_ = false;
-    unlockRecord();
-  }
+  giveBackWalkShare();  // the change reads the record afresh under the lock it takes
   const char* action = "LOCKSEMAPHORE";
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long long>(limits_.waitSeconds * 1000));

@@ -66,6 +66,9 @@ class IndexSemaphore {
   void beginWalk() { ++walkDepth_; }
   // Gives back a share the walk kept. Never throws.
   void endWalk();
+  // Gives back a share the walk keeps now, outside a step (the next step takes
+  // it anew): for a wait that another program's change must be able to end.
+  void giveBackWalkShare();
   static constexpr std::chrono::milliseconds kWalkSlice{50};
   static constexpr std::chrono::milliseconds kGiveWay{3};
 
