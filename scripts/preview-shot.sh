@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Opens the report preview of the catalog as a person does (Reports, Value Of
-# Both, Output Options with Preview chosen) on a desktop under Xvfb, and takes
-# a picture of the screen with the preview up. For the Windows builds the Wine
-# prefix first gets a default printer (shelvix-wine-printer): preview lays out
-# its pages for the default printer, and a fresh prefix has none.
+# Opens the report previews of the catalog as a person does (Reports, Value Of
+# Both; the book screen's Print Listing; Output Options with Preview chosen) on
+# a desktop under Xvfb, and takes a picture of the screen with each preview up.
+# For the Windows builds the Wine prefix first gets a default printer
+# (shelvix-wine-printer): preview lays out its pages for the default printer,
+# and a fresh prefix has none.
 #
 #   scripts/preview-shot.sh [linux|windows|windows64] [OUTPUT_FOLDER]
 #   (default: linux, build/<preset>/preview-shots)
 #
 # Needs the program built (and shelvix-wine-printer for Windows), the sample
-# loader of the Linux build when there is one, and Xvfb, openbox, xdotool and
-# import (scripts/install-deps.sh linux). Exits 1 when the preview did not open.
+# loader of the Linux build when there is one, and Xvfb, openbox, xdotool,
+# wmctrl and import (scripts/install-deps.sh linux). Exits 1 when a preview did
+# not open.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 preset="${1:-linux}"
@@ -80,25 +82,44 @@ shown() {
   return 1
 }
 main="DVD / Book Collections - by Quillmoor"
+book="Book Information Data Entry Screen."
 shown "$main" 180 || { echo "preview-shot.sh: the main window did not open" >&2; exit 1; }
 sleep 1
-xy="$(awk -F'\t' -v t="$main" '$1 == t && $2 == "bar:Reports" { print $3 + int($5 / 2), $4 + int($6 / 2); exit }' \
-  "$layout")"
-# shellcheck disable=SC2086
-xdotool mousemove $xy click 1
-sleep 0.8
-xdotool key b
-shown "Output Options" 15 || { echo "preview-shot.sh: no Output Options dialog" >&2; exit 1; }
-sleep 0.8
-import -window root "$out/output-options.png"
-xdotool key Return
-status=0
-if shown "Report Preview" 60; then
+# A click on the command TITLE of the window TOP, as the layout places it.
+click() {
+  local xy
+  xy="$(awk -F'\t' -v t="$1" -v k="$2" '$1 == t && $2 == k { print $3 + int($5 / 2), $4 + int($6 / 2); exit }' \
+    "$layout")"
+  [ -n "$xy" ] || { echo "preview-shot.sh: no '$2' in '$1'" >&2; return 1; }
+  # shellcheck disable=SC2086
+  xdotool mousemove $xy click 1
+  sleep 0.8
+}
+# Output Options (Preview is chosen), then the preview and its picture NAME.
+preview() {
+  local name="$1"
+  shown "Output Options" 15 || { echo "preview-shot.sh: no Output Options dialog" >&2; return 1; }
+  sleep 0.8
+  import -window root "$out/$name-options.png"
+  xdotool key Return
+  if ! shown "Report Preview" 60; then
+    echo "preview-shot.sh: the preview of $name did not open" >&2
+    import -window root "$out/$name-preview.png"
+    return 1
+  fi
   sleep 3
+  import -window root "$out/$name-preview.png"
+  wmctrl -c "Report Preview"
+  sleep 1
+}
+status=0
+click "$main" "bar:Reports" && xdotool key b && preview value-of-both || status=1
+# The book listing (landscape, boxed and shaded cells) from the book screen.
+if click "$main" "bar:Books" && shown "$book" 15; then
+  sleep 1
+  click "$book" "bar:Print Listing" && preview book-listing || status=1
 else
-  echo "preview-shot.sh: the preview did not open" >&2
   status=1
 fi
-import -window root "$out/report-preview.png"
 echo "preview-shot.sh: pictures in $out"
 exit "$status"
