@@ -6,6 +6,7 @@
 #include "catalog/report/price_value.h"
 #include "catalog/report/report.h"
 #include "catalog/report/value_block.h"
+#include "storage/index/read_walk.h"
 
 namespace shelvix::catalog::report {
 namespace {
@@ -63,6 +64,8 @@ void printListing(Report& r, ReportInputs& in, const Listing& l) {
   std::vector<storage::Field*> fields;
   for (const char* name : l.fields) fields.push_back(&l.table.fieldByName(name));
   if (in.beforeWalk) in.beforeWalk(l.table);
+  // A shared table's index is read at every step: the walk keeps its share.
+  const storage::ReadWalk walk(l.table.engine(), l.table.workArea());
   l.table.first();
   while (!l.table.eof()) {
     if (l.table.deletedFlag()) {
@@ -88,6 +91,7 @@ void printOneColumn(Report& r, ReportInputs& in, storage::DbfTable& table, const
   r.clearTabs();
   r.setTab(2.5, Justify::Left, 3.5, 5, kBoxBottom, 0);
   if (in.beforeWalk) in.beforeWalk(table);
+  const storage::ReadWalk walk(table.engine(), table.workArea());
   table.first();
   while (!table.eof()) {
     if (table.deletedFlag()) {

@@ -1,6 +1,7 @@
 #include "catalog/report/value_block.h"
 
 #include "catalog/report/price_value.h"
+#include "storage/index/read_walk.h"
 
 namespace shelvix::catalog::report {
 
@@ -11,6 +12,8 @@ ValueBlock valueBlock(storage::DbfTable& table, ReportInputs& inputs, const std:
   // Looked up once: the walk may be long.
   storage::Field& price = table.fieldByName("price");
   storage::Field& title = table.fieldByName("title");
+  // A shared table's index is read at every step: the walk keeps its share.
+  const storage::ReadWalk walk(table.engine(), table.workArea());
   table.first();
   while (!table.eof()) {
     if (table.deletedFlag()) {

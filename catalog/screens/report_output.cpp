@@ -1,6 +1,7 @@
 #include "catalog/screens/report_output.h"
 
 #include <wx/dc.h>
+#include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
@@ -109,8 +110,20 @@ class DcSink : public report::PageSink {
     wxFont f = font == report::StdFont::TimesRoman
                    ? pickFont({"Times New Roman", "Liberation Serif", "Nimbus Roman", "DejaVu Serif"}, 10)
                    : pickFont({"Arial", "Liberation Sans", "Nimbus Sans", "DejaVu Sans"}, 10);
-    f.SetFractionalPointSize(size * k_ * 72.0 / dc_.GetPPI().y);
+    f.SetFractionalPointSize(size * k_ * 72.0 / fontPpi());
     return fonts_.emplace(key, f).first->second;
+  }
+  // The pixels per inch with which the toolkit turns a point size into a font
+  // height in the DC's logical units. wxMSW uses the screen's whatever the DC
+  // (its preview draws on a DC made like the printer's, which reports the
+  // printer's resolution: with that the text came out a fraction of its size);
+  // GTK's printing DCs use their own.
+  double fontPpi() const {
+#ifdef __WXMSW__
+    return wxScreenDC().GetPPI().y;
+#else
+    return dc_.GetPPI().y;
+#endif
   }
 
   wxDC& dc_;

@@ -185,6 +185,9 @@ void IndexSemaphore::seen(std::uint16_t counter) {
 
 void IndexSemaphore::incRead() {
   if (lockDepth_ > 0 || readDepth_++ > 0) return;
+  // Nobody could change the trees while the walk kept the lock: the counter
+  // is the one last read.
+  if (walkKeeps_) return;
   // A reader holds the record's lock while it reads instead of counting itself
   // into byte 1: writers (ours and other programs') need that lock for the
   // whole of a change, so they wait all the same, a walk step costs one lock and
@@ -198,19 +201,38 @@ void IndexSemaphore::incRead() {
     readDepth_ = 0;
     throw;
   }
+  if (walkDepth_ > 0) walkSince_ = std::chrono::steady_clock::now();
 }
 
 void IndexSemaphore::decRead() {
   if (lockDepth_ > 0) return;
   if (readDepth_ == 0) throw EngineFailure{errc::kInternal, "Unbalanced IncRead/DecRead for semaphore file: " + path_};
   if (--readDepth_ > 0) return;
+  if (walkDepth_ > 0) {
+    walkKeeps_ = std::chrono::steady_clock::now() - walkSince_ < kWalkSlice;
+    if (walkKeeps_) return;
+    unlockRecord();
+    std::this_thread::sleep_for(kGiveWay);  // the others' turn
+    return;
+  }
   unlockRecord();
+}
+
+void IndexSemaphore::endWalk() {
+  if (walkDepth_ == 0 || --walkDepth_ > 0) return;
+  giveBackWalkShare();
+}
+
+void IndexSemaphore::giveBackWalkShare() {
+  if (walkKeeps_ && readDepth_ == 0) unlockRecord();
+  walkKeeps_ = false;
 }
 
 void IndexSemaphore::lock() {
   // A reader that starts changing would wait for itself.
   if (readDepth_ > 0) throw EngineFailure{errc::kInternal, "Non-symmetrical Lock-Unlock [SetLockSemaphoreProc]"};
   if (lockDepth_++ > 0) return;
+  giveBackWalkShare();  // the change reads the record afresh under the lock it takes
   const char* action = "LOCKSEMAPHORE";
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long long>(limits_.waitSeconds * 1000));

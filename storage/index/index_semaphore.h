@@ -11,6 +11,7 @@
 // other program changed the index since, so its cached nodes are still good.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,9 +47,30 @@ class IndexSemaphore {
   void decRead();
   // LOCKSEMAPHORE / UNLOCKSEMAPHORE around changing a tree: waits until no
   // program reads, then holds the record's lock until unlock(), which advances
-  // the change counter. Nested calls counted. Throw EngineFailure.
+  // the change counter. A share that a walk keeps is given back first. Nested
+  // calls counted. Throw EngineFailure.
   void lock();
   void unlock();
+
+  // A walk over many records in tag order (a report over a whole table) reads
+  // the trees at every step. Between beginWalk() and endWalk() (nested calls
+  // counted) the outermost decRead() keeps the record's lock instead of giving
+  // it back, so that the next step's incRead() costs nothing, for at most
+  // kWalkSlice; then it gives the lock back and sleeps kGiveWay, long enough
+  // for programs retrying the lock (LOGIN, a change, another reader) to get
+  // it. What other programs see is unchanged: a reader that holds the lock,
+  // only for longer, and no change can start while it does; nobody else can
+  // change a tree meanwhile, so the walk's cached nodes stay good. The same
+  // program must not change the table through another work area during a
+  // walk: that change would wait for the walk's share.
+  void beginWalk() { ++walkDepth_; }
+  // Gives back a share the walk kept. Never throws.
+  void endWalk();
+  // Gives back a share the walk keeps now, outside a step (the next step takes
+  // it anew): for a wait that another program's change must be able to end.
+  void giveBackWalkShare();
+  static constexpr std::chrono::milliseconds kWalkSlice{50};
+  static constexpr std::chrono::milliseconds kGiveWay{3};
 
   // True once after incRead() or lock() found a change counter other than the
   // one this program last read or wrote: another program changed the index.
@@ -99,6 +121,9 @@ class IndexSemaphore {
   std::uint16_t counter_ = 0;
   bool changed_ = false;
   Record held_;  // the record as lock() wrote it, while the lock is held
+  int walkDepth_ = 0;
+  bool walkKeeps_ = false;                           // the record's lock is kept between a walk's steps
+  std::chrono::steady_clock::time_point walkSince_;  // when the walk took it
 };
 
 // For the component's ciAlways and ciVerifyHeader modes: whether another program

@@ -220,6 +220,7 @@ void WorkAreaIndex::sync(std::int32_t recNo) {
     for (int attempt = 0; canWait && attempt < 50; ++attempt) {
       if (syncTo(recNo, false)) return;
       end(false);
+      semaphore_->giveBackWalkShare();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       begin(false);
       rereadRecord(recNo);

@@ -48,6 +48,8 @@ class WorkAreaIndex : public IndexHooks {
   }
 
   MdxFile& file() { return *file_; }
+  // The semaphore file's object; null for a table open exclusively.
+  IndexSemaphore* semaphore() { return semaphore_.get(); }
   std::vector<Tag>& tags() { return tags_; }
   int controlling() const { return controlling_; }  // 0-based tag, -1 record order
   void setControlling(int tag) { controlling_ = tag; }
