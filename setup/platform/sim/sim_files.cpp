@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -104,7 +105,8 @@ void SimPlatform::loadAttributes() {
   while (std::getline(in, line)) {
     const auto tab = line.rfind('\t');
     if (tab == std::string::npos) continue;
-    attributes_[(root_ / line.substr(0, tab)).string()] =
+    // The saved paths use "/"; the keys use the host's own separator.
+    attributes_[(root_ / fs::path(line.substr(0, tab)).make_preferred()).string()] =
         static_cast<std::uint32_t>(std::strtoul(line.substr(tab + 1).c_str(), nullptr, 10));
   }
 }
@@ -122,9 +124,16 @@ bool SimPlatform::copyFile(const std::string& from, const std::string& to) {
   const std::uint64_t size = fs::file_size(source->host, ec);
   const std::uint64_t old = exists ? fs::file_size(target->host, ec) : 0;
   if (!writeAllowed(*target, size > old ? size - old : 0)) return false;
-  if (!fs::copy_file(source->host, target->host, fs::copy_options::overwrite_existing, ec))
-    return fail(FileStatus::Failed);
-  noteCreated(*target, false);
+  // Copied through streams: libstdc++'s copy_file takes any two files for the same
+  // one where the host's stat gives no inode numbers (Windows) and will not
+  // overwrite the target there.
+  std::ifstream in(source->host, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream out(target->host, std::ios::binary | std::ios::trunc);
+  if (out.is_open()) noteCreated(*target, false);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!in || !out) return fail(FileStatus::Failed);
   fs::last_write_time(target->host, fs::last_write_time(source->host, ec), ec);
   if (old > size) machine_.freeDiskBytes += old - size;
   const auto a = attributes_.find(source->host.string());
