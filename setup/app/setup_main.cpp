@@ -69,11 +69,10 @@ class Setup {
     std::string setupFolder = commandLine.setupFolder;
     if (commandLine.namesDefinitionFile) {
       // The named file's folder becomes the current folder ("C:" alone would mean
-      // the drive's current folder, so a root keeps its "\").
-      if (setupFolder.empty())
-        setupFolder = currentFolder();
-      else
-        SetCurrentDirectoryA(setupFolder.size() == 2 ? (setupFolder + "\\").c_str() : setupFolder.c_str());
+      // the drive's current folder, so a root keeps its "\"); a relative one is
+      // taken from the program's own folder, not from wherever it was started.
+      setupFolder = resolveSetupFolder(setupFolder, folderOf(platform_.programPath()));
+      SetCurrentDirectoryA(setupFolder.size() == 2 ? (setupFolder + "\\").c_str() : setupFolder.c_str());
     }
     report_ += "title: " + title_ + "\n";
     report_ += "setup folder: " + setupFolder + "\n";
@@ -117,14 +116,6 @@ class Setup {
 
  private:
   static constexpr const char* kMsiMutex = "_MSIExecute";
-
-  std::string currentFolder() {
-    char buf[MAX_PATH] = {};
-    const DWORD n = GetCurrentDirectoryA(MAX_PATH, buf);
-    std::string folder(buf, n < MAX_PATH ? n : 0);
-    while (folder.size() > 2 && folder.back() == '\\') folder.pop_back();
-    return folder;
-  }
 
   void presentNotices(RunMode mode) {
     for (const auto& notice : notices_.shown) presentNotice(notice, mode);

@@ -41,6 +41,15 @@ SetupCommandLine parseSetupCommandLine(const std::string& arguments, const std::
   return out;
 }
 
+std::string resolveSetupFolder(const std::string& folder, const std::string& programFolder) {
+  const bool onDrive = folder.size() >= 2 && folder[1] == ':';
+  const bool unc = folder.size() >= 2 && folder[0] == '\\' && folder[1] == '\\';
+  if (onDrive || unc) return folder;
+  if (!folder.empty() && folder[0] == '\\') return programFolder.substr(0, 2) + folder;
+  if (folder.empty()) return programFolder;
+  return programFolder + "\\" + folder;
+}
+
 std::string applicationTitle(const std::string& fileDescription, const std::string& fallback) {
   if (fileDescription.empty() || upperAnsi(fileDescription).find("QMX SETUP") != std::string::npos) return fallback;
   return fileDescription.size() > 39 ? std::string("Setup") : fileDescription;

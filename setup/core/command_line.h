@@ -23,6 +23,13 @@ std::string argumentsOfCommandLine(const std::string& commandLine);
 // ("D:\My Files\QMXset.dat") loses its quotes.
 SetupCommandLine parseSetupCommandLine(const std::string& arguments, const std::string& programFolder);
 
+// The setup folder a named definition file's folder stands for: a full path ("D:\pkg",
+// "\\server\share", "D:") as it is; a folder rooted on no drive ("\pkg") on the
+// program's drive; any other relative folder, and none at all, below the program's
+// own folder, wherever the program was started from (a shortcut or another
+// program may start it in any current folder).
+std::string resolveSetupFolder(const std::string& folder, const std::string& programFolder);
+
 // The application title from the program's FileDescription: the description unless
 // it is empty or contains "QMX SETUP" (any case), then `fallback`; "Setup" when the
 // description is longer than 39 characters.

@@ -4,6 +4,7 @@
 
 #include "setup/core/definition_session.h"
 #include "setup/core/install_sequence.h"
+#include "setup/core/uninstall_file.h"
 
 namespace shelvix::setup {
 
@@ -28,6 +29,13 @@ bool createProgramFolder(platform::Platform& p, const std::string& folder, std::
     created.insert(created.begin(), *it);
   }
   return true;
+}
+
+// The very silent mode's error-report file.
+std::string errorReportPath(const InstallRun& run) {
+  std::string temp = run.folders.temp;
+  if (!temp.empty() && temp.back() == '\\') temp.pop_back();
+  return temp + "\\qmxreturnerror.dat";
 }
 
 }  // namespace
@@ -75,6 +83,11 @@ HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& req
   run.switches = request.switches;
   run.allUsers = p.isAdministrator() || run.settings.bypassAdminCheck;
   run.install64 = run.settings.installAs64Bit && p.isWow64();
+  if (alreadyInstalled(run)) {
+    if (!run.errorReport.empty()) p.writeFile(errorReportPath(run), run.errorReport + "\r\n");
+    result.code = ExitCode::Refused;
+    return result;
+  }
   std::string folder = request.programFolder;
   if (folder.empty()) {
     const std::string& base =
@@ -100,11 +113,7 @@ HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& req
       for (const auto& f : install.programFoldersCreated) p.removeFolder(f);
   }
   if (result.code != ExitCode::Success && result.code != ExitCode::NotInstalled) result.code = ExitCode::NotInstalled;
-  if (!run.errorReport.empty()) {
-    std::string temp = run.folders.temp;
-    if (!temp.empty() && temp.back() == '\\') temp.pop_back();
-    p.writeFile(temp + "\\qmxreturnerror.dat", run.errorReport + "\r\n");
-  }
+  if (!run.errorReport.empty()) p.writeFile(errorReportPath(run), run.errorReport + "\r\n");
   result.restartNeeded = run.restartNeeded;
   return result;
 }

@@ -85,6 +85,29 @@ std::string uninstallKey(const InstallRun& run) {
          run.settings.name + run.settings.version;
 }
 
+bool alreadyInstalled(InstallRun& run) {
+  platform::Platform& p = *run.platform;
+  const std::string key = std::string(kUninstallRoot) + run.settings.name + run.settings.version;
+  std::vector<platform::RegistryView> views{platform::RegistryView::Default};
+  if (p.isWow64()) views.push_back(platform::RegistryView::Bits64);
+  if (findNoCase(run.switches, "/CLEAR") != std::string::npos) {
+    for (const char* root : {"HKEY_CURRENT_USER\\", "HKEY_LOCAL_MACHINE\\"})
+      p.registryDeleteKey(root + key, arpView(run));
+  }
+  std::vector<const char*> roots{"HKEY_CURRENT_USER\\"};
+  if (run.allUsers) roots.insert(roots.begin(), "HKEY_LOCAL_MACHINE\\");
+  for (const auto view : views)
+    for (const char* root : roots)
+      if (p.registryKeyExists(root + key, view)) {
+        run.notify(
+            "This program appears to already have been installed on your computer.  You must first uninstall "
+            "the program before you can re-install it.",
+            "This appears to already have been installed on your computer.", true);
+        return true;
+      }
+  return false;
+}
+
 void writeAddRemoveEntry(InstallRun& run) {
   platform::Platform& p = *run.platform;
   const auto view = arpView(run);

@@ -30,6 +30,14 @@ std::string uninstallKey(const InstallRun& run);
 // uninstall registry list. Errors are ignored.
 void writeAddRemoveEntry(InstallRun& run);
 
+// The already-installed test, run before an installation starts: with "/CLEAR" in
+// the switches the program's Add/Remove Programs key is deleted from both roots
+// first (a way out for an entry a failed removal left behind). True, and the
+// notice given, when the key exists: in HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER for
+// an all-users installation, in HKEY_CURRENT_USER only for the current user; in the
+// 32-bit view and, on 64-bit Windows, the 64-bit view too.
+bool alreadyInstalled(InstallRun& run);
+
 // The text of the uninstall definition file (CR LF lines).
 std::string uninstallFileText(const InstallRun& run, const std::string& builderVersion,
                               const std::vector<std::string>& programFoldersCreated);

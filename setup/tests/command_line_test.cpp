@@ -45,6 +45,19 @@ TEST(CommandLine, DefinitionFileFolderAndSwitches) {
   }
 }
 
+TEST(CommandLine, ARelativeDefinitionFolderIsTakenFromTheProgramFolder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"D:\\pkg", "D:\\pkg"},
+      {"d:", "d:"},
+      {"\\\\server\\share", "\\\\server\\share"},
+      {"", "C:\\Setup"},
+      {"data", "C:\\Setup\\data"},
+      {"..\\pkg", "C:\\Setup\\..\\pkg"},
+      {"\\pkg", "C:\\pkg"},
+  };
+  for (const auto& [folder, resolved] : cases) EXPECT_EQ(resolveSetupFolder(folder, "C:\\Setup"), resolved) << folder;
+}
+
 TEST(CommandLine, TitleFromTheFileDescription) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "Default"},

@@ -312,6 +312,30 @@ TEST(Install, ASecondProgramInTheSameFolderWritesItsOwnUninstallFile) {
   });
 }
 
+// Running the same setup again stops at the Add/Remove Programs entry the first
+// install left, and changes nothing; "/CLEAR" (any case) removes the entry and goes on.
+TEST(Install, AnInstalledProgramIsRefusedUnlessCleared) {
+  struct Case {
+    const char* switches;
+    ExitCode code;
+  };
+  for (const Case c : {Case{"", ExitCode::Refused}, Case{"/clear", ExitCode::Success}}) {
+    SCOPED_TRACE(c.switches);
+    SimInstallMachine m;
+    preparePackage(m, {});
+    ASSERT_EQ(m.install().code, ExitCode::Success);
+    const std::string installed = m.snapshot();
+    const auto again = m.install("C:\\Elsewhere", c.switches);
+    EXPECT_EQ(again.code, c.code);
+    if (c.code == ExitCode::Success) continue;
+    ASSERT_EQ(again.notices.size(), 1u);
+    EXPECT_EQ(again.notices[0].text,
+              "This program appears to already have been installed on your computer.  You must first uninstall the "
+              "program before you can re-install it.");
+    EXPECT_EQ(testing::snapshotDifference(installed, m.snapshot()), "");
+  }
+}
+
 TEST(Install, VersionCompare) {
   struct Case {
     const char* source;

@@ -52,11 +52,6 @@ TEST_F(RestartReplace, NtSchedulesShortPathsWithTheSystem) {
 }
 
 TEST_F(RestartReplace, Windows9xWritesWinInit) {
-#ifdef _WIN32
-  // Hosted on Windows the simulated machine's folders fold letter case as the
-  // host does, and this case still expects the simulated spelling: to be mended.
-  GTEST_SKIP() << "simulated machine hosted on Windows";
-#endif
   SimMachine m = SimMachine::windowsXp();
   m.version = {4, 10, 2222, 1, " A ", 0, 0, 0, 0};
   useMachine(m);

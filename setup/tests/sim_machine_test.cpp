@@ -3,6 +3,8 @@
 // table, restore points, pending renames carried out by a restart).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "setup/tests/definition_fixture.h"
 
 namespace shelvix::setup {
@@ -75,11 +77,6 @@ TEST_F(SimSystem, ProgramsAreFoundAsCreateProcessFindsThem) {
 }
 
 TEST_F(SimSystem, ProgramsNotWaitedForStayInTheProcessTableUntilEnded) {
-#ifdef _WIN32
-  // Hosted on Windows the simulated machine's folders fold letter case as the
-  // host does, and this case still expects the simulated spelling: to be mended.
-  GTEST_SKIP() << "simulated machine hosted on Windows";
-#endif
   sim_->writeFile("C:\\Setup\\helper.exe", "MZ");
   ASSERT_EQ(sim_->runProgram("c:\\setup\\HELPER.EXE", false), std::optional<std::uint32_t>(0));
   const auto processes = sim_->runningProcesses();
@@ -88,6 +85,52 @@ TEST_F(SimSystem, ProgramsNotWaitedForStayInTheProcessTableUntilEnded) {
   EXPECT_TRUE(sim_->terminateProcess(processes[0].id));
   EXPECT_FALSE(sim_->terminateProcess(processes[0].id));
   EXPECT_TRUE(sim_->runningProcesses().empty());
+}
+
+// Names are found in any letter case and keep the spelling they were first given,
+// through every change the machine makes, whether or not the host folds case.
+TEST_F(SimSystem, NamesKeepTheirFirstSpellingThroughChanges) {
+  struct Step {
+    const char* what;
+    std::function<bool(platform::Platform&)> change;
+    const char* asked;
+    std::optional<std::string> longName;  // nothing: the path is gone
+  };
+  const Step steps[] = {
+      {"a new folder", [](auto& p) { return p.createFolder("C:\\Setup\\Data Files"); }, "c:\\SETUP\\data files",
+       "C:\\Setup\\Data Files"},
+      {"a file written", [](auto& p) { return p.writeFile("C:\\Setup\\Data Files\\Read Me.txt", "1"); },
+       "C:\\setup\\DATA FILES\\read me.TXT", "C:\\Setup\\Data Files\\Read Me.txt"},
+      {"written again in other letters",
+       [](auto& p) { return p.writeFile("C:\\SETUP\\DATA FILES\\READ ME.TXT", "22"); },
+       "C:\\Setup\\Data Files\\read me.txt", "C:\\Setup\\Data Files\\Read Me.txt"},
+      {"found by its short name", [](auto&) { return true; }, "C:\\Setup\\DATAFI~1\\README~1.TXT",
+       "C:\\Setup\\Data Files\\Read Me.txt"},
+      {"copied", [](auto& p) { return p.copyFile("c:\\setup\\data files\\read me.txt", "C:\\Setup\\Copy.TXT"); },
+       "c:\\setup\\copy.txt", "C:\\Setup\\Copy.TXT"},
+      {"an output file", [](auto& p) { return p.openOutput("C:\\Setup\\Log.txt", true) != nullptr; },
+       "C:\\SETUP\\LOG.TXT", "C:\\Setup\\Log.txt"},
+      {"deleted in other letters", [](auto& p) { return p.deleteFile("C:\\SETUP\\COPY.TXT"); }, "C:\\Setup\\Copy.TXT",
+       std::nullopt},
+      {"written anew in other letters", [](auto& p) { return p.writeFile("C:\\Setup\\copy.txt", "3"); },
+       "C:\\SETUP\\COPY.TXT", "C:\\Setup\\copy.txt"},
+      {"a folder emptied and removed",
+       [](auto& p) {
+         return p.deleteFile("C:\\Setup\\data files\\read me.txt") && p.removeFolder("c:\\setup\\DATA FILES");
+       },
+       "C:\\Setup\\Data Files", std::nullopt},
+      {"made again in other letters", [](auto& p) { return p.createFolder("C:\\Setup\\DATA FILES"); },
+       "C:\\Setup\\data files", "C:\\Setup\\DATA FILES"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_TRUE(step.change(*sim_)) << static_cast<int>(sim_->lastFileStatus());
+    EXPECT_EQ(sim_->longPath(step.asked), step.longName);
+  }
+  // A later run on the same root reads the names from the machine's folders.
+  platform::sim::SimPlatform later(SimMachine::windows7x64(), root_);
+  EXPECT_EQ(later.longPath("c:\\setup\\copy.TXT"), std::optional<std::string>("C:\\Setup\\copy.txt"));
+  EXPECT_EQ(later.longPath("c:\\setup\\data files"), std::optional<std::string>("C:\\Setup\\DATA FILES"));
 }
 
 TEST_F(SimSystem, RestorePointsNeedAnAdministratorAndSystemRestore) {

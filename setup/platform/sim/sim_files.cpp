@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -85,9 +86,9 @@ bool SimPlatform::writeAllowed(const Resolved& r, std::uint64_t growth) {
   return true;
 }
 
-std::uint32_t SimPlatform::attributesOf(const fs::path& host) const {
+std::uint32_t SimPlatform::attributesOf(const fs::path& host, bool folder) const {
   const auto a = attributes_.find(host.string());
-  if (fs::is_directory(host)) return kAttrDirectory | (a == attributes_.end() ? 0u : a->second);
+  if (folder) return kAttrDirectory | (a == attributes_.end() ? 0u : a->second);
   return a == attributes_.end() ? kAttrArchive : a->second;
 }
 
@@ -104,26 +105,35 @@ void SimPlatform::loadAttributes() {
   while (std::getline(in, line)) {
     const auto tab = line.rfind('\t');
     if (tab == std::string::npos) continue;
-    attributes_[(root_ / line.substr(0, tab)).string()] =
+    // The saved paths use "/"; the keys use the host's own separator.
+    attributes_[(root_ / fs::path(line.substr(0, tab)).make_preferred()).string()] =
         static_cast<std::uint32_t>(std::strtoul(line.substr(tab + 1).c_str(), nullptr, 10));
   }
 }
 
 bool SimPlatform::copyFile(const std::string& from, const std::string& to) {
   const auto source = resolve(from);
-  if (!source || !fs::is_regular_file(source->host)) return fail(FileStatus::NotFound);
+  if (!source || !source->isFile()) return fail(FileStatus::NotFound);
   auto target = resolve(to);
   if (!target || target->names.empty()) return fail(FileStatus::Failed);
-  if (!fs::is_directory(target->host.parent_path())) return fail(FileStatus::NotFound);
-  if (fs::is_directory(target->host)) return fail(FileStatus::Denied);
+  if (!target->parentExists) return fail(FileStatus::NotFound);
+  if (target->isFolder()) return fail(FileStatus::Denied);
   std::error_code ec;
-  const bool exists = fs::is_regular_file(target->host);
-  if (exists && (attributesOf(target->host) & kAttrReadOnly)) return fail(FileStatus::Denied);
+  const bool exists = target->isFile();
+  if (exists && (attributesOf(target->host, false) & kAttrReadOnly)) return fail(FileStatus::Denied);
   const std::uint64_t size = fs::file_size(source->host, ec);
   const std::uint64_t old = exists ? fs::file_size(target->host, ec) : 0;
   if (!writeAllowed(*target, size > old ? size - old : 0)) return false;
-  if (!fs::copy_file(source->host, target->host, fs::copy_options::overwrite_existing, ec))
-    return fail(FileStatus::Failed);
+  // Copied through streams: libstdc++'s copy_file takes any two files for the same
+  // one where the host's stat gives no inode numbers (Windows) and will not
+  // overwrite the target there.
+  std::ifstream in(source->host, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream out(target->host, std::ios::binary | std::ios::trunc);
+  if (out.is_open()) noteCreated(*target, false);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!in || !out) return fail(FileStatus::Failed);
   fs::last_write_time(target->host, fs::last_write_time(source->host, ec), ec);
   if (old > size) machine_.freeDiskBytes += old - size;
   const auto a = attributes_.find(source->host.string());
@@ -135,7 +145,7 @@ bool SimPlatform::copyFile(const std::string& from, const std::string& to) {
 
 std::optional<std::vector<FolderItem>> SimPlatform::listFolder(const std::string& folder) {
   const auto r = resolve(folder);
-  if (!r || !fs::is_directory(r->host)) {
+  if (!r || !r->isFolder()) {
     status_ = FileStatus::NotFound;
     return std::nullopt;
   }
@@ -144,7 +154,8 @@ std::optional<std::vector<FolderItem>> SimPlatform::listFolder(const std::string
   for (fs::directory_iterator it(r->host, ec), end; !ec && it != end; it.increment(ec)) {
     FolderItem item;
     item.name = CodePage::utf8ToAnsi(it->path().filename().string());
-    item.attributes = attributesOf(it->path());
+    std::error_code kindError;
+    item.attributes = attributesOf(it->path(), it->is_directory(kindError));
     if (it->is_regular_file()) item.size = it->file_size();
     items.push_back(std::move(item));
   }
@@ -154,7 +165,7 @@ std::optional<std::vector<FolderItem>> SimPlatform::listFolder(const std::string
 std::optional<std::uint64_t> SimPlatform::fileSize(const std::string& path) {
   const auto r = resolve(path);
   std::error_code ec;
-  if (!r || !fs::is_regular_file(r->host)) {
+  if (!r || !r->isFile()) {
     status_ = FileStatus::NotFound;
     return std::nullopt;
   }
@@ -164,7 +175,7 @@ std::optional<std::uint64_t> SimPlatform::fileSize(const std::string& path) {
 std::optional<std::uint64_t> SimPlatform::fileWriteTime(const std::string& path) {
   const auto r = resolve(path);
   std::error_code ec;
-  if (!r || !fs::exists(r->host)) {
+  if (!r || !r->exists()) {
     status_ = FileStatus::NotFound;
     return std::nullopt;
   }
@@ -184,15 +195,16 @@ std::unique_ptr<OutputFile> SimPlatform::openOutput(const std::string& path, boo
     status_ = s;
     return nullptr;
   };
-  if (!fs::is_directory(r->host.parent_path())) return refuse(FileStatus::NotFound);
-  if (fs::is_directory(r->host)) return refuse(FileStatus::Denied);
-  const bool exists = fs::is_regular_file(r->host);
-  if (exists && (attributesOf(r->host) & kAttrReadOnly)) return refuse(FileStatus::Denied);
+  if (!r->parentExists) return refuse(FileStatus::NotFound);
+  if (r->isFolder()) return refuse(FileStatus::Denied);
+  const bool exists = r->isFile();
+  if (exists && (attributesOf(r->host, false) & kAttrReadOnly)) return refuse(FileStatus::Denied);
   std::error_code ec;
   const std::uint64_t old = exists ? fs::file_size(r->host, ec) : 0;
   if (!writeAllowed(*r, 0)) return nullptr;
   auto file = std::make_unique<SimOutputFile>(*this, r->host, append);
   if (!file->ok()) return refuse(FileStatus::Failed);
+  noteCreated(*r, false);
   if (!append) machine_.freeDiskBytes += old;
   return file;
 }

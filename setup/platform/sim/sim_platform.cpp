@@ -52,16 +52,6 @@ std::pair<std::string, std::string> shortStem(const std::string& name) {
   return {base.empty() ? "_" : base, ext};
 }
 
-std::vector<std::string> listNames(const fs::path& dir) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    names.push_back(CodePage::utf8ToAnsi(it->path().filename().string()));
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return upperAnsi(a) < upperAnsi(b); });
-  return names;
-}
-
 std::string shortNameIn(const std::vector<std::string>& siblings, const std::string& name) {
   if (is83(name)) return name;
   const auto stem = shortStem(name);
@@ -115,7 +105,12 @@ void SimPlatform::createFolders(const std::string& path) {
   if (auto r = resolve(path)) {
     std::error_code ec;
     fs::create_directories(r->host, ec);
+    names_.clear();  // a whole chain of folders may be new
   }
+}
+
+void SimPlatform::noteCreated(const Resolved& r, bool folder) const {
+  if (!r.exists() && !r.names.empty()) names_.added(r.parent(), r.names.back(), folder);
 }
 
 std::optional<SimPlatform::Resolved> SimPlatform::resolve(const std::string& windowsPath) const {
@@ -140,32 +135,24 @@ std::optional<SimPlatform::Resolved> SimPlatform::resolve(const std::string& win
     if (!validName(part)) return std::nullopt;
     parts.push_back(part);
   }
-  bool exists = fs::is_directory(r.host);
+  const SimNames::Entry* drive = names_.find(root_, r.host.filename().string());
+  bool exists = drive && drive->folder;
+  r.parentExists = exists;
+  r.kind = exists ? Resolved::Kind::Folder : Resolved::Kind::Missing;
   for (const auto& name : parts) {
-    std::string found = name;
-    std::error_code ec;
-    if (exists && fs::exists(r.host / CodePage::ansiToUtf8(name), ec)) {
-      // The name as written is there: no listing needed (most lookups).
-      exists = fs::is_directory(r.host / CodePage::ansiToUtf8(name), ec);
-    } else if (exists) {
-      const auto siblings = listNames(r.host);
-      bool hit = false;
+    const SimNames::Entry* hit = exists ? names_.find(r.host, name) : nullptr;
+    if (!hit && exists && name.find('~') != std::string::npos) {
+      const auto siblings = names_.names(r.host);
       for (const auto& s : siblings)
-        if (equalsNoCase(s, name)) {
-          found = s;
-          hit = true;
+        if (equalsNoCase(shortNameIn(siblings, s), name)) {
+          hit = names_.find(r.host, s);
           break;
         }
-      if (!hit && name.find('~') != std::string::npos) {
-        for (const auto& s : siblings)
-          if (equalsNoCase(shortNameIn(siblings, s), name)) {
-            found = s;
-            hit = true;
-            break;
-          }
-      }
-      exists = hit && fs::is_directory(r.host / CodePage::ansiToUtf8(found));
     }
+    const std::string found = hit ? hit->name : name;
+    r.parentExists = exists;
+    r.kind = !hit ? Resolved::Kind::Missing : hit->folder ? Resolved::Kind::Folder : Resolved::Kind::File;
+    exists = r.isFolder();
     r.names.push_back(found);
     r.host /= CodePage::ansiToUtf8(found);
   }
@@ -189,37 +176,41 @@ std::string SimPlatform::specialFolder(int csidl) {
 
 bool SimPlatform::fileExists(const std::string& path) {
   auto r = resolve(path);
-  return r && fs::is_regular_file(r->host);
+  return r && r->isFile();
 }
 
 bool SimPlatform::folderExists(const std::string& path) {
   auto r = resolve(path);
-  return r && fs::is_directory(r->host);
+  return r && r->isFolder();
 }
 
 bool SimPlatform::createFolder(const std::string& path) {
   auto r = resolve(path);
   if (!r || r->names.empty()) return fail(FileStatus::Failed);
   std::error_code ec;
-  if (!fs::is_directory(r->host.parent_path())) return fail(FileStatus::NotFound);
-  if (fs::exists(r->host, ec)) return fail(FileStatus::Failed);  // ERROR_ALREADY_EXISTS
+  if (!r->parentExists) return fail(FileStatus::NotFound);
+  if (r->exists()) return fail(FileStatus::Failed);  // ERROR_ALREADY_EXISTS
   if (!writeAllowed(*r, 0)) return false;
-  return fs::create_directory(r->host, ec) || fail(FileStatus::Failed);
+  if (!fs::create_directory(r->host, ec)) return fail(FileStatus::Failed);
+  noteCreated(*r, true);
+  return true;
 }
 
 bool SimPlatform::removeFolder(const std::string& path) {
   auto r = resolve(path);
-  if (!r || r->names.empty() || !fs::is_directory(r->host)) return fail(FileStatus::NotFound);
+  if (!r || r->names.empty() || !r->isFolder()) return fail(FileStatus::NotFound);
   std::error_code ec;
-  if (!fs::is_empty(r->host, ec) || ec) return fail(FileStatus::Failed);  // ERROR_DIR_NOT_EMPTY
+  if (!names_.names(r->host).empty()) return fail(FileStatus::Failed);  // ERROR_DIR_NOT_EMPTY
   if (!changeAllowed(*r)) return false;
   if (attributes_.erase(r->host.string())) saveAttributes();
-  return fs::remove(r->host, ec) || fail(FileStatus::Failed);
+  if (!fs::remove(r->host, ec)) return fail(FileStatus::Failed);
+  names_.removed(r->parent(), r->names.back());
+  return true;
 }
 
 std::optional<std::string> SimPlatform::readFile(const std::string& path) {
   auto r = resolve(path);
-  if (!r || !fs::is_regular_file(r->host)) {
+  if (!r || !r->isFile()) {
     status_ = FileStatus::NotFound;
     return std::nullopt;
   }
@@ -234,14 +225,15 @@ std::optional<std::string> SimPlatform::readFile(const std::string& path) {
 bool SimPlatform::writeFile(const std::string& path, const std::string& bytes) {
   auto r = resolve(path);
   if (!r || r->names.empty()) return fail(FileStatus::Failed);
-  if (!fs::is_directory(r->host.parent_path())) return fail(FileStatus::NotFound);
-  if (fs::is_directory(r->host)) return fail(FileStatus::Denied);
+  if (!r->parentExists) return fail(FileStatus::NotFound);
+  if (r->isFolder()) return fail(FileStatus::Denied);
   std::error_code ec;
-  const bool exists = fs::is_regular_file(r->host);
-  if (exists && (attributesOf(r->host) & kAttrReadOnly)) return fail(FileStatus::Denied);
+  const bool exists = r->isFile();
+  if (exists && (attributesOf(r->host, false) & kAttrReadOnly)) return fail(FileStatus::Denied);
   const std::uint64_t old = exists ? fs::file_size(r->host, ec) : 0;
   if (!writeAllowed(*r, bytes.size() > old ? bytes.size() - old : 0)) return false;
   std::ofstream out(r->host, std::ios::binary | std::ios::trunc);
+  if (out.is_open()) noteCreated(*r, false);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) return fail(FileStatus::Failed);
   if (old > bytes.size()) machine_.freeDiskBytes += old - bytes.size();
@@ -250,12 +242,13 @@ bool SimPlatform::writeFile(const std::string& path, const std::string& bytes) {
 
 bool SimPlatform::deleteFile(const std::string& path) {
   auto r = resolve(path);
-  if (!r || !fs::is_regular_file(r->host)) return fail(FileStatus::NotFound);
-  if (attributesOf(r->host) & kAttrReadOnly) return fail(FileStatus::Denied);  // as DeleteFile
+  if (!r || !r->isFile()) return fail(FileStatus::NotFound);
+  if (attributesOf(r->host, false) & kAttrReadOnly) return fail(FileStatus::Denied);  // as DeleteFile
   if (!changeAllowed(*r)) return false;
   std::error_code ec;
   const std::uint64_t size = fs::file_size(r->host, ec);
   if (!fs::remove(r->host, ec)) return fail(FileStatus::Failed);
+  names_.removed(r->parent(), r->names.back());
   machine_.freeDiskBytes += size;
   if (attributes_.erase(r->host.string())) saveAttributes();
   return true;
@@ -263,20 +256,19 @@ bool SimPlatform::deleteFile(const std::string& path) {
 
 std::optional<std::uint32_t> SimPlatform::fileAttributes(const std::string& path) {
   auto r = resolve(path);
-  std::error_code ec;
-  if (!r || !fs::exists(r->host, ec)) {
+  if (!r || !r->exists()) {
     status_ = FileStatus::NotFound;
     return std::nullopt;
   }
-  return attributesOf(r->host);
+  return attributesOf(r->host, r->isFolder());
 }
 
 bool SimPlatform::setFileAttributes(const std::string& path, std::uint32_t attributes) {
   auto r = resolve(path);
-  if (!r || !fs::exists(r->host)) return fail(FileStatus::NotFound);
+  if (!r || !r->exists()) return fail(FileStatus::NotFound);
   attributes &= kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
   // Windows reports a file without any attribute as NORMAL.
-  if (attributes == 0 && !fs::is_directory(r->host)) attributes = kAttrNormal;
+  if (attributes == 0 && !r->isFolder()) attributes = kAttrNormal;
   attributes_[r->host.string()] = attributes;
   saveAttributes();
   return true;
@@ -284,11 +276,11 @@ bool SimPlatform::setFileAttributes(const std::string& path, std::uint32_t attri
 
 std::optional<std::string> SimPlatform::shortPath(const std::string& path) {
   auto r = resolve(path);
-  if (!r || !fs::exists(r->host)) return std::nullopt;
+  if (!r || !r->exists()) return std::nullopt;
   std::vector<std::string> shortNames;
   fs::path dir = root_ / std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(r->drive[0]))));
   for (const auto& name : r->names) {
-    shortNames.push_back(shortNameIn(listNames(dir), name));
+    shortNames.push_back(shortNameIn(names_.names(dir), name));
     dir /= CodePage::ansiToUtf8(name);
   }
   return joinWindows(r->drive, shortNames);
@@ -296,7 +288,7 @@ std::optional<std::string> SimPlatform::shortPath(const std::string& path) {
 
 std::optional<std::string> SimPlatform::longPath(const std::string& path) {
   auto r = resolve(path);
-  if (!r || !fs::exists(r->host)) return std::nullopt;
+  if (!r || !r->exists()) return std::nullopt;
   return joinWindows(r->drive, r->names);
 }
 

@@ -1,6 +1,7 @@
 // A simulated Windows machine for tests on Linux. Drive letters map to folders of a
-// sandbox ("C:\X" is <root>/c/X), names are found case-insensitively on top of the
-// host's file system, 8.3 names are generated (NAME~1.EXT), and the registry is a
+// sandbox ("C:\X" is <root>/c/X), names are found case-insensitively in the
+// machine's own store of names as spelled (the same whether or not the host folds
+// case), 8.3 names are generated (NAME~1.EXT), and the registry is a
 // tree saved as <root>/registry.txt after every change. A 64-bit machine redirects
 // HKLM\SOFTWARE for the default and 32-bit views into Wow6432Node. Beside files and
 // registry the machine keeps a process table (programs "run" by this object stay
@@ -22,13 +23,16 @@
 
 #include "setup/platform/platform.h"
 #include "setup/platform/sim/sim_machine.h"
+#include "setup/platform/sim/sim_names.h"
 #include "setup/platform/sim/sim_registry.h"
 
 namespace shelvix::setup::platform::sim {
 
 class SimPlatform final : public Platform {
  public:
-  // `root` is created when missing and must belong to this machine alone. The
+  // `root` is created when missing and must belong to this machine alone: while the
+  // object lives, nothing else changes the files under it (a later object on the
+  // same root, made after this one's changes, sees them). The
   // machine's folders and program file are created; the registry is read from
   // <root>/registry.txt when it exists, else filled from the machine's presets.
   SimPlatform(SimMachine machine, std::filesystem::path root);
@@ -134,6 +138,12 @@ class SimPlatform final : public Platform {
     std::filesystem::path host;
     std::vector<std::string> names;  // the path's components as found (or as given)
     std::string drive;               // "C:"
+    enum class Kind { Missing, File, Folder } kind = Kind::Missing;
+    bool parentExists = false;  // the folder the last name is in (the drive for a root)
+    bool isFile() const { return kind == Kind::File; }
+    bool isFolder() const { return kind == Kind::Folder; }
+    bool exists() const { return kind != Kind::Missing; }
+    std::filesystem::path parent() const { return host.parent_path(); }
   };
   friend class SimOutputFile;
   std::optional<Resolved> resolve(const std::string& windowsPath) const;
@@ -148,7 +158,9 @@ class SimPlatform final : public Platform {
   // False (with the status set) when the write must fail.
   bool writeAllowed(const Resolved& r, std::uint64_t growth);
   bool changeAllowed(const Resolved& r);  // a delete or rename: no count, no space
-  std::uint32_t attributesOf(const std::filesystem::path& host) const;
+  std::uint32_t attributesOf(const std::filesystem::path& host, bool folder) const;
+  // The store learns of a name this object created on the host.
+  void noteCreated(const Resolved& r, bool folder) const;
   void saveAttributes();
   void loadAttributes();
   std::optional<std::string> canonicalKey(const std::string& key, RegistryView view) const;
@@ -161,6 +173,7 @@ class SimPlatform final : public Platform {
   SimMachine machine_;
   std::filesystem::path root_;
   SimRegistry registry_;
+  mutable SimNames names_;
   std::map<std::string, std::uint32_t> attributes_;  // host path -> extra attributes
   std::map<std::string, VersionInfo> versions_;      // upper Windows path -> resource
   int redirectionDisabled_ = 0;
