@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "storage/index/index_ops.h"
+
 namespace shelvix::catalog {
 
 namespace {
@@ -16,13 +18,54 @@ constexpr std::size_t kMaxKnownRows = 200000;
 void GridRows::reset(bool ordered, bool filtered) {
   ordered_ = ordered;
   filtered_ = filtered;
+  holdsEveryRecord_.reset();
   known_.clear();
   exactCount_.reset();
+}
+
+std::int32_t GridRows::entriesBefore() {
+  storage::Engine& engine = table_.engine();
+  if (!engine.select(table_.workArea())) return -1;
+  return storage::entriesBefore(engine);
+}
+
+std::int32_t GridRows::recordEntriesAway(std::int32_t count) {
+  storage::Engine& engine = table_.engine();
+  if (!engine.select(table_.workArea())) return 0;
+  return storage::recordEntriesAway(engine, count);
+}
+
+bool GridRows::tagHoldsEveryRecord() {
+  storage::Engine& engine = table_.engine();
+  if (!engine.select(table_.workArea())) return false;
+  const int order = storage::currentOrder(engine);
+  const std::vector<storage::TagSpec> tags = storage::openTags(engine);
+  if (order < 1 || order > static_cast<int>(tags.size())) return false;
+  const storage::TagSpec& tag = tags[static_cast<std::size_t>(order - 1)];
+  return !tag.unique && tag.forCondition.find_first_not_of(' ') == std::string::npos;
 }
 
 std::int32_t GridRows::rowCount() {
   if (exactCount_) return *exactCount_;
   const std::int32_t records = table_.recordCount();
+  if (onTag()) {
+    // A tag that gives every record its entry (deleted ones too) has a row
+    // per record. One that leaves records out (FOR, UNIQUE) is counted: the
+    // last entry's position.
+    if (!holdsEveryRecord_) holdsEveryRecord_ = tagHoldsEveryRecord();
+    if (*holdsEveryRecord_) return records;
+    table_.last();
+    if (table_.eof() && table_.bof()) {
+      exactCount_ = 0;
+      return 0;
+    }
+    const std::int32_t before = entriesBefore();
+    if (before >= 0) {
+      exactCount_ = before + 1;
+      remember(before, table_.recNo());
+      return *exactCount_;
+    }
+  }
   // In tag order without a filter every record has its row; an index whose
   // tag leaves records out (FOR, UNIQUE) is found out when the walk ends early.
   return records;
@@ -54,6 +97,45 @@ bool GridRows::walk(std::int32_t fromRow, std::int32_t toRow) {
   return true;
 }
 
+bool GridRows::moveOnTag(std::int32_t row) {
+  if (row >= rowCount()) return false;
+  if (auto hit = known_.find(row); hit != known_.end()) {
+    table_.go(hit->second);
+    return true;
+  }
+  // From the nearest of the known rows, the top and the end.
+  std::int32_t from = 0;
+  std::int32_t fromRecord = 0;
+  auto above = known_.lower_bound(row);
+  if (above != known_.end()) from = above->first, fromRecord = above->second;
+  if (above != known_.begin()) {
+    auto below = std::prev(above);
+    if (!fromRecord || row - below->first < from - row) from = below->first, fromRecord = below->second;
+  }
+  const std::int32_t last = rowCount() - 1;
+  const std::int32_t known = fromRecord ? std::abs(row - from) : last + 1;
+  if (row <= known && row <= last - row) {
+    table_.first();
+    if (table_.eof()) return false;
+    from = 0;
+    fromRecord = table_.recNo();
+    remember(from, fromRecord);
+  } else if (last - row < known) {
+    table_.last();
+    if (table_.eof() && table_.bof()) return false;
+    from = last;
+    fromRecord = table_.recNo();
+    remember(from, fromRecord);
+  } else {
+    table_.go(fromRecord);
+  }
+  const std::int32_t recNo = row == from ? fromRecord : recordEntriesAway(row - from);
+  if (recNo <= 0) return false;
+  table_.go(recNo);
+  remember(row, recNo);
+  return true;
+}
+
 bool GridRows::moveTo(std::int32_t row) {
   if (row < 0) return false;
   if (direct()) {
@@ -61,6 +143,7 @@ bool GridRows::moveTo(std::int32_t row) {
     table_.go(row + 1);
     return true;
   }
+  if (onTag()) return moveOnTag(row);
   if (exactCount_ && row >= *exactCount_) return false;
   if (auto hit = known_.find(row); hit != known_.end()) {
     table_.go(hit->second);
@@ -117,6 +200,12 @@ std::optional<std::int32_t> GridRows::rowOfCurrent(std::int32_t searchLimit) {
   if (direct()) return recNo - 1;
   for (const auto& [row, record] : known_)
     if (record == recNo) return row;
+  if (onTag()) {
+    const std::int32_t before = entriesBefore();
+    if (before < 0) return std::nullopt;
+    remember(before, recNo);
+    return before;
+  }
   // Walk from the top; the cursor is put back on the record either way.
   std::optional<std::int32_t> found;
   std::int32_t row = 0;

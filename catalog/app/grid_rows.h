@@ -1,11 +1,14 @@
 // Which record each row of the grid view shows, for a table in any order,
 // without reading the whole table. In record order without a filter a row is
-// a record number, so every row is reached at once. A tag order or a filter
-// has no random access: rows are found by walking the table from the nearest
-// row already known (the top, the end, or a row drawn before), and each row
-// walked over is remembered. The row count is then exact once the end has
-// been reached; before that, under a filter, it is the record count, an upper
-// bound the grid shrinks to when the walk finds the end.
+// a record number, so every row is reached at once. In a tag order without a
+// filter a row is an entry of the tag: rows are counted on the tag's leaves
+// alone (no record read), from the nearest of the top, the end and the rows
+// already known, and the count is the tag's entry count (the record count
+// when the tag has neither a FOR condition nor UNIQUE). A filter has no random access: rows are found by
+// walking the table from the nearest row already known (the top, the end, or
+// a row drawn before), and each row walked over is remembered. The row count
+// is then exact once the end has been reached; before that it is the record
+// count, an upper bound the grid shrinks to when the walk finds the end.
 //
 // The table's cursor moves: the caller reads the fields of the row it asked
 // for and puts the cursor back where the person had it.
@@ -31,14 +34,18 @@ class GridRows {
   // The number of rows to show (see above).
   std::int32_t rowCount();
   // Whether rowCount() is exact.
-  bool countExact() const { return exactCount_.has_value() || direct(); }
+  bool countExact() const {
+    return exactCount_.has_value() || direct() || (onTag() && holdsEveryRecord_.value_or(false));
+  }
 
   // Puts the cursor on the record of `row` (0-based). False when there is no
   // such row; the count is then exact, and smaller than `row`.
   bool moveTo(std::int32_t row);
 
-  // The row of the record under the cursor, found within `searchLimit` steps
-  // from the top when no row drawn so far holds it; nothing when it is not.
+  // The row of the record under the cursor: counted on the tag in an
+  // unfiltered tag order, else found within `searchLimit` steps from the top
+  // when no row drawn so far holds it; nothing when it is not found (or, in a
+  // tag order, the record has no entry in the tag).
   std::optional<std::int32_t> rowOfCurrent(std::int32_t searchLimit = 50000);
 
   // Rows remembered so far (for tests and for keeping memory bounded).
@@ -46,6 +53,12 @@ class GridRows {
 
  private:
   bool direct() const { return !ordered_ && !filtered_; }
+  bool onTag() const { return ordered_ && !filtered_; }
+  // The tag's arithmetic at the record under the cursor (see index_ops.h).
+  std::int32_t entriesBefore();
+  std::int32_t recordEntriesAway(std::int32_t count);
+  bool moveOnTag(std::int32_t row);
+  bool tagHoldsEveryRecord();
   void remember(std::int32_t row, std::int32_t recNo);
   bool walk(std::int32_t fromRow, std::int32_t toRow);
 
@@ -54,6 +67,7 @@ class GridRows {
   bool filtered_ = false;
   std::map<std::int32_t, std::int32_t> known_;  // row -> record number
   std::optional<std::int32_t> exactCount_;
+  std::optional<bool> holdsEveryRecord_;  // of the ordering tag, once asked
 };
 
 }  // namespace shelvix::catalog

@@ -111,12 +111,26 @@ WorkArea& Engine::openArea(int workArea) {
 void Engine::setProductionIndexFlag(bool present) {
   WorkArea* wa = currentArea();
   if (!wa || wa->readOnly) return;
-  if (!present) {
+  const std::uint8_t flag = present ? 1 : 0;
+  if (!present && !wa->productionFlagWritten) {
     wa->header.prolog[kProductionIndexByte] = 0;
     return;
   }
-  if (wa->header.prolog[kProductionIndexByte] == 1) return;
-  wa->header.prolog[kProductionIndexByte] = 1;
+  if (present && wa->header.prolog[kProductionIndexByte] == 1) return;
+  wa->header.prolog[kProductionIndexByte] = flag;
+  // A flag that is set goes to the file at once: another program (or another
+  // table object of ours) opening the table meanwhile must find the index and
+  // keep it current with its edits; a flag set so is taken back the same way
+  // when the index is not made after all. It is one byte that nothing else
+  // writes, so the file holds the old flag or the new one, and the header's
+  // other bytes (the count others may be changing) are left alone. Should the
+  // write fail, the next rewrite of the header (at the latest on closing)
+  // writes it and reports.
+  wa->productionFlagWritten = present;
+  if (wa->header.kind != HeaderKind::DBase2 && wa->file && wa->file->writeAt(kProductionIndexByte, &flag, 1) == 0) {
+    if (settings_.flushOnEveryWrite) wa->file->flush();
+    return;
+  }
   if (wa->state == TableState::Open) wa->state = TableState::Modified;
 }
 
@@ -258,6 +272,7 @@ bool Engine::use(std::string_view command) {
     wa.oem = settings_.oemConversion;
     wa.hideDeleted = false;
     wa.filter = nullptr;
+    wa.productionFlagWritten = false;
     wa.fileLock = wa.appendLock = false;
     wa.recordLocks.clear();
     wa.index = std::make_unique<IndexHooks>();

@@ -208,9 +208,10 @@ class Engine {
   // hold it whole.
   bool rereadRecord(int workArea, std::int32_t recNo);
   // The production-index flag of the current work area's table (header byte
-  // 28). Setting it marks the header for rewriting when the table closes;
-  // clearing it changes only the header in memory, which the next change of
-  // the table writes. A table opened read-only keeps its flag.
+  // 28). Setting it writes the byte to the file at once (or, should that fail,
+  // marks the header for rewriting when the table closes); clearing it changes
+  // only the header in memory, which the next change of the table writes. A
+  // table opened read-only keeps its flag.
   void setProductionIndexFlag(bool present);
   platform::CodePage codePage() const { return platform::CodePage(settings_.oemCodePage); }
 

@@ -43,6 +43,9 @@ struct WorkArea {
   bool oem = true;  // convert text between OEM (file) and ANSI (buffer)
   bool hideDeleted = false;
   std::function<bool()> filter;  // visibility of the record in the buffer
+  // The production-index flag was written to the file through this work area
+  // since it opened (a clearing then takes it back in the file as well).
+  bool productionFlagWritten = false;
 
   // Locks held through this work area. Record locks newest first.
   bool fileLock = false;

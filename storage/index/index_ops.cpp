@@ -320,6 +320,30 @@ bool findExact(Engine& engine, const std::string& text) {
   return seekKey(engine, text, true);
 }
 
+std::int32_t entriesBefore(Engine& engine) {
+  const WorkArea* wa = requireArea(engine, "EntriesBefore");
+  WorkAreaIndex* ix = wa ? openIndex(engine) : nullptr;
+  if (!ix) return -1;
+  try {
+    return ix->entriesBefore(wa->recNo);
+  } catch (const EngineFailure& f) {
+    engine.reportError(f.code, f.context);
+    return -1;
+  }
+}
+
+std::int32_t recordEntriesAway(Engine& engine, std::int32_t count) {
+  const WorkArea* wa = requireArea(engine, "EntriesAway");
+  WorkAreaIndex* ix = wa ? openIndex(engine) : nullptr;
+  if (!ix) return 0;
+  try {
+    return ix->entryFrom(wa->recNo, count);
+  } catch (const EngineFailure& f) {
+    engine.reportError(f.code, f.context);
+    return 0;
+  }
+}
+
 bool reindex(Engine& engine, const IndexProgress& progress) {
   const WorkArea* wa = requireArea(engine, "Reindex");
   if (!wa) return false;

@@ -66,6 +66,15 @@ bool sortKeepingIndex(Engine& engine, const std::string& keyExpression, const st
 // on in record order. Without such an order, as closeIndexes.
 bool endSort(Engine& engine);
 
+// A view's row arithmetic in a tag order, on the controlling tag alone (no
+// record is read, so a million entries cost a few thousand leaves): how many
+// entries come before the work area's record (-1 when no tag controls or the
+// record has no entry), and the record `count` entries on from it (back when
+// negative; 0 off either end or without an entry). The work area stays where
+// it is. Without a filter these are the rows of the records in that order.
+std::int32_t entriesBefore(Engine& engine);
+std::int32_t recordEntriesAway(Engine& engine, std::int32_t count);
+
 // The tag definitions of the open index file (empty when none is open).
 std::vector<TagSpec> openTags(Engine& engine);
 

@@ -572,6 +572,49 @@ std::int32_t MdxTag::next() {
   return settle();
 }
 
+std::int32_t MdxTag::skip(std::int32_t count) {
+  std::int32_t r = current();
+  while (r != 0 && count > 0) {
+    Step& s = path_.back();
+    const Node& n = node(s.page);
+    const int room = n.size() - 1 - s.index;
+    if (room >= count) {
+      s.index += count;
+      currentKey_ = keyAt(n, s.index);
+      return n.refs[static_cast<std::size_t>(s.index)];
+    }
+    // The step onto the next leaf's first entry is one of the count.
+    count -= room + 1;
+    s.index = n.size() - 1;
+    r = next();
+  }
+  while (r != 0 && count < 0) {
+    Step& s = path_.back();
+    const Node& n = node(s.page);
+    if (-count <= s.index) {
+      s.index += count;
+      currentKey_ = keyAt(n, s.index);
+      return n.refs[static_cast<std::size_t>(s.index)];
+    }
+    count += s.index + 1;
+    s.index = 0;
+    r = prior();
+  }
+  return r;
+}
+
+std::int32_t MdxTag::entriesBefore() {
+  if (current() == 0) return -1;
+  std::int32_t before = 0;
+  for (;;) {
+    Step& s = path_.back();
+    before += s.index;
+    s.index = 0;
+    if (prior() == 0) return before;
+    ++before;  // the last entry of the leaf before
+  }
+}
+
 std::int32_t MdxTag::peek(bool forward) const {
   if (path_.empty()) return 0;
   const Node* n = file_.cachedNode(path_.back().page);

@@ -79,6 +79,14 @@ class MdxTag {
   std::int32_t seek(const std::string& key, int length = 0);
   // Places the cursor on the entry (key, recNo); false when it is not there.
   bool seekEntry(const std::string& key, std::int32_t recNo);
+  // From the entry under the cursor, `count` entries on (back when negative),
+  // a leaf at a time rather than an entry at a time: the record number there,
+  // 0 when the walk ran off an end or the cursor was on no entry.
+  std::int32_t skip(std::int32_t count);
+  // How many entries come before the one under the cursor (-1 when it is on
+  // none). The count walks back a leaf at a time and leaves the cursor off
+  // the tag.
+  std::int32_t entriesBefore();
   const std::string& currentKey() const { return currentKey_; }
   // The record number of the entry under the cursor, 0 when it is on none.
   std::int32_t current();

@@ -86,6 +86,22 @@ std::int32_t WorkAreaIndex::next(std::int32_t recNo) {
   });
 }
 
+std::int32_t WorkAreaIndex::entriesBefore(std::int32_t recNo) {
+  return reading([&] {
+    if (controlling_ < 0 || !placeOn(recNo)) return std::int32_t{-1};
+    cursorRec_ = 0;  // the count leaves the cursor off the tag
+    return control().entriesBefore();
+  });
+}
+
+std::int32_t WorkAreaIndex::entryFrom(std::int32_t recNo, std::int32_t count) {
+  return reading([&] {
+    if (controlling_ < 0 || !placeOn(recNo)) return std::int32_t{0};
+    cursorRec_ = 0;  // the cursor moves on from the work area's record
+    return control().skip(count);
+  });
+}
+
 std::int32_t WorkAreaIndex::upcoming(bool forward) const {
   // Only the cached leaf is looked at, so no semaphore is needed: a node
   // another program changed meanwhile only makes the guess wrong.

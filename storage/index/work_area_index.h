@@ -59,6 +59,14 @@ class WorkAreaIndex : public IndexHooks {
   std::string keyOf(Tag& tag);
   bool belongs(Tag& tag);
 
+  // For a view's row arithmetic in the controlling tag, from the tag alone (no
+  // record is read): how many entries come before `recNo`'s (-1 when no tag
+  // controls or the record has none), and the record `count` entries on from
+  // it (back when negative; 0 off either end). The work area must stand on
+  // `recNo`; it does not move.
+  std::int32_t entriesBefore(std::int32_t recNo);
+  std::int32_t entryFrom(std::int32_t recNo, std::int32_t count);
+
   bool active() const override { return true; }
   bool ordered() const override { return controlling_ >= 0; }
   std::int32_t upcoming(bool forward) const override;

@@ -8,6 +8,7 @@
 
 #include <random>
 
+#include "storage/index/index_ops.h"
 #include "storage/tests/support/temp_dir.h"
 
 namespace shelvix::catalog {
@@ -68,6 +69,46 @@ TEST(GridRows, EveryRowIsTheRecordTheOrderPutsThere) {
   r.check("tag order, filtered");
   r.table.closeIndexes();
   r.check("record order, filtered");
+  for (const auto& t : r.e.trapped) ADD_FAILURE() << t.fullText();
+}
+
+TEST(GridRows, ATagThatLeavesRecordsOutHasARowPerEntry) {
+  Rows r;
+  // Fifty keys: a unique tag keeps one record of each.
+  ASSERT_TRUE(storage::makeIndex(r.e.engine, {{"U", "MOD(K, 50)", "", false, true}}, r.dir.path("u.mdx")));
+  ASSERT_TRUE(r.table.openIndexFile(r.dir.path("u.mdx")));
+  ASSERT_EQ(r.truth().size(), 50u);
+  r.check("unique tag");
+  r.table.setFilterTo("MOD(K, 3) = 0");
+  r.check("unique tag, filtered");
+  for (const auto& t : r.e.trapped) ADD_FAILURE() << t.fullText();
+}
+
+// The current record's row wherever it lies: exact in a tag order however deep
+// (the tag is counted, not walked), and under a filter either exact or nothing,
+// never another record's row.
+TEST(GridRows, TheCurrentRecordsRowBeyondTheSearchIsExactOrNone) {
+  Rows r;
+  ASSERT_TRUE(r.table.indexOnOne("K", r.dir.path("sort.mdx")));
+  struct Case {
+    const char* filter;
+    bool foundBeyondTheSearch;
+  };
+  for (const Case& c : {Case{"", true}, Case{"MOD(K, 3) = 0", false}}) {
+    r.table.setFilterTo(c.filter);
+    const std::vector<std::int32_t> want = r.truth();
+    for (std::size_t row : {want.size() - 1, want.size() / 2, std::size_t{12}}) {
+      r.rows.reset(r.table.ordered(), r.table.filtered());
+      r.table.go(want[row]);
+      const std::optional<std::int32_t> got = r.rows.rowOfCurrent(10);
+      if (row < 10 || c.foundBeyondTheSearch) {
+        EXPECT_EQ(got, static_cast<std::int32_t>(row)) << c.filter << " row " << row;
+      } else {
+        EXPECT_FALSE(got.has_value()) << c.filter << " row " << row;
+      }
+      EXPECT_EQ(r.table.recNo(), want[row]) << "the cursor is back on the record";
+    }
+  }
   for (const auto& t : r.e.trapped) ADD_FAILURE() << t.fullText();
 }
 

@@ -166,6 +166,53 @@ TEST_F(IndexedComponent, CanMakeFalseLeavesTheTableWithoutIndex) {
   EXPECT_EQ(storage::testing::readFile(dir.path("books.dbf"))[28], 0);
 }
 
+// A table made on its first opening, and a second table object opened on the
+// same file while the first still holds it (as a second window of the program
+// does): the second finds the production index and keeps every tag current
+// with its edits, and the first's later edits go on from there.
+TEST_F(IndexedComponent, ASecondOpenerOfANewTableKeepsItsIndexCurrent) {
+  auto holder = books(CreateIndexMode::NotFound, {"ISBN,F,F,isbn", "", "AUTHOR,F,F,author", ""});
+  holder->open();
+  fill(*holder);
+  EXPECT_EQ(storage::testing::readFile(dir.path("books.dbf"))[28], 1) << "the flag is in the file while held";
+
+  auto second = makeTable("second", "books.dbf", {});
+  second->setCreateIfNotFound(false);
+  second->open();
+  ASSERT_TRUE(e->select(second->workArea()));
+  ASSERT_TRUE(e->index() && e->index()->active()) << "the second opener sees the production index";
+  second->go(2);
+  second->edit();
+  second->fieldByName("isbn").setAsString("999");
+  second->fieldByName("author").setAsString("Asimov");
+  ASSERT_TRUE(second->post());
+  add(*second, {"Beloved", "Morrison", "222"});
+  const auto inStep = [&](const char* when) {
+    IndexCheck c = checkIndexFile(e.engine, dir.path("books.mdx"));
+    EXPECT_TRUE(c.inStep()) << when << ": " << c.failure
+                            << (c.tags.empty() || c.tags[0].problems.empty() ? "" : c.tags[0].problems[0]);
+  };
+  inStep("after the second opener's edits");
+  second->close();
+
+  ASSERT_TRUE(e->select(holder->workArea()));
+  add(*holder, {"Walden", "Thoreau", "444"});
+  inStep("after the holder's append");
+  for (const char* isbn : {"999", "222", "444"}) EXPECT_TRUE(holder->findExact(isbn)) << isbn;
+  EXPECT_TRUE(e.trapped.empty());
+}
+
+// A flag written on opening is taken back when the index is not made after all:
+// nobody else looks for an index that does not exist.
+TEST_F(IndexedComponent, AVetoedBuildLeavesNoFlagInTheFileWhileHeld) {
+  auto t = books(CreateIndexMode::NotFound, {"ISBN,F,F,isbn", ""});
+  t->onBeforeMakeIndex = [](DbfTable&, const std::string&, bool& canMake) { canMake = false; };
+  t->open();
+  EXPECT_EQ(storage::testing::readFile(dir.path("books.dbf"))[28], 0);
+  t->close();
+  EXPECT_EQ(storage::testing::readFile(dir.path("books.dbf"))[28], 0);
+}
+
 TEST_F(IndexedComponent, ReindexShowsProgressAndStaysOnTheRecord) {
   auto t = books(CreateIndexMode::NotFound, {"ISBN,F,F,isbn", "", "AUTHOR,T,F,author", ""});
   t->open();

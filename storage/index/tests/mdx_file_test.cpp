@@ -160,6 +160,25 @@ TEST(MdxFile, RandomInsertsSplitNodesAndRoots) {
   EXPECT_FALSE(tag.remove(key10(values[0] % 5000), values[0] + 1));
   EXPECT_EQ(tag.entries().size(), 10000u);
   EXPECT_TRUE(tag.seekEntry(key10(values[15000] % 5000), values[15000] + 1));
+
+  // Counting and skipping a leaf at a time over leaves the removals thinned
+  // out agree with the walk entry by entry, up to and past either end.
+  const std::vector<KeyEntry> left = tag.entries();
+  const auto n = static_cast<std::int32_t>(left.size());
+  for (std::int32_t at : {0, 1, 37, n / 2, n - 2, n - 1}) {
+    const KeyEntry& e = left[static_cast<std::size_t>(at)];
+    ASSERT_TRUE(tag.seekEntry(e.key, e.recNo));
+    EXPECT_EQ(tag.entriesBefore(), at);
+    for (std::int32_t by : {-at - 1, -at, -1, 0, 1, 29, 1000, n - 1 - at, n - at}) {
+      ASSERT_TRUE(tag.seekEntry(e.key, e.recNo));
+      const std::int32_t to = at + by;
+      const std::int32_t want = to >= 0 && to < n ? left[static_cast<std::size_t>(to)].recNo : 0;
+      EXPECT_EQ(tag.skip(by), want) << "from " << at << " by " << by;
+      if (want) {
+        EXPECT_EQ(tag.current(), want);
+      }
+    }
+  }
 }
 
 TEST(MdxFile, SplitsLeaveAWholeFileForOtherReaders) {
