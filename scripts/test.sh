@@ -2,12 +2,11 @@
 # Runs every test of every build: installs the Debian packages the builds need,
 # then configures, builds and tests the presets linux, sanitize (ASan + UBSan)
 # and the Windows builds, and finally gives the fuzz targets a short run ("fuzz",
-# clang with libFuzzer, in build/fuzz). The linux and windows64 builds have
-# SHELVIX_WERROR on: a compiler warning fails them. The others do not yet: GCC
-# without optimisation (sanitize) and with a 32-bit size_t (windows) reports
-# conversions those two do not, and they are still to be cleared. It goes on through all builds when one
-# fails and ends with exactly one line "N passed, N failed" (", N skipped" follows
-# when CTest skipped any): the CTest tests of all builds together plus one per
+# clang with libFuzzer, in build/fuzz). Every build has SHELVIX_WERROR on: a
+# compiler warning fails it (GCC without optimisation, GCC with a 32-bit size_t
+# and clang each report conversions the others do not). It goes on through all
+# builds when one fails and ends with exactly one line "N passed, N failed"
+# (", N skipped" follows when CTest skipped any): the CTest tests of all builds together plus one per
 # fuzz run, where a build that does not configure or compile, or a fuzz run that
 # finds a crash, leak or hang, counts as one failure more. Exits non-zero when
 # anything failed.
@@ -138,9 +137,7 @@ run_preset() {
   if [ ! -f "$bdir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then gen=(-G Ninja); fi
 
   banner "$preset: configure"
-  local werror=OFF
-  case "$preset" in linux | windows64) werror=ON ;; esac
-  if ! timed "$preset configure" cmake --preset "$preset" "${gen[@]}" -DSHELVIX_WERROR=$werror; then
+  if ! timed "$preset configure" cmake --preset "$preset" "${gen[@]}" -DSHELVIX_WERROR=ON; then
     echo "test.sh: $preset: configuring failed" >&2
     total_fail=$((total_fail + 1))
     return
@@ -240,7 +237,7 @@ run_fuzz() {
 
   banner "fuzz: configure"
   if ! timed "fuzz configure" cmake -S . -B "$bdir" "${gen[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DSHELVIX_FUZZ=ON -DSHELVIX_BUILD_TESTS=OFF -DSHELVIX_WERROR=OFF \
+    -DSHELVIX_FUZZ=ON -DSHELVIX_BUILD_TESTS=OFF -DSHELVIX_WERROR=ON \
     "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,fuzzer-no-link"; then
     echo "test.sh: fuzz: configuring failed" >&2
     total_fail=$((total_fail + 1))

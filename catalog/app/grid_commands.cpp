@@ -1,7 +1,6 @@
 #include "catalog/app/grid_commands.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -25,11 +24,6 @@ bool sameName(std::string_view a, std::string_view b) {
 
 std::string trimRight(const std::string& text) {
   return std::string(storage::platform::trimRight(text));
-}
-
-std::string lowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 bool fileExists(const std::string& path) {
@@ -239,7 +233,7 @@ void GridCommands::loadFieldLists() {
   for (const auto& field : table_.fields()) {
     const bool shown = std::any_of(lists_.displayed.begin(), lists_.displayed.end(),
                                    [&field](const std::string& d) { return sameName(d, field->name()); });
-    if (!shown) lists_.hidden.push_back(lowerCase(field->name()));
+    if (!shown) lists_.hidden.push_back(storage::platform::lowerAscii(field->name()));
   }
 }
 

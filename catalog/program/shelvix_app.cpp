@@ -72,6 +72,11 @@ class ShownProgress : public IndexProgressWindow {
   controls::ProgressWindow* window_;
 };
 
+}  // namespace
+
+// Outside the unnamed namespace: wxIMPLEMENT_APP defines wxGetApp() returning
+// this class, and a function of a type local to this file that nothing calls
+// is an unused function to the compiler.
 class ShelvixApp : public wxApp {
  public:
   bool OnInit() override;
@@ -238,7 +243,6 @@ int ShelvixApp::OnExit() {
   return wxApp::OnExit();
 }
 
-}  // namespace
 }  // namespace shelvix::catalog
 
 // The entry (catalog/platform/program_entry_*.cpp) runs reports without windows first.

@@ -33,11 +33,15 @@ struct FileReadCache {
 
   char* data(std::uint32_t slot) { return chunks[slot / kChunkSlots].get() + (slot % kChunkSlots) * kBlock; }
 
-  // The slot of block b, or -1.
-  std::int64_t find(std::uint64_t b) const { return b < slotOf.size() && slotOf[b] ? std::int64_t{slotOf[b]} - 1 : -1; }
+  // The slot of block b, or -1. A block number below slotOf.size() fits a size_t.
+  std::int64_t find(std::uint64_t b) const {
+    if (b >= slotOf.size()) return -1;
+    const std::uint32_t held = slotOf[static_cast<std::size_t>(b)];
+    return held ? std::int64_t{held} - 1 : -1;
+  }
 
   void erase(std::uint64_t b) {
-    if (b < slotOf.size()) slotOf[b] = 0;  // its slot stays unused until the next drop
+    if (b < slotOf.size()) slotOf[static_cast<std::size_t>(b)] = 0;  // its slot stays unused until the next drop
     shortBlocks.erase(std::remove(shortBlocks.begin(), shortBlocks.end(), b), shortBlocks.end());
   }
 
@@ -54,9 +58,11 @@ struct FileReadCache {
       chunks.emplace_back(new char[std::min(kChunkSlots, slots - used) * kBlock]);
       lengthOf.resize(std::min(slots, chunks.size() * kChunkSlots), 0);
     }
-    if (b >= slotOf.size()) slotOf.resize(static_cast<std::size_t>(b + 1), 0);
+    // Callers pass block numbers below kMaxBlocks, which fit any size_t.
+    const auto at = static_cast<std::size_t>(b);
+    if (at >= slotOf.size()) slotOf.resize(at + 1, 0);
     const auto s = static_cast<std::uint32_t>(used++);
-    slotOf[b] = s + 1;
+    slotOf[at] = s + 1;
     return s;
   }
 };

@@ -14,12 +14,12 @@ std::size_t lastKept(std::string_view s, std::string_view chars) {
   return chars.size() == 1 ? s.find_last_not_of(chars[0]) : s.find_last_not_of(chars);
 }
 
-// Upper-casing and comparing without case, byte for byte, through one of the
-// two case mappings (ASCII or Windows-1252).
-template <char (*upper)(char)>
-std::string upperCased(std::string_view s) {
+// Changing case and comparing without case, byte for byte, through one of the
+// case mappings (ASCII or Windows-1252).
+template <char (*mapped)(char)>
+std::string caseMapped(std::string_view s) {
   std::string out(s.size(), '\0');
-  std::transform(s.begin(), s.end(), out.begin(), upper);
+  std::transform(s.begin(), s.end(), out.begin(), mapped);
   return out;
 }
 
@@ -42,7 +42,11 @@ std::string_view trimRight(std::string_view s, std::string_view chars) {
 }
 
 std::string upperAscii(std::string_view s) {
-  return upperCased<upperAscii>(s);
+  return caseMapped<upperAscii>(s);
+}
+
+std::string lowerAscii(std::string_view s) {
+  return caseMapped<lowerAscii>(s);
 }
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -50,7 +54,7 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }
 
 std::string ansiUpper(std::string_view s) {
-  return upperCased<ansiUpper>(s);
+  return caseMapped<ansiUpper>(s);
 }
 
 bool equalsIgnoringAnsiCase(std::string_view a, std::string_view b) {

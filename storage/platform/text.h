@@ -26,6 +26,11 @@ constexpr char upperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 std::string upperAscii(std::string_view s);
+// ASCII lower case: A-Z become a-z, every other byte stays.
+constexpr char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+std::string lowerAscii(std::string_view s);
 // Whether a and b are the same text but for the case of ASCII letters.
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 

@@ -9,7 +9,7 @@ namespace shelvix::storage::testing {
 namespace {
 
 std::uint16_t le16(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8);
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
 }
 
 TEST(CreateDbf, WritesExactHeaderAndSingleEndMarker) {

@@ -31,6 +31,7 @@ TEST(Text, TrimTakesOnlyTheCharactersAsked) {
 
 TEST(Text, AsciiCaseLeavesOtherBytes) {
   EXPECT_EQ(upperAscii("az AZ 09 _\xE9\x9A"), "AZ AZ 09 _\xE9\x9A");
+  EXPECT_EQ(lowerAscii("az AZ 09 _@[\xC9\x8A"), "az az 09 _@[\xC9\x8A");
   EXPECT_TRUE(equalsIgnoringAsciiCase("Books.Dbf", "BOOKS.DBF"));
   EXPECT_FALSE(equalsIgnoringAsciiCase("\xE9t\xE9", "\xC9T\xC9"));
   EXPECT_FALSE(equalsIgnoringAsciiCase("BOOK", "BOOKS"));
