@@ -50,24 +50,16 @@ else
 fi
 export XDG_CONFIG_HOME="$work/config"
 
-for n in $(seq 91 199); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display"
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-openbox_pid=$!
+# shellcheck source=../test_support/x_desktop.sh
+source "$root/test_support/x_desktop.sh"
+start_x_desktop 1280x1024
 program_pid=""
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  kill "$openbox_pid" "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
+  stop_x_desktop
   rm -rf "$work"
 }
 trap cleanup EXIT
-sleep 1
 "${runner[@]}" "$program" "$data_arg" >"$work/program.log" 2>&1 &
 program_pid=$!
 
