@@ -24,106 +24,20 @@
 
 #include "catalog/screens/grid_memo.h"
 #include "catalog/screens/grid_screen.h"
+#include "catalog/screens/tests/wx_test_support.h"
 #include "storage/tests/support/temp_dir.h"
 
 namespace shelvix::catalog::screens {
 namespace {
 
+using namespace ui_test;
 using storage::testing::TempDir;
 using storage::testing::TestEngine;
 
-bool guiUp = false;
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WxEnvironment("catalog_grid_ui_tests"));
 
-class WxEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "catalog_grid_ui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("DISPLAY")) return;
-    wxApp::SetInstance(new wxApp);
-    guiUp = wxEntryStart(argc, argv) && wxTheApp && wxTheApp->CallOnInit();
-  }
-  void TearDown() override {
-    if (guiUp) wxEntryCleanup();
-  }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
-
-// Thrown by a step that cannot run yet (its box is not up): tried again at the next tick.
-struct NotYet {};
-
-wxDialog* topBox() {
-  wxDialog* top = nullptr;
-  for (auto* w : wxTopLevelWindows)
-    if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) top = d;
-  return top;
-}
-
-wxDialog* awaitedBox() {
-  wxDialog* box = topBox();
-  if (!box) throw NotYet{};
-  return box;
-}
-
-template <class T>
-T* childOf(wxWindow* parent) {
-  for (auto* child : parent->GetChildren())
-    if (auto* t = dynamic_cast<T*>(child)) return t;
-  return nullptr;
-}
-
-wxButton* buttonOf(wxWindow* box, const wxString& label) {
-  for (auto* child : box->GetChildren())
-    if (auto* b = dynamic_cast<wxButton*>(child); b && wxStripMenuCodes(b->GetLabel()) == label) return b;
-  return nullptr;
-}
-
-// The texts of a box's labels, joined.
-std::string boxText(wxWindow* box) {
-  std::string out;
-  for (auto* child : box->GetChildren())
-    if (auto* s = dynamic_cast<wxStaticText*>(child)) out += std::string(s->GetLabel().utf8_str()) + "|";
-  return out;
-}
-
-class Person {
- public:
-  void clickAt(wxPoint screen, int button = wxMOUSE_BTN_LEFT) {
-    sim_.MouseMove(screen);
-    settle();
-    sim_.MouseClick(button);
-  }
-  void type(const char* text) { sim_.Text(text); }
-  void key(int keycode) { sim_.Char(keycode); }
-  void doubleClickAt(wxPoint screen) {
-    sim_.MouseMove(screen);
-    settle();
-    sim_.MouseDblClick();
-  }
-  void click(wxWindow* w) {
-    ASSERT_TRUE(w && w->IsShownOnScreen());
-    wxRect r = w->GetScreenRect();
-    clickAt({r.x + r.width / 2, r.y + r.height / 2});
-  }
-  // Types `text` into the input box on top and presses its OK.
-  void answerInput(const char* text) {
-    wxDialog* box = awaitedBox();
-    auto* edit = childOf<wxTextCtrl>(box);
-    ASSERT_TRUE(edit);
-    edit->SetValue(text);
-    click(buttonOf(box, "OK"));
-  }
-  static void settle() {
-    for (int i = 0; i < 3; ++i) {
-      wxTheApp->Yield(true);
-      wxMilliSleep(30);
-    }
-  }
-
- private:
-  wxUIActionSimulator sim_;
-};
+// The grid's commands read and sort whole tables: a little more time than the screens.
+constexpr int kGridTicks = 150;
 
 // The middle of a column's title, on the screen.
 wxPoint titleOf(wxGrid& grid, int col) {
@@ -139,46 +53,6 @@ wxPoint cellOf(wxGrid& grid, int row, int col) {
   int x = 0, y = 0;
   grid.CalcScrolledPosition(r.x + r.width / 2, r.y + r.height / 2, &x, &y);
   return grid.GetGridWindow()->ClientToScreen(wxPoint(x, y));
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kStepMillis = 1000;
-#else
-constexpr int kStepMillis = 300;
-#endif
-
-// Shows `screen` modally and runs `steps` inside, one per tick; gives up
-// after 150 ticks. A step waits while the grid is in a command, unless it
-// answers a box of that command (an input or message box on top). Returns how
-// many steps ran.
-std::size_t runScreen(GridScreen& screen, std::vector<std::function<void()>> steps) {
-  wxTimer timer;
-  std::size_t next = 0;
-  wxLongLong deadline = wxGetLocalTimeMillis() + 150 * kStepMillis;
-  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    if (wxGetLocalTimeMillis() > deadline) {
-      ADD_FAILURE() << "the screen did not close; step " << next;
-      if (auto* box = topBox()) box->EndModal(wxID_CANCEL);
-      wxTheApp->CallAfter([&screen] { screen.EndModal(wxID_CANCEL); });
-      return;
-    }
-    if (next >= steps.size()) return;
-    const std::size_t index = next++;
-    wxTheApp->CallAfter([&, index, step = steps[index]] {
-      try {
-        // A command lets messages run while it works: the next step is
-        // not to act in the middle of it.
-        if (screen.busy() && !topBox()) throw NotYet{};
-        step();
-      } catch (const NotYet&) {
-        if (next == index + 1) next = index;
-      }
-    });
-  });
-  timer.Start(kStepMillis);
-  screen.ShowModal();
-  timer.Stop();
-  return next;
 }
 
 // With SHELVIX_GRID_SHOTS set to a folder, a picture of the window goes
@@ -273,105 +147,107 @@ TEST(GridScreenUi, SortFindFilterMemoExportCopyAndClose) {
   std::string indexFile;
 
   std::size_t ran = runScreen(
-      grid, {[&] {
-               EXPECT_TRUE(g.IsShownOnScreen());
-               EXPECT_EQ(grid.GetSize(), wxSize(651, 455));
-               EXPECT_EQ(g.GetNumberCols(), 4);
-               EXPECT_EQ(names(g), "PEAR APPLE MANGO KIWI BANANA") << "record order at first";
-               EXPECT_EQ(label(), "Record 1 of 5 Total Records");
-               indexFile = grid.commands().indexFileName();
-               EXPECT_TRUE(std::filesystem::exists(indexFile));
-               // A right click on the logical column's title: true records first.
-               p.clickAt(titleOf(g, 2), wxMOUSE_BTN_RIGHT);
-             },
-             [&] {
-               EXPECT_TRUE(c.memory.sorted);
-               EXPECT_EQ(c.memory.keyExpression, "IIF(OK,\"True \",\"false\")");
-               EXPECT_EQ(grid.commands().depressedColumn(), 2);
-               EXPECT_EQ(names(g), "APPLE KIWI PEAR MANGO BANANA");
-               EXPECT_EQ(g.GetCellValue(0, 2), "1");
-               EXPECT_EQ(g.GetCellValue(2, 2), "");
-               p.clickAt(titleOf(g, 0), wxMOUSE_BTN_RIGHT);
-             },
-             [&] {
-               EXPECT_EQ(names(g), "APPLE BANANA KIWI MANGO PEAR");
-               picture(grid, "grid-sorted");
-               // Drawing every row walked the reader, never the view's table.
-               const auto at = table.recNo();
-               g.ForceRefresh();
-               g.Update();
-               EXPECT_EQ(table.recNo(), at);
-               p.click(grid.button("&Find"));
-             },
-             [&] { p.answerInput("MAN"); },
-             [&] {
-               EXPECT_EQ(table.fieldStr("NAME").substr(0, 5), "MANGO");
-               EXPECT_EQ(label(), "Record 3 of 5 Total Records");
-               EXPECT_EQ(g.GetGridCursorRow(), 3) << "the grid follows Find";
-               p.click(grid.button("F&ilter"));
-             },
-             [&] { p.answerInput("QTY > 4"); },
-             [&] {
-               // The rows past the filter's end are found out as they are drawn.
-               g.ForceRefresh();
-               g.Update();
-             },
-             [&] {
-               EXPECT_EQ(names(g), "APPLE BANANA KIWI");
-               p.click(grid.button("F&ilter"));
-             },
-             [&] { p.answerInput(""); },
-             [&] {
-               EXPECT_EQ(names(g), "APPLE BANANA KIWI MANGO PEAR") << "an empty filter shows every row again";
-               // A double click on APPLE's memo: memo mode.
-               p.doubleClickAt(cellOf(g, 0, 3));
-             },
-             [&] {
-               EXPECT_TRUE(grid.commands().memoMode());
-               EXPECT_TRUE(grid.memo()->IsShownOnScreen());
-               EXPECT_FALSE(g.IsShown());
-               EXPECT_EQ(std::string(grid.memo()->GetValue().utf8_str()), "crisp and sweet");
-               EXPECT_EQ(std::string(grid.memoTitlePanel()->GetLabel().utf8_str()), "MEMO FIELD:NOTES");
-               for (const char* hidden : {"&Sort", "&Close", "&Find", "F&ilter", "F&LM", "Co&py"})
-                 EXPECT_FALSE(grid.button(hidden)->IsShown()) << hidden;
-               EXPECT_TRUE(grid.button("&Back To Browse Mode")->IsShown());
-               EXPECT_TRUE(grid.button("&Export Text")->IsEnabled());
-               picture(grid, "grid-memo");
-               files = {exported.string(), exported.string()};
-               p.click(grid.button("&Export Text"));
-             },
-             [&] {
-               wxDialog* box = awaitedBox();
-               EXPECT_NE(boxText(box).find("File " + exported.string() + " Exists"), std::string::npos) << boxText(box);
-               p.click(buttonOf(box, "Cancel"));
-             },
-             [&] {
-               EXPECT_EQ(fileText(exported), "old notes") << "Cancel leaves the file alone";
-               p.click(grid.button("&Export Text"));
-             },
-             [&] { p.click(buttonOf(awaitedBox(), "Overwrite")); },
-             [&] {
-               EXPECT_EQ(fileText(exported), "crisp and sweet");
-               ASSERT_EQ(asked.size(), 2u);
-               EXPECT_EQ(asked[0].title, "Specify a filename to write the current BLOB to");
-               p.click(grid.button("&Back To Browse Mode"));
-             },
-             [&] {
-               EXPECT_FALSE(grid.commands().memoMode());
-               EXPECT_TRUE(g.IsShownOnScreen());
-               files = {c.dir.path("ITEMS.DBF"), c.dir.path("copy.dbf")};
-               p.click(grid.button("Co&py"));
-             },
-             [&] {
-               wxDialog* box = awaitedBox();
-               EXPECT_NE(boxText(box).find("Cannot copy file to itself"), std::string::npos) << boxText(box);
-               p.click(buttonOf(box, "OK"));
-             },
-             [&] { p.click(grid.button("Co&py")); },
-             [&] {
-               EXPECT_TRUE(std::filesystem::exists(c.dir.path("copy.dbf")));
-               p.click(grid.button("&Close"));
-             }});
+      grid,
+      {[&] {
+         EXPECT_TRUE(g.IsShownOnScreen());
+         EXPECT_EQ(grid.GetSize(), wxSize(651, 455));
+         EXPECT_EQ(g.GetNumberCols(), 4);
+         EXPECT_EQ(names(g), "PEAR APPLE MANGO KIWI BANANA") << "record order at first";
+         EXPECT_EQ(label(), "Record 1 of 5 Total Records");
+         indexFile = grid.commands().indexFileName();
+         EXPECT_TRUE(std::filesystem::exists(indexFile));
+         // A right click on the logical column's title: true records first.
+         p.clickAt(titleOf(g, 2), wxMOUSE_BTN_RIGHT);
+       },
+       [&] {
+         EXPECT_TRUE(c.memory.sorted);
+         EXPECT_EQ(c.memory.keyExpression, "IIF(OK,\"True \",\"false\")");
+         EXPECT_EQ(grid.commands().depressedColumn(), 2);
+         EXPECT_EQ(names(g), "APPLE KIWI PEAR MANGO BANANA");
+         EXPECT_EQ(g.GetCellValue(0, 2), "1");
+         EXPECT_EQ(g.GetCellValue(2, 2), "");
+         p.clickAt(titleOf(g, 0), wxMOUSE_BTN_RIGHT);
+       },
+       [&] {
+         EXPECT_EQ(names(g), "APPLE BANANA KIWI MANGO PEAR");
+         picture(grid, "grid-sorted");
+         // Drawing every row walked the reader, never the view's table.
+         const auto at = table.recNo();
+         g.ForceRefresh();
+         g.Update();
+         EXPECT_EQ(table.recNo(), at);
+         p.click(grid.button("&Find"));
+       },
+       [&] { p.answerInput("MAN"); },
+       [&] {
+         EXPECT_EQ(table.fieldStr("NAME").substr(0, 5), "MANGO");
+         EXPECT_EQ(label(), "Record 3 of 5 Total Records");
+         EXPECT_EQ(g.GetGridCursorRow(), 3) << "the grid follows Find";
+         p.click(grid.button("F&ilter"));
+       },
+       [&] { p.answerInput("QTY > 4"); },
+       [&] {
+         // The rows past the filter's end are found out as they are drawn.
+         g.ForceRefresh();
+         g.Update();
+       },
+       [&] {
+         EXPECT_EQ(names(g), "APPLE BANANA KIWI");
+         p.click(grid.button("F&ilter"));
+       },
+       [&] { p.answerInput(""); },
+       [&] {
+         EXPECT_EQ(names(g), "APPLE BANANA KIWI MANGO PEAR") << "an empty filter shows every row again";
+         // A double click on APPLE's memo: memo mode.
+         p.doubleClickAt(cellOf(g, 0, 3));
+       },
+       [&] {
+         EXPECT_TRUE(grid.commands().memoMode());
+         EXPECT_TRUE(grid.memo()->IsShownOnScreen());
+         EXPECT_FALSE(g.IsShown());
+         EXPECT_EQ(std::string(grid.memo()->GetValue().utf8_str()), "crisp and sweet");
+         EXPECT_EQ(std::string(grid.memoTitlePanel()->GetLabel().utf8_str()), "MEMO FIELD:NOTES");
+         for (const char* hidden : {"&Sort", "&Close", "&Find", "F&ilter", "F&LM", "Co&py"})
+           EXPECT_FALSE(grid.button(hidden)->IsShown()) << hidden;
+         EXPECT_TRUE(grid.button("&Back To Browse Mode")->IsShown());
+         EXPECT_TRUE(grid.button("&Export Text")->IsEnabled());
+         picture(grid, "grid-memo");
+         files = {exported.string(), exported.string()};
+         p.click(grid.button("&Export Text"));
+       },
+       [&] {
+         wxDialog* box = awaitedBox();
+         EXPECT_NE(boxText(box).find("File " + exported.string() + " Exists"), std::string::npos) << boxText(box);
+         p.click(buttonOf(box, "Cancel"));
+       },
+       [&] {
+         EXPECT_EQ(fileText(exported), "old notes") << "Cancel leaves the file alone";
+         p.click(grid.button("&Export Text"));
+       },
+       [&] { p.click(buttonOf(awaitedBox(), "Overwrite")); },
+       [&] {
+         EXPECT_EQ(fileText(exported), "crisp and sweet");
+         ASSERT_EQ(asked.size(), 2u);
+         EXPECT_EQ(asked[0].title, "Specify a filename to write the current BLOB to");
+         p.click(grid.button("&Back To Browse Mode"));
+       },
+       [&] {
+         EXPECT_FALSE(grid.commands().memoMode());
+         EXPECT_TRUE(g.IsShownOnScreen());
+         files = {c.dir.path("ITEMS.DBF"), c.dir.path("copy.dbf")};
+         p.click(grid.button("Co&py"));
+       },
+       [&] {
+         wxDialog* box = awaitedBox();
+         EXPECT_NE(boxText(box).find("Cannot copy file to itself"), std::string::npos) << boxText(box);
+         p.click(buttonOf(box, "OK"));
+       },
+       [&] { p.click(grid.button("Co&py")); },
+       [&] {
+         EXPECT_TRUE(std::filesystem::exists(c.dir.path("copy.dbf")));
+         p.click(grid.button("&Close"));
+       }},
+      kGridTicks, [&grid] { return grid.busy(); });
   EXPECT_EQ(ran, 19u);
   EXPECT_FALSE(table.active()) << "the view's table closes with the view";
   EXPECT_FALSE(indexFile.empty());
@@ -401,31 +277,33 @@ TEST(GridScreenUi, TypingBelowTheLastRowAppends) {
   wxGrid& g = *grid.grid();
   auto& table = grid.table();
   Person p;
-  std::size_t ran = runScreen(grid, {[&] { p.clickAt(cellOf(g, 4, 0)); },
-                                     [&] {
-                                       EXPECT_EQ(table.recNo(), 5) << "the selected row moves the table";
-                                       p.key(WXK_DOWN);
-                                     },
-                                     [&] {
-                                       EXPECT_EQ(table.state(), storage::DatasetState::Insert);
-                                       EXPECT_EQ(g.GetNumberRows(), 6);
-                                       EXPECT_EQ(g.GetGridCursorRow(), 5);
-                                       p.type("FIG");
-                                     },
-                                     [&] { p.key(WXK_RETURN); }, [&] { p.key(WXK_UP); },
-                                     [&] {
-                                       EXPECT_EQ(table.state(), storage::DatasetState::Browse);
-                                       EXPECT_EQ(table.recordCount(), 6);
-                                       EXPECT_EQ(names(g), "PEAR APPLE MANGO KIWI BANANA FIG");
-                                       // A changed cell of an existing record.
-                                       p.clickAt(cellOf(g, 0, 1));
-                                     },
-                                     [&] { p.type("42"); }, [&] { p.key(WXK_RETURN); },
-                                     [&] {
-                                       EXPECT_EQ(g.GetCellValue(0, 1), "42");
-                                       EXPECT_EQ(table.state(), storage::DatasetState::Browse);
-                                       p.click(grid.button("&Close"));
-                                     }});
+  std::size_t ran = runScreen(grid,
+                              {[&] { p.clickAt(cellOf(g, 4, 0)); },
+                               [&] {
+                                 EXPECT_EQ(table.recNo(), 5) << "the selected row moves the table";
+                                 p.key(WXK_DOWN);
+                               },
+                               [&] {
+                                 EXPECT_EQ(table.state(), storage::DatasetState::Insert);
+                                 EXPECT_EQ(g.GetNumberRows(), 6);
+                                 EXPECT_EQ(g.GetGridCursorRow(), 5);
+                                 p.type("FIG");
+                               },
+                               [&] { p.key(WXK_RETURN); }, [&] { p.key(WXK_UP); },
+                               [&] {
+                                 EXPECT_EQ(table.state(), storage::DatasetState::Browse);
+                                 EXPECT_EQ(table.recordCount(), 6);
+                                 EXPECT_EQ(names(g), "PEAR APPLE MANGO KIWI BANANA FIG");
+                                 // A changed cell of an existing record.
+                                 p.clickAt(cellOf(g, 0, 1));
+                               },
+                               [&] { p.type("42"); }, [&] { p.key(WXK_RETURN); },
+                               [&] {
+                                 EXPECT_EQ(g.GetCellValue(0, 1), "42");
+                                 EXPECT_EQ(table.state(), storage::DatasetState::Browse);
+                                 p.click(grid.button("&Close"));
+                               }},
+                              kGridTicks, [&grid] { return grid.busy(); });
   EXPECT_EQ(ran, 9u);
   storage::DbfTable check(c.e.engine);
   check.setDbfFileName(c.dir.path("items.dbf"));

@@ -29,33 +29,18 @@
 #include "catalog/screens/entry_screen.h"
 #include "catalog/screens/list_screen.h"
 #include "catalog/screens/report_output.h"
+#include "catalog/screens/tests/wx_test_support.h"
 #include "catalog/tables/collection_tables.h"
 #include "storage/tests/support/temp_dir.h"
 
 namespace shelvix::catalog::screens {
 namespace {
 
+using namespace ui_test;
 using storage::testing::TempDir;
 using storage::testing::TestEngine;
 
-bool guiUp = false;
-
-class WxEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "catalog_screens_ui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("DISPLAY")) return;
-    wxApp::SetInstance(new wxApp);
-    guiUp = wxEntryStart(argc, argv) && wxTheApp && wxTheApp->CallOnInit();
-    if (guiUp) wxInitAllImageHandlers();
-  }
-  void TearDown() override {
-    if (guiUp) wxEntryCleanup();
-  }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WxEnvironment("catalog_screens_ui_tests"));
 
 // What shelvix-dbf prints for `args` (run in `folder`).
 std::string tool(const std::string& folder, const std::string& args) {
@@ -96,107 +81,6 @@ std::string columns(const std::string& folder, const std::string& table, const s
     out += "\n";
   }
   return out;
-}
-
-// The simulated person. Every step runs on its own, after the events of the
-// previous one were handled; a step may open a box whose modal loop the next
-// steps then act in.
-class Person {
- public:
-  void click(wxWindow* w) {
-    ASSERT_TRUE(w && w->IsShownOnScreen());
-    wxRect r = w->GetScreenRect();
-    sim_.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    // The toolkit must see the pointer arrive before the press, or the press
-    // goes to the control the pointer came from.
-    settle();
-    sim_.MouseClick();
-  }
-  void clickAt(int x, int y) {
-    sim_.MouseMove(x, y);
-    settle();
-    sim_.MouseClick();
-  }
-  void type(const char* text) { sim_.Text(text); }
-  static void settle() {
-    for (int i = 0; i < 3; ++i) {
-      wxTheApp->Yield(true);
-      wxMilliSleep(30);
-    }
-  }
-  void key(int keycode, int modifiers = wxMOD_NONE) { sim_.Char(keycode, modifiers); }
-
-  // The box on top (message or input box), or null.
-  static wxDialog* topBox() {
-    wxDialog* top = nullptr;
-    for (auto* w : wxTopLevelWindows)
-      if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) top = d;
-    return top;
-  }
-  // The modal box on top, for a step that answers it. A box opens when the
-  // program has handled the click or key that asks for it, which on a busy
-  // machine can take longer than a step's tick: until then the step is tried
-  // again at the next tick (runScreen's deadline still holds).
-  static wxDialog* awaitedBox();
-  static wxButton* buttonOf(wxWindow* box, const wxString& label) {
-    if (!box) return nullptr;
-    for (auto* child : box->GetChildren())
-      if (auto* b = dynamic_cast<wxButton*>(child); b && wxStripMenuCodes(b->GetLabel()) == label) return b;
-    return nullptr;
-  }
-
- private:
-  wxUIActionSimulator sim_;
-};
-
-// Thrown by a step that cannot run yet: the same step runs at the next tick.
-struct NotYet {};
-
-wxDialog* Person::awaitedBox() {
-  wxDialog* box = topBox();
-  if (!box) throw NotYet{};
-  return box;
-}
-
-// A step's input is handled a moment after the step sends it; the next step
-// looks at the result. Under the address sanitizer everything runs a few times
-// slower, so the steps are spaced further apart there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kStepMillis = 1000;
-#else
-constexpr int kStepMillis = 300;
-#endif
-
-// Shows `screen` modally and runs `steps` inside, one per tick (kStepMillis).
-// Gives up (closing every modal window) after 130 ticks. Returns how many
-// steps ran.
-std::size_t runScreen(ModalFrame& screen, std::vector<std::function<void()>> steps) {
-  wxTimer timer;
-  std::size_t next = 0;
-  wxLongLong deadline = wxGetLocalTimeMillis() + 130 * kStepMillis;
-  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    if (wxGetLocalTimeMillis() > deadline) {
-      ADD_FAILURE() << "the screen did not close; step " << next;
-      if (auto* box = Person::topBox()) box->EndModal(wxID_CANCEL);
-      wxTheApp->CallAfter([&screen] { screen.EndModal(wxID_CANCEL); });
-      return;
-    }
-    if (next >= steps.size()) return;
-    // From the event queue, not the timer: a step that opens a box must not
-    // hold up the ticks that answer it.
-    const std::size_t index = next++;
-    wxTheApp->CallAfter([&, index, step = steps[index]] {
-      try {
-        step();
-      } catch (const NotYet&) {
-        if (next == index + 1) next = index;
-      }
-    });
-  });
-  timer.Start(kStepMillis);
-  screen.ShowModal();
-  timer.Stop();
-  return next;
 }
 
 struct Collection {
@@ -311,7 +195,7 @@ TEST(ScreensUi, NavigatorAndMenuKeepTheDeletedLabelRight) {
                            // "&Pack" with the mouse: the first item of the bar. No Escape
                            // after it: the bar must not stay open and swallow the next click.
                            wxRect bar = screen.commandBar()->GetScreenRect();
-                           p.clickAt(bar.x + 30, bar.y + bar.height / 2);
+                           p.clickAt({bar.x + 30, bar.y + bar.height / 2});
                          },
                          [&] {
                            EXPECT_EQ(table.recordCount(), 2);
@@ -363,11 +247,11 @@ TEST(ScreensUi, NavigatorMovesPostTheRecordBeingEdited) {
                                        },
                                        [&] { p.key(WXK_END), p.type("S"); }, [&] { p.click(button(Next)); },
                                        [&] {
-                                         wxDialog* box = Person::awaitedBox();
+                                         wxDialog* box = awaitedBox();
                                          for (auto* child : box->GetChildren())
                                            if (auto* text = dynamic_cast<wxStaticText*>(child))
                                              boxText += text->GetLabel().utf8_string();
-                                         p.click(Person::buttonOf(box, "OK"));
+                                         p.click(buttonOf(box, "OK"));
                                        },
                                        [&] {
                                          EXPECT_EQ(table.state(), storage::DatasetState::Edit);
@@ -414,11 +298,11 @@ TEST(ScreensUi, SavingOverAnotherCopysChangeIsAskedFirst) {
                                        },
                                        [&] { p.key(WXK_END), p.type("S"); }, [&] { p.click(screen.closeButton()); },
                                        [&] {
-                                         wxDialog* box = Person::awaitedBox();
+                                         wxDialog* box = awaitedBox();
                                          for (auto* child : box->GetChildren())
                                            if (auto* text = dynamic_cast<wxStaticText*>(child))
                                              question += text->GetLabel().utf8_string();
-                                         p.click(Person::buttonOf(box, "No"));
+                                         p.click(buttonOf(box, "No"));
                                        },
                                        [&] {
                                          EXPECT_TRUE(screen.IsShown()) << "the screen stays open";
@@ -453,7 +337,7 @@ TEST(ScreensUi, CompanyScreenClosesOnlyOnceTheNameIsStored) {
                                          p.click(screen.nameEdit());
                                        },
                                        [&] { p.type("Acme Books"); }, [&] { p.click(closeButton); },
-                                       [&] { p.click(Person::buttonOf(Person::awaitedBox(), "OK")); },
+                                       [&] { p.click(buttonOf(awaitedBox(), "OK")); },
                                        [&] {
                                          EXPECT_TRUE(screen.IsShown()) << "the screen stays open";
                                          EXPECT_EQ(table.state(), storage::DatasetState::Insert);
@@ -480,21 +364,21 @@ TEST(ScreensUi, SearchAsksFindsAndKeepsItsPlacement) {
   std::vector<wxString> captions;
   std::size_t ran = runScreen(screen, {[&] { p.key('s', wxMOD_ALT); },  // "&Search"
                                        [&] {
-                                         wxDialog* box = Person::awaitedBox();
+                                         wxDialog* box = awaitedBox();
                                          inputPlace = box->GetScreenRect();
                                          captions.push_back(box->GetTitle());
                                          p.type("PG");
                                        },
-                                       [&] { p.click(Person::buttonOf(Person::topBox(), "OK")); },
+                                       [&] { p.click(buttonOf(topBox(), "OK")); },
                                        [&] {
-                                         wxDialog* box = Person::awaitedBox();
+                                         wxDialog* box = awaitedBox();
                                          captions.push_back(box->GetTitle());
-                                         p.click(Person::buttonOf(box, "Yes"));
+                                         p.click(buttonOf(box, "Yes"));
                                        },
                                        [&] {
-                                         wxDialog* box = Person::awaitedBox();
+                                         wxDialog* box = awaitedBox();
                                          captions.push_back(box->GetTitle());
-                                         p.click(Person::buttonOf(box, "No"));
+                                         p.click(buttonOf(box, "No"));
                                        },
                                        [&] { p.key(WXK_ESCAPE); }, [&] { p.click(screen.closeButton()); }});
   EXPECT_EQ(ran, 7u);
@@ -580,9 +464,9 @@ TEST(ScreensUi, CrossingTheCommandBarRunsNothing) {
                                        [&] {
                                          EXPECT_EQ(table.recordCount(), 2) << "nothing was packed";
                                          EXPECT_TRUE(table.deleted()) << "nothing was recalled";
-                                         EXPECT_EQ(Person::topBox(), nullptr) << "no search box";
+                                         EXPECT_EQ(topBox(), nullptr) << "no search box";
                                          wxPoint at = titleCentre(1);  // "&Recall"
-                                         p.clickAt(at.x, at.y);
+                                         p.clickAt(at);
                                        },
                                        [&] {
                                          EXPECT_FALSE(table.deleted()) << "a click on Recall runs it";
@@ -688,18 +572,18 @@ TEST(ScreensUi, TheCalendarByKeyAndTypingOn) {
   wxString calendarTitle, secondTitle;
   std::size_t ran = runScreen(book, {[&] { p.click(date->text()); }, [&] { p.key(WXK_DOWN, wxMOD_ALT); },
                                      [&] {
-                                       if (auto* box = Person::topBox()) calendarTitle = box->GetTitle();
+                                       if (auto* box = topBox()) calendarTitle = box->GetTitle();
                                        p.key(WXK_RIGHT);  // the next day
                                      },
                                      [&] { p.key(WXK_RETURN); },
                                      [&] {
-                                       EXPECT_EQ(Person::topBox(), nullptr) << "Enter closed the calendar";
+                                       EXPECT_EQ(topBox(), nullptr) << "Enter closed the calendar";
                                        EXPECT_EQ(wxWindow::FindFocus(), date->text());
                                        p.key(WXK_TAB), p.type("9.95");
                                      },
                                      [&] { p.click(date->text()); }, [&] { p.key(WXK_F4); },
                                      [&] {
-                                       if (auto* box = Person::topBox()) secondTitle = box->GetTitle();
+                                       if (auto* box = topBox()) secondTitle = box->GetTitle();
                                        p.key(WXK_ESCAPE);
                                      },
                                      [&] { p.click(book.closeButton()); }});
@@ -725,10 +609,10 @@ TEST(ScreensUi, AMessageBoxFitsItsCaption) {
       screen,
       {[&] { controls::messageBox(&screen, std::string(caption.utf8_str()), "?", "Keep Searching?", " Yes No"); },
        [&] {
-         wxDialog* box = Person::awaitedBox();
+         wxDialog* box = awaitedBox();
          boxWidth = box->GetSize().x;
          captionWidth = box->GetTextExtent(caption).x;
-         p.click(Person::buttonOf(box, "No"));
+         p.click(buttonOf(box, "No"));
        },
        [&] { p.click(screen.closeButton()); }});
   EXPECT_EQ(ran, 3u);

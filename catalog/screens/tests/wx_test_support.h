@@ -1,0 +1,186 @@
+// What the tests of the real screens share: wx started once for the test
+// program (only where there is a display), a simulated person who clicks and
+// types through the toolkit, the boxes on top, and the loop that shows a screen
+// modally and runs the person's steps inside it, one per tick.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalog/screens/modal_frame.h"
+
+namespace shelvix::catalog::screens::ui_test {
+
+// Set when wx came up (there is a display): the tests skip otherwise.
+inline bool guiUp = false;
+
+// Starts wx for the whole test program; register it with
+// ::testing::AddGlobalTestEnvironment(new WxEnvironment("program name")).
+class WxEnvironment : public ::testing::Environment {
+ public:
+  explicit WxEnvironment(const char* programName) : name_(programName) {}
+  void SetUp() override {
+    static int argc = 1;
+    static char* argv[] = {nullptr, nullptr};
+    argv[0] = name_.data();
+    if (!std::getenv("DISPLAY")) return;
+    wxApp::SetInstance(new wxApp);
+    guiUp = wxEntryStart(argc, argv) && wxTheApp && wxTheApp->CallOnInit();
+    if (guiUp) wxInitAllImageHandlers();
+  }
+  void TearDown() override {
+    if (guiUp) wxEntryCleanup();
+  }
+
+ private:
+  std::string name_;
+};
+
+// Thrown by a step that cannot run yet (its box is not up): the same step runs
+// again at the next tick.
+struct NotYet {};
+
+// The modal box on top (message or input box), or null.
+inline wxDialog* topBox() {
+  wxDialog* top = nullptr;
+  for (auto* w : wxTopLevelWindows)
+    if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) top = d;
+  return top;
+}
+
+// The modal box on top, for a step that answers it. A box opens when the
+// program has handled the click or key that asks for it, which on a busy
+// machine can take longer than a step's tick: until then the step is tried
+// again at the next tick (runScreen's deadline still holds).
+inline wxDialog* awaitedBox() {
+  wxDialog* box = topBox();
+  if (!box) throw NotYet{};
+  return box;
+}
+
+template <class T>
+T* childOf(wxWindow* parent) {
+  for (auto* child : parent->GetChildren())
+    if (auto* t = dynamic_cast<T*>(child)) return t;
+  return nullptr;
+}
+
+inline wxButton* buttonOf(wxWindow* box, const wxString& label) {
+  if (!box) return nullptr;
+  for (auto* child : box->GetChildren())
+    if (auto* b = dynamic_cast<wxButton*>(child); b && wxStripMenuCodes(b->GetLabel()) == label) return b;
+  return nullptr;
+}
+
+// The texts of a box's labels, joined by "|".
+inline std::string boxText(wxWindow* box) {
+  std::string out;
+  for (auto* child : box->GetChildren())
+    if (auto* s = dynamic_cast<wxStaticText*>(child)) out += std::string(s->GetLabel().utf8_str()) + "|";
+  return out;
+}
+
+// The simulated person. Every step runs on its own, after the events of the
+// previous one were handled; a step may open a box whose modal loop the next
+// steps then act in.
+class Person {
+ public:
+  void click(wxWindow* w) {
+    ASSERT_TRUE(w && w->IsShownOnScreen());
+    wxRect r = w->GetScreenRect();
+    clickAt({r.x + r.width / 2, r.y + r.height / 2});
+  }
+  void clickAt(wxPoint screen, int button = wxMOUSE_BTN_LEFT) {
+    sim_.MouseMove(screen);
+    // The toolkit must see the pointer arrive before the press, or the press
+    // goes to the control the pointer came from.
+    settle();
+    sim_.MouseClick(button);
+  }
+  void doubleClickAt(wxPoint screen) {
+    sim_.MouseMove(screen);
+    settle();
+    sim_.MouseDblClick();
+  }
+  void type(const char* text) { sim_.Text(text); }
+  void key(int keycode, int modifiers = wxMOD_NONE) { sim_.Char(keycode, modifiers); }
+  // Types `text` into the input box on top and presses its OK.
+  void answerInput(const char* text) {
+    wxDialog* box = awaitedBox();
+    auto* edit = childOf<wxTextCtrl>(box);
+    ASSERT_TRUE(edit);
+    edit->SetValue(text);
+    click(buttonOf(box, "OK"));
+  }
+  static void settle() {
+    for (int i = 0; i < 3; ++i) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(30);
+    }
+  }
+
+ private:
+  wxUIActionSimulator sim_;
+};
+
+// A step's input is handled a moment after the step sends it; the next step
+// looks at the result. Under the address sanitizer everything runs a few times
+// slower, so the steps are spaced further apart there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kStepMillis = 1000;
+#else
+constexpr int kStepMillis = 300;
+#endif
+
+// Shows `screen` modally and runs `steps` inside, one per tick (kStepMillis).
+// Gives up (closing every modal window) after `ticks` ticks. While `busy` says
+// the screen is in a command, a step waits unless it answers a box of that
+// command (a box on top). Returns how many steps ran.
+inline std::size_t runScreen(ModalFrame& screen, std::vector<std::function<void()>> steps, int ticks = 130,
+                             std::function<bool()> busy = {}) {
+  wxTimer timer;
+  std::size_t next = 0;
+  const wxLongLong deadline = wxGetLocalTimeMillis() + ticks * kStepMillis;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (wxGetLocalTimeMillis() > deadline) {
+      ADD_FAILURE() << "the screen did not close; step " << next;
+      if (auto* box = topBox()) box->EndModal(wxID_CANCEL);
+      wxTheApp->CallAfter([&screen] { screen.EndModal(wxID_CANCEL); });
+      return;
+    }
+    if (next >= steps.size()) return;
+    // From the event queue, not the timer: a step that opens a box must not
+    // hold up the ticks that answer it.
+    const std::size_t index = next++;
+    wxTheApp->CallAfter([&, index, step = steps[index]] {
+      try {
+        // A command lets messages run while it works: the next step is not
+        // to act in the middle of it.
+        if (busy && busy() && !topBox()) throw NotYet{};
+        step();
+      } catch (const NotYet&) {
+        if (next == index + 1) next = index;
+      }
+    });
+  });
+  timer.Start(kStepMillis);
+  screen.ShowModal();
+  timer.Stop();
+  return next;
+}
+
+}  // namespace shelvix::catalog::screens::ui_test
