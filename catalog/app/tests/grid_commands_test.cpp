@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "catalog/app/tests/fruit_table.h"
 #include "catalog/tables/collection_tables.h"
 #include "storage/index/tag_check.h"
 #include "storage/tests/support/temp_dir.h"
@@ -68,27 +69,7 @@ struct Grid {
   ScriptedGrid view;
   GridCommands commands{table, memory, view, dir.path("")};
 
-  Grid() {
-    storage::Engine maker;
-    storage::DbfTable t(maker);
-    t.setDbfFileName(dir.path("items.dbf"));
-    t.setDbfFields({"name, C, 20, 0", "qty, N, 6, 0", "ok, L, 1, 0", "notes, M, 10, 0"});
-    t.setCreateIfNotFound(true);
-    t.open();
-    const struct {
-      const char* name;
-      const char* qty;
-      const char* ok;
-    } rows[] = {{"PEAR", "3", "F"}, {"APPLE", "9", "T"}, {"MANGO", "1", "F"}, {"KIWI", "5", "T"}, {"BANANA", "7", "F"}};
-    for (const auto& r : rows) {
-      t.insert();
-      t.fieldByName("NAME").setAsString(r.name);
-      t.fieldByName("QTY").setAsString(r.qty);
-      t.fieldByName("OK").setAsString(r.ok);
-      t.post();
-    }
-    t.close();
-  }
+  Grid() { catalog::fixtures::makeFruitTable(dir.path("items.dbf")); }
   bool open() { return commands.open(dir.path(""), "items.dbf"); }
   std::string name() {
     std::string n = table.fieldStr("NAME");

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "catalog/app/tests/fruit_table.h"
 #include "catalog/screens/grid_memo.h"
 #include "catalog/screens/grid_screen.h"
 #include "catalog/screens/tests/wx_test_support.h"
@@ -85,33 +86,7 @@ struct Items {
   GridMemory memory;
   std::string tableName = "items.dbf";
 
-  Items() {
-    storage::Engine maker;
-    storage::DbfTable t(maker);
-    t.setDbfFileName(dir.path("items.dbf"));
-    t.setDbfFields({"name, C, 20, 0", "qty, N, 6, 0", "ok, L, 1, 0", "notes, M, 10, 0"});
-    t.setCreateIfNotFound(true);
-    t.open();
-    const struct {
-      const char* name;
-      const char* qty;
-      const char* ok;
-      const char* notes;
-    } rows[] = {{"PEAR", "3", "F", ""},
-                {"APPLE", "9", "T", "crisp and sweet"},
-                {"MANGO", "1", "F", ""},
-                {"KIWI", "5", "T", ""},
-                {"BANANA", "7", "F", ""}};
-    for (const auto& r : rows) {
-      t.insert();
-      t.fieldByName("NAME").setAsString(r.name);
-      t.fieldByName("QTY").setAsString(r.qty);
-      t.fieldByName("OK").setAsString(r.ok);
-      if (*r.notes) t.fieldByName("NOTES").setAsString(r.notes);
-      t.post();
-    }
-    t.close();
-  }
+  Items() { catalog::fixtures::makeFruitTable(dir.path("items.dbf")); }
 };
 
 // The grid's column of NAME texts, top to bottom.
