@@ -16,10 +16,14 @@ wine_run="$1"
 program="$2"
 build="$(cd "$3" && pwd)"
 arch="$4"
-export SHELVIX_WINE_BUILD_DIR="$build"
+# A Wine prefix of its own: the programs of one prefix share one desktop process,
+# which belongs to the X display of the program that started it, and this
+# test's display goes away when it ends.
+export SHELVIX_WINE_BUILD_DIR="$build/uninstaller/dialogs-wine"
 SHELVIX_WINE_ARCH="$arch" "$wine_run" --init >/dev/null 2>&1
-prefix="$build/wineprefix"
-[ "$arch" = win64 ] && prefix="$build/wineprefix64"
+prefix="$SHELVIX_WINE_BUILD_DIR/wineprefix"
+[ "$arch" = win64 ] && prefix="$SHELVIX_WINE_BUILD_DIR/wineprefix64"
+trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null' EXIT
 export SHELVIX_WINE_ARCH="$arch"
 folder="$prefix/drive_c/ShelvixUninstallerTest"
 

@@ -39,6 +39,9 @@ start_x_desktop 1280x1024 || exit 2
 program_pid=""
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  for prefix in "$work"/wine/wineprefix*; do
+    [ -d "$prefix" ] && WINEPREFIX="$prefix" wineserver -k 2>/dev/null
+  done
   stop_x_desktop
 }
 trap cleanup EXIT
@@ -49,6 +52,12 @@ runner=()
 data_arg="$work/data"
 if [ "$wine" = 1 ]; then
   runner=("$root/scripts/wine-run.sh")
+  # A Wine prefix of its own. The programs of one prefix share one desktop
+  # process, which belongs to the X display of the program that started it:
+  # started by another test's program in the build's prefix, whose display then
+  # went away, it took this program down with it.
+  export SHELVIX_WINE_BUILD_DIR="$work/wine"
+  "$root/scripts/wine-run.sh" "$tool" --version >/dev/null 2>&1 || true
   # Wine sees the Linux root as drive Z:.
   export SHELVIX_LAYOUT="Z:${layout//\//\\}"
   data_arg="Z:${data_arg//\//\\}"
