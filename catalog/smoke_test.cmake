@@ -8,6 +8,10 @@ set(shot "${WORK}/main-window.${SHOT_EXT}")
 set(run)
 if(EMULATOR)
   set(run "${EMULATOR}")
+  # A Wine prefix of its own: the programs of one prefix share one desktop
+  # process, tied to the X display of the program that started it, and other
+  # tests' displays come and go.
+  set(ENV{SHELVIX_WINE_BUILD_DIR} "${WORK}/wine")
 endif()
 set(ENV{SHELVIX_QUIT_WHEN_IDLE} 1)
 set(ENV{SHELVIX_SCREENSHOT} "${shot}")
@@ -15,6 +19,14 @@ set(ENV{XDG_CONFIG_HOME} "${WORK}/config")
 execute_process(
   COMMAND timeout 180 ${XVFB_RUN} -a -s "-screen 0 1024x768x24" ${run} "${PROGRAM}" "${WORK}/data"
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(EMULATOR)
+  foreach(prefix wineprefix wineprefix64)
+    if(IS_DIRECTORY "${WORK}/wine/${prefix}")
+      execute_process(COMMAND ${CMAKE_COMMAND} -E env "WINEPREFIX=${WORK}/wine/${prefix}" wineserver -k
+        OUTPUT_QUIET ERROR_QUIET)
+    endif()
+  endforeach()
+endif()
 set(failed 0)
 if(NOT status STREQUAL "0")
   message("smoke: FAIL the program ended with status ${status}\n${out}\n${err}")
