@@ -122,13 +122,18 @@ bool SimPlatform::copyFile(const std::string& from, const std::string& to) {
   const bool exists = target->isFile();
   if (exists && (attributesOf(target->host, false) & kAttrReadOnly)) return fail(FileStatus::Denied);
   const std::uint64_t size = fs::file_size(source->host, ec);
+  if (ec) return fail(FileStatus::Failed);
   const std::uint64_t old = exists ? fs::file_size(target->host, ec) : 0;
   if (!writeAllowed(*target, size > old ? size - old : 0)) return false;
   // Copied through streams: libstdc++'s copy_file takes any two files for the same
   // one where the host's stat gives no inode numbers (Windows) and will not
   // overwrite the target there.
+  // The size is known, so the bytes come in one read (a character-wise iterator
+  // costs a quarter of a large install's time).
   std::ifstream in(source->host, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.gcount() != static_cast<std::streamsize>(bytes.size())) return fail(FileStatus::Failed);
   std::ofstream out(target->host, std::ios::binary | std::ios::trunc);
   if (out.is_open()) noteCreated(*target, false);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
