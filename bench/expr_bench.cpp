@@ -23,6 +23,7 @@
 #include "bench/stopwatch.h"
 #include "storage/engine/engine.h"
 #include "storage/expr/expression.h"
+#include "storage/memo/table_memo.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
   const std::string dbf = (work / "book.dbf").string();
 
   Engine e;
+
+  shelvix::storage::memo::installMemoLayer(e);
   installErrorHandler(e);
   e.settings().multiUser = false;
   e.createDbf(dbf, bench::bookFields());

@@ -19,6 +19,7 @@
 #include "catalog/controls/data_source.h"
 #include "catalog/tables/collection_tables.h"
 #include "storage/memo/memo_ops.h"
+#include "storage/memo/table_memo.h"
 
 namespace fs = std::filesystem;
 using namespace shelvix;
@@ -56,6 +57,7 @@ void emit(const char* name, double value, const char* unit) {
 // book.dbf with `n` generated books; every tenth carries a picture of 20 KB.
 void fillBooks(const std::string& path, std::uint32_t n) {
   storage::Engine e;
+  storage::memo::installMemoLayer(e);
   e.callbacks().errorHandler = halt;
   e.createDbf(path, bench::bookFields());
   e.use(path + " EXCLUSIVE");

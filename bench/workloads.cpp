@@ -8,6 +8,7 @@
 #include "storage/engine/engine.h"
 #include "storage/index/index_ops.h"
 #include "storage/memo/memo_ops.h"
+#include "storage/memo/table_memo.h"
 
 namespace shelvix::bench {
 namespace {
@@ -36,6 +37,7 @@ void setBookFields(Engine& e, const Book& book) {
 
 void createBookTable(const BenchContext& ctx) {
   Engine e;
+  storage::memo::installMemoLayer(e);
   installErrorHandler(e);
   e.createDbf(ctx.dbfPath, bookFields());  // creates the file without opening it
 }
@@ -44,6 +46,7 @@ double appendExclusive(const BenchContext& ctx) {
   std::vector<std::string> memos;
   for (std::uint32_t i = 10; i <= ctx.n; i += 10) memos.push_back(memoOf(i));
   Engine e;
+  storage::memo::installMemoLayer(e);
   installErrorHandler(e);
   storage::memo::MemoOps ops(e);
   Stopwatch sw;
@@ -63,6 +66,7 @@ double appendExclusive(const BenchContext& ctx) {
 
 void appendSharedRest(const BenchContext& ctx) {
   Engine e;
+  storage::memo::installMemoLayer(e);
   installErrorHandler(e);
   e.use(ctx.dbfPath);
   e.aLock();
@@ -76,6 +80,7 @@ void appendSharedRest(const BenchContext& ctx) {
 
 double scanRecordOrder(const BenchContext& ctx, std::uint32_t& count) {
   Engine e;
+  storage::memo::installMemoLayer(e);
   installErrorHandler(e);
   e.use(ctx.dbfPath);
   std::uint32_t visited = 0;
@@ -205,6 +210,7 @@ double filterScan(const BenchContext& ctx, std::uint32_t& count, bool exclusive)
 
 double buildIndex(const BenchContext& ctx) {
   Engine e;
+  storage::memo::installMemoLayer(e);
   installErrorHandler(e);
   e.use(ctx.dbfPath + " EXCLUSIVE");
   Stopwatch sw;

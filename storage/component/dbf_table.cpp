@@ -11,6 +11,7 @@
 #include "storage/component/text_search.h"
 #include "storage/engine/error_trap_scope.h"
 #include "storage/memo/memo_ops.h"
+#include "storage/memo/table_memo.h"
 #include "storage/platform/file.h"
 #include "storage/platform/text.h"
 
@@ -23,6 +24,7 @@ std::string trimmed(std::string_view s) {
 }  // namespace
 
 DbfTable::DbfTable(Engine& engine, std::string name) : engine_(engine) {
+  memo::installMemoLayer(engine_);
   setName(std::move(name));
 }
 

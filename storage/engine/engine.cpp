@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include "storage/engine/engine_internal.h"
-#include "storage/memo/table_memo.h"
 #include "storage/platform/file_swap.h"
 #include "storage/platform/text.h"
 
@@ -20,7 +20,7 @@ using platform::ShareMode;
 using platform::trim;
 using platform::upperAscii;
 
-Engine::Engine() : layers_(std::make_unique<memo::MemoLayer>(*this)) {
+Engine::Engine() {
   for (int i = 0; i < kWorkAreas; ++i) areas_[i].number = i + 1;
 }
 
@@ -37,7 +37,14 @@ Engine::~Engine() {
 }
 
 void Engine::setLayers(std::unique_ptr<StorageLayers> layers) {
-  layers_ = layers ? std::move(layers) : std::make_unique<memo::MemoLayer>(*this);
+  layers_ = std::move(layers);
+}
+
+StorageLayers& Engine::layers() {
+  // A programming error, not a file's: whoever makes an engine for tables with
+  // memo fields installs the memo layer first.
+  if (!layers_) throw std::logic_error("a table with memo fields needs the memo layer installed on its engine");
+  return *layers_;
 }
 
 // --- error plumbing
@@ -281,7 +288,7 @@ bool Engine::use(std::string_view command) {
 
     if (wa.header.hasMemo()) {
       try {
-        wa.memo = layers_->openMemoFile(path);
+        wa.memo = layers().openMemoFile(path);
       } catch (const EngineFailure& f) {
         wa.open = false;
         wa.file.reset();
@@ -369,7 +376,7 @@ bool Engine::createDbf(const std::string& fileName, const std::vector<FieldDef>&
     scratch.state = TableState::Appended;
     rewriteHeader(scratch);
     scratch.file.reset();
-    if (hasMemo) layers_->createMemoFile(path);
+    if (hasMemo) layers().createMemoFile(path);
     return true;
   });
 }

@@ -88,9 +88,12 @@ class Engine {
 
   EngineSettings& settings() { return settings_; }
   EngineCallbacks& callbacks() { return callbacks_; }
-  // Replaces the memo and index layers (the default is the memo layer,
-  // memo::MemoLayer; null restores it).
+  // Installs the layer that creates and opens memo files (memo::MemoLayer, which
+  // memo::installMemoLayer and the table component install). A new engine has
+  // none: the engine knows memo files only through this layer, so a table with
+  // memo fields cannot be created or opened without it. Null removes it.
   void setLayers(std::unique_ptr<StorageLayers> layers);
+  bool hasLayers() const { return layers_ != nullptr; }
   // Tests only: every file this engine and its layers open, create, rename or
   // remove from now on goes through `plan`, which fails the calls it names.
   // Null (the default) for none; the plan must outlive the files opened with it.
@@ -264,6 +267,7 @@ class Engine {
   EngineSettings settings_;
   EngineCallbacks callbacks_;
   std::unique_ptr<StorageLayers> layers_;
+  StorageLayers& layers();
   std::array<WorkArea, kWorkAreas> areas_;
   int current_ = 1;
   bool trap_ = true;

@@ -88,9 +88,9 @@ class IndexHooks {
   virtual void close() {}
 };
 
-// Creates the per-table hook objects when a table is created or opened. The
-// engine's default is the memo layer (memo::MemoLayer); a replacement must derive
-// from it, or memo files are no longer created and opened.
+// Creates the per-table memo hooks when a table with memo fields is created or
+// opened. The memo layer (memo::MemoLayer) is the implementation; the engine holds
+// it without depending on it, so the memo code builds as a layer above the engine.
 class StorageLayers {
  public:
   virtual ~StorageLayers() = default;

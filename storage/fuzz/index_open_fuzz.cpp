@@ -18,6 +18,7 @@
 
 #include "storage/engine/engine.h"
 #include "storage/index/index_ops.h"
+#include "storage/memo/table_memo.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const fs::path dir = fs::temp_directory_path() / ("shelvix-index-seed-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     Engine e;
+    st::memo::installMemoLayer(e);
     const bool ok = makeTable(e, (dir / "t.dbf").string()) && st::makeIndex(e, kTags, "");
     e.use("");
     if (ok) fs::copy_file(dir / "t.mdx", seed, fs::copy_options::overwrite_existing);
@@ -86,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs::remove(table);
   fs::remove(index);
   Engine e;
+  st::memo::installMemoLayer(e);
   e.errorTrapOff();
   if (!makeTable(e, table)) return 0;
   {

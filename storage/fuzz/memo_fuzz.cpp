@@ -17,6 +17,7 @@
 
 #include "storage/engine/engine.h"
 #include "storage/memo/memo_ops.h"
+#include "storage/memo/table_memo.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs::remove(table);
 
   Engine e;
+  memo::installMemoLayer(e);
   e.errorTrapOff();
   e.settings().tableType = type;
   if (!e.createDbf(table.string(), {{"NAME", 'C', 10}, {"TXT", 'M'}}) || !e.use(table.string() + " EXCLUSIVE"))

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "storage/engine/engine.h"
+#include "storage/memo/table_memo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path =
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   shelvix::storage::Engine e;
+  shelvix::storage::memo::installMemoLayer(e);
   e.errorTrapOff();
   e.settings().readOnlyOverride = true;
   if (e.use(path)) {

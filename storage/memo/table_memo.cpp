@@ -225,6 +225,10 @@ void TableMemo::close() {
 
 // --- the layer
 
+void installMemoLayer(Engine& engine) {
+  if (!engine.hasLayers()) engine.setLayers(std::make_unique<MemoLayer>(engine));
+}
+
 void MemoLayer::createMemoFile(const std::string& tablePath) {
   std::uint8_t type = engine_.settings().tableType;
   MemoLayout layout = layoutForVersion(type);

@@ -119,4 +119,8 @@ class MemoLayer : public StorageLayers {
   Engine& engine_;
 };
 
+// Installs the memo layer on `engine` unless it has one. Whoever makes an engine
+// for tables with memo fields calls it (the table component does on its own).
+void installMemoLayer(Engine& engine);
+
 }  // namespace shelvix::storage::memo

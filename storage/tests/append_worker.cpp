@@ -6,10 +6,12 @@
 #include <string>
 
 #include "storage/engine/engine.h"
+#include "storage/memo/table_memo.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
   shelvix::storage::Engine e;
+  shelvix::storage::memo::installMemoLayer(e);
   e.settings().lockRetryCount = 100000;
   e.callbacks().errorHandler = [](const shelvix::storage::EngineError& err) {
     std::fprintf(stderr, "%s\n", err.fullText().c_str());

@@ -34,6 +34,7 @@
 
 #include "storage/component/dataset.h"
 #include "storage/engine/engine.h"
+#include "storage/memo/table_memo.h"
 #include "storage/platform/command_line.h"
 #include "tools/dbf_tool/commands.h"
 #include "tools/dbf_tool/console_text.h"
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
     if (!entry) throw tools::UsageError("unknown command \"" + std::string(name) + "\"");
     tools::Args args(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     storage::Engine engine;
+    storage::memo::installMemoLayer(engine);
     tools::installErrorHandler(engine);
     return entry->run(engine, args);
   } catch (const tools::Halt& h) {

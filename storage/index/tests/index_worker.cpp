@@ -8,12 +8,14 @@
 
 #include "storage/engine/engine.h"
 #include "storage/index/index_ops.h"
+#include "storage/memo/table_memo.h"
 
 int main(int argc, char** argv) {
   using namespace shelvix::storage;
   if (argc != 4) return 2;
   const int id = std::atoi(argv[2]), count = std::atoi(argv[3]);
   Engine e;
+  memo::installMemoLayer(e);
   e.settings().lockRetryCount = 100000;
   e.settings().lockRetryDelay = 0.001;
   e.callbacks().errorHandler = [](const EngineError& err) {

@@ -8,6 +8,7 @@
 
 #include "storage/engine/engine.h"
 #include "storage/memo/memo_ops.h"
+#include "storage/memo/table_memo.h"
 #include "storage/memo/tests/memo_payload.h"
 
 namespace {
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   using namespace shelvix::storage;
   if (argc != 6) return 2;
   Engine e;
+  memo::installMemoLayer(e);
   e.settings().lockRetryCount = 100000;
   e.settings().lockRetryDelay = 0.001;
   e.errorTrapOff();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "storage/engine/engine.h"
+#include "storage/memo/table_memo.h"
 
 namespace shelvix::storage::testing {
 
@@ -28,11 +29,12 @@ class TempDir {
 std::vector<std::uint8_t> readFile(const std::string& path);
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
-// An engine whose trapped errors are collected in `trapped`.
+// An engine with the memo layer whose trapped errors are collected in `trapped`.
 struct TestEngine {
   Engine engine;
   std::vector<EngineError> trapped;
   TestEngine() {
+    memo::installMemoLayer(engine);
     engine.callbacks().errorHandler = [this](const EngineError& e) { trapped.push_back(e); };
   }
   Engine* operator->() { return &engine; }

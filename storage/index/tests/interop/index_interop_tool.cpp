@@ -10,6 +10,7 @@
 #include "storage/engine/engine.h"
 #include "storage/index/index_ops.h"
 #include "storage/index/tag_check.h"
+#include "storage/memo/table_memo.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ int tags(Engine& e, const std::string& table) {
 
 int main(int argc, char** argv) {
   Engine e;
+  st::memo::installMemoLayer(e);
   e.callbacks().errorHandler = [](const shelvix::storage::EngineError& err) {
     std::fprintf(stderr, "%s\n", err.fullText().c_str());
   };

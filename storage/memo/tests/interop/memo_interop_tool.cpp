@@ -11,6 +11,7 @@
 
 #include "storage/engine/engine.h"
 #include "storage/memo/memo_ops.h"
+#include "storage/memo/table_memo.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int dump(Engine& e, memo::MemoOps& ops, const std::string& dir) {
 
 int write(const std::string& table, const std::string& dir) {
   Engine e;
+  memo::installMemoLayer(e);
   e.errorTrapOff();
   memo::MemoOps ops(e);
   if (!e.createDbf(table, {{"NAME", 'C', 10}, {"PIC", 'M'}, {"NOTE", 'M'}})) return halt(e);
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
   if (command == "write") return write(argv[2], argv[3]);
   if (command != "dump") return 2;
   Engine e;
+  memo::installMemoLayer(e);
   e.errorTrapOff();
   memo::MemoOps ops(e);
   if (!e.use(std::string(argv[2]))) return halt(e);
