@@ -85,28 +85,88 @@ TEST(GridRows, ATagThatLeavesRecordsOutHasARowPerEntry) {
 }
 
 // The current record's row wherever it lies: exact in a tag order however deep
-// (the tag is counted, not walked), and under a filter either exact or nothing,
-// never another record's row.
-TEST(GridRows, TheCurrentRecordsRowBeyondTheSearchIsExactOrNone) {
+// (the tag is counted, not walked). Under a filter it is searched for outward
+// from the record a budget of records at a time: a step that runs out comes
+// back with nothing and goes on searching, the next one goes on from there,
+// and the row that comes at last is exact, in as many steps as the distance
+// to the nearest known row (or the top) takes; never another record's row.
+TEST(GridRows, TheCurrentRecordsRowIsFoundAStepAtATimeAnywhere) {
   Rows r;
-  ASSERT_TRUE(r.table.indexOnOne("K", r.dir.path("sort.mdx")));
   struct Case {
+    bool ordered;
     const char* filter;
-    bool foundBeyondTheSearch;
+    bool topDrawn;  // the grid drew its first page before the search
   };
-  for (const Case& c : {Case{"", true}, Case{"MOD(K, 3) = 0", false}}) {
+  const Case cases[] = {{true, "", false},
+                        {true, "MOD(K, 3) = 0", false},
+                        {true, "MOD(K, 3) = 0", true},
+                        {false, "MOD(K, 3) = 0", false},
+                        {false, "MOD(K, 3) = 0", true}};
+  constexpr std::int32_t kBudget = 10;
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.ordered ? "tag order" : "record order") + ", filter '" + c.filter + "'" +
+                             (c.topDrawn ? ", top drawn" : "");
+    if (c.ordered) {
+      ASSERT_TRUE(r.table.indexOnOne("K", r.dir.path("sort.mdx")));
+    } else {
+      r.table.closeIndexes();
+    }
     r.table.setFilterTo(c.filter);
     const std::vector<std::int32_t> want = r.truth();
-    for (std::size_t row : {want.size() - 1, want.size() / 2, std::size_t{12}}) {
+    const auto n = static_cast<std::int32_t>(want.size());
+    for (std::int32_t row : {n - 1, n / 2, std::int32_t{12}, std::int32_t{0}}) {
       r.rows.reset(r.table.ordered(), r.table.filtered());
-      r.table.go(want[row]);
-      const std::optional<std::int32_t> got = r.rows.rowOfCurrent(10);
-      if (row < 10 || c.foundBeyondTheSearch) {
-        EXPECT_EQ(got, static_cast<std::int32_t>(row)) << c.filter << " row " << row;
+      const std::int32_t known = c.topDrawn ? 15 : -1;  // the last row known before the search
+      for (std::int32_t top = 0; top <= known; ++top) ASSERT_TRUE(r.rows.moveTo(top));
+      r.table.go(want[static_cast<std::size_t>(row)]);
+      std::optional<std::int32_t> got;
+      int steps = 0;
+      do {
+        got = r.rows.rowOfCurrent(kBudget);
+        ++steps;
+        ASSERT_EQ(r.table.recNo(), want[static_cast<std::size_t>(row)]) << what << ": the cursor is back on the record";
+      } while (!got && r.rows.searching() && steps < 1000);
+      EXPECT_EQ(got, row) << what << " row " << row;
+      EXPECT_FALSE(r.rows.searching()) << what;
+      if (*c.filter) {
+        const std::int32_t distance = std::max(row - std::max(known, 0), 1);
+        EXPECT_LE(steps, distance / (kBudget / 2) + 2) << what << " row " << row;
       } else {
-        EXPECT_FALSE(got.has_value()) << c.filter << " row " << row;
+        EXPECT_EQ(steps, 1) << what;
       }
-      EXPECT_EQ(r.table.recNo(), want[row]) << "the cursor is back on the record";
+      if (*c.filter && row == n - 1) {
+        EXPECT_TRUE(r.rows.countExact()) << what << ": the walk on found the end at once";
+        EXPECT_EQ(r.rows.rowCount(), n) << what;
+      }
+      // Rows drawn after the search, near the record and at the top, are the table's.
+      for (std::int32_t near : {row, std::max(row - 3, 0), std::min(row + 3, n - 1), std::int32_t{0}}) {
+        ASSERT_TRUE(r.rows.moveTo(near)) << what;
+        EXPECT_EQ(r.table.recNo(), want[static_cast<std::size_t>(near)]) << what << " row " << near;
+      }
+      // A record 30 rows above those: the walk on meets them long before the
+      // walk back reaches the top.
+      if (*c.filter && !c.topDrawn && row >= 60) {
+        const std::int32_t above = row - 30;
+        r.table.go(want[static_cast<std::size_t>(above)]);
+        int more = 0;
+        do {
+          got = r.rows.rowOfCurrent(kBudget);
+        } while (++more < 1000 && !got && r.rows.searching());
+        EXPECT_EQ(got, above) << what;
+        EXPECT_LE(more, 27 / (kBudget / 2) + 2) << what << " row " << above;
+      }
+    }
+    // A record the filter hides has no row, and nothing is left searching.
+    if (*c.filter) {
+      r.table.setFilterTo("");
+      r.table.first();
+      while (!r.table.eof() && r.table.fieldByName("K").asInteger() % 3 == 0) r.table.next();
+      const std::int32_t hidden = r.table.recNo();
+      r.table.setFilterTo(c.filter);
+      r.rows.reset(r.table.ordered(), r.table.filtered());
+      r.table.go(hidden);
+      EXPECT_FALSE(r.rows.rowOfCurrent(kBudget).has_value()) << what;
+      EXPECT_FALSE(r.rows.searching()) << what;
     }
   }
   for (const auto& t : r.e.trapped) ADD_FAILURE() << t.fullText();
