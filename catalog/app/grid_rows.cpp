@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "storage/index/index_ops.h"
 
@@ -13,6 +14,49 @@ namespace {
 // again from the rows at hand, so scrolling through a million records keeps
 // memory flat.
 constexpr std::size_t kMaxKnownRows = 200000;
+
+// For the length of one step of a search, the records the table reads to
+// find its next visible one are counted: a filter that passes few records
+// would otherwise read a large table whole within one move. Once the step's
+// allowance is read, the record in hand stops the move as if visible; the
+// walk then knows it stands on no row (stoppedShort) and goes on from there
+// at the next step.
+class ReadAllowance {
+ public:
+  ReadAllowance(storage::Engine& engine, int workArea) : engine_(engine), area_(workArea) {
+    if (!engine_.select(area_) || !engine_.area()) return;
+    filter_ = engine_.area()->filter;
+    engine_.setFilter([this] {
+      if (++read_ <= limit_) return filter_ ? filter_() : true;
+      shortStop_ = filter_ && !filter_();
+      return true;
+    });
+  }
+  ~ReadAllowance() {
+    if (engine_.select(area_)) engine_.setFilter(std::move(filter_));
+  }
+  ReadAllowance(const ReadAllowance&) = delete;
+  ReadAllowance& operator=(const ReadAllowance&) = delete;
+
+  // Allows `more` records to the next moves.
+  void allow(std::int32_t more) {
+    limit_ = read_ + more;
+    shortStop_ = false;
+  }
+  std::int32_t read() const { return read_; }
+  // Whether the allowance is read (the next move would stop short).
+  bool used() const { return read_ >= limit_; }
+  // Whether the last move stopped because the allowance ran out.
+  bool stoppedShort() const { return shortStop_; }
+
+ private:
+  storage::Engine& engine_;
+  int area_;
+  std::function<bool()> filter_;
+  std::int32_t read_ = 0;
+  std::int32_t limit_ = 0;
+  bool shortStop_ = false;
+};
 
 }  // namespace
 
@@ -248,36 +292,51 @@ std::optional<std::int32_t> GridRows::searchOutward(std::int32_t recNo, std::int
     }
     search_ = Search{recNo, recNo, 0, recNo, 0, false};
   }
-  // Both walks take turns of a few records, so that a row known on either
+  // Both walks take turns of a few records read, so that a row known on either
   // side is met after about twice the distance to it, whichever side it is on.
-  const std::int32_t turn = std::clamp<std::int32_t>(budget / 2, 1, 64);
+  const std::int32_t turn = std::max<std::int32_t>(budget / 8, 1);
   Search& s = *search_;
   std::optional<std::int32_t> found;
-  std::int32_t read = 0;
-  while (!found && read < budget) {
+  ReadAllowance reads(table_.engine(), table_.workArea());
+  auto spent = [&] { return reads.read() >= budget; };
+  while (!found && !spent()) {
     table_.go(s.back);
-    for (std::int32_t i = 0; i < turn && read < budget && !found; ++i, ++read) {
+    reads.allow(std::min(turn, budget - reads.read()));
+    while (!found) {
       table_.prior();
+      // Off the front first: the records above were all passed, whichever
+      // record the table then settled on.
       if (table_.bof()) {
         found = s.backSteps;  // the visible records above it, all passed
+        break;
+      }
+      if (reads.stoppedShort()) {
+        s.back = table_.recNo();  // not a row: passed over, not counted
         break;
       }
       ++s.backSteps;
       s.back = table_.recNo();
       if (std::optional<std::int32_t> row = knownRowOf(s.back)) found = *row + s.backSteps;
+      if (reads.used()) break;
     }
-    if (found || s.onEnded) continue;
+    if (found || s.onEnded || spent()) continue;
     table_.go(s.on);
-    for (std::int32_t i = 0; i < turn && read < budget && !found; ++i, ++read) {
+    reads.allow(std::min(turn, budget - reads.read()));
+    while (!found) {
       table_.next();
       if (table_.eof()) {
         s.onEnded = true;
         if (exactCount_) found = *exactCount_ - 1 - s.onSteps;
         break;
       }
+      if (reads.stoppedShort()) {
+        s.on = table_.recNo();
+        break;
+      }
       ++s.onSteps;
       s.on = table_.recNo();
       if (std::optional<std::int32_t> row = knownRowOf(s.on)) found = *row - s.onSteps;
+      if (reads.used()) break;
     }
   }
   if (found) {
