@@ -6,7 +6,8 @@
 //
 // On N books (100,000 by default): a sort by a typed key (the index build and
 // the view finding the current record again), Find, and a filter that 0.4% of
-// the records pass (up to its first page shown). On M books (1,000,000 by
+// the records pass (up to its first page shown, then the steps of finding the
+// row of the last record it passes). On M books (1,000,000 by
 // default) in the order the table opens in (its production index): opening the
 // view, dragging the scroll thumb to the end, and jumping back to the top, each
 // step timed, with the memory the process holds above what it held before.
@@ -255,7 +256,7 @@ void commandsOn(const fs::path& folder, std::int32_t records) {
   bench::emit("sort_typed_key_baseline_cpu", baseline * 1000, "ms", 2);
   bench::emit("sort_typed_key_ratio", baseline > 0 ? sortCpu / baseline : -1.0, "x", 2);
   if (!memory.sorted) std::printf("CHECK FAILED: the sort failed\n");
-  if (!row) std::printf("# the grid did not find the current record's row (searched 50,000 rows)\n");
+  if (!row) std::printf("CHECK FAILED: the grid did not find the current record's row\n");
 
   // Find: title words with an author's name start, each found and shown.
   Worst find, findShown;
@@ -282,6 +283,24 @@ void commandsOn(const fs::path& folder, std::int32_t records) {
   const int shown = grid.showPage(0);
   sw.emit("filter_0.4pct_first_page");
   if (view.boxes != boxesBefore || shown != kPageRows) std::printf("CHECK FAILED: the filter showed %d rows\n", shown);
+
+  // The person goes to the last record the filter passes: the grid searches
+  // for its row a step at a time (each step a budget of records read), with
+  // only the first page known.
+  table.last();
+  Worst follow;
+  int followSteps = 0;
+  std::optional<std::int32_t> lastRow;
+  do {
+    sw.start();
+    reader.go(table.recNo());
+    lastRow = grid.rows.rowOfCurrent();
+    follow.add(sw);
+    ++followSteps;
+  } while (!lastRow && grid.rows.searching());
+  follow.emit("filter_follow_last_step");
+  bench::emit("filter_follow_last_steps", followSteps, "steps", 0);
+  if (!lastRow) std::printf("CHECK FAILED: the grid did not find the last filtered record's row\n");
   commands.close();
   reader.close();
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "storage/engine/error_trap_scope.h"
+#include "storage/platform/file.h"
 #include "storage/platform/temp_file.h"
 #include "storage/platform/text.h"
 #include "storage/platform/utf8_path.h"
@@ -378,6 +379,10 @@ void GridCommands::removeIndexFile() {
   if (indexFile_.empty()) return;
   std::error_code ec;
   std::filesystem::remove(storage::platform::utf8Path(indexFile_), ec);
+  // A unique name without an extension (POSIX) gets the index extension when
+  // the sort writes it: that file is the sort's, and goes too.
+  const std::string written = storage::platform::withExtension(indexFile_, "MDX");
+  if (written != indexFile_) std::filesystem::remove(storage::platform::utf8Path(written), ec);
   indexFile_.clear();
 }
 

@@ -1,6 +1,8 @@
 #include "catalog/app/grid_rows.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "storage/index/index_ops.h"
 
@@ -13,6 +15,49 @@ namespace {
 // memory flat.
 constexpr std::size_t kMaxKnownRows = 200000;
 
+// For the length of one step of a search, the records the table reads to
+// find its next visible one are counted: a filter that passes few records
+// would otherwise read a large table whole within one move. Once the step's
+// allowance is read, the record in hand stops the move as if visible; the
+// walk then knows it stands on no row (stoppedShort) and goes on from there
+// at the next step.
+class ReadAllowance {
+ public:
+  ReadAllowance(storage::Engine& engine, int workArea) : engine_(engine), area_(workArea) {
+    if (!engine_.select(area_) || !engine_.area()) return;
+    filter_ = engine_.area()->filter;
+    engine_.setFilter([this] {
+      if (++read_ <= limit_) return filter_ ? filter_() : true;
+      shortStop_ = filter_ && !filter_();
+      return true;
+    });
+  }
+  ~ReadAllowance() {
+    if (engine_.select(area_)) engine_.setFilter(std::move(filter_));
+  }
+  ReadAllowance(const ReadAllowance&) = delete;
+  ReadAllowance& operator=(const ReadAllowance&) = delete;
+
+  // Allows `more` records to the next moves.
+  void allow(std::int32_t more) {
+    limit_ = read_ + more;
+    shortStop_ = false;
+  }
+  std::int32_t read() const { return read_; }
+  // Whether the allowance is read (the next move would stop short).
+  bool used() const { return read_ >= limit_; }
+  // Whether the last move stopped because the allowance ran out.
+  bool stoppedShort() const { return shortStop_; }
+
+ private:
+  storage::Engine& engine_;
+  int area_;
+  std::function<bool()> filter_;
+  std::int32_t read_ = 0;
+  std::int32_t limit_ = 0;
+  bool shortStop_ = false;
+};
+
 }  // namespace
 
 void GridRows::reset(bool ordered, bool filtered) {
@@ -20,7 +65,9 @@ void GridRows::reset(bool ordered, bool filtered) {
   filtered_ = filtered;
   holdsEveryRecord_.reset();
   known_.clear();
+  rowOf_.clear();
   exactCount_.reset();
+  search_.reset();
 }
 
 std::int32_t GridRows::entriesBefore() {
@@ -75,8 +122,21 @@ void GridRows::remember(std::int32_t row, std::int32_t recNo) {
   if (known_.size() >= kMaxKnownRows) {
     const std::map<std::int32_t, std::int32_t> keep(known_.lower_bound(row - 1000), known_.upper_bound(row + 1000));
     known_ = keep;
+    rowOf_.clear();
+    for (const auto& [r, record] : known_) rowOf_[record] = r;
   }
-  known_[row] = recNo;
+  auto [at, added] = known_.try_emplace(row, recNo);
+  if (!added && at->second != recNo) {
+    rowOf_.erase(at->second);
+    at->second = recNo;
+  }
+  rowOf_[recNo] = row;
+}
+
+std::optional<std::int32_t> GridRows::knownRowOf(std::int32_t recNo) const {
+  const auto hit = rowOf_.find(recNo);
+  if (hit == rowOf_.end()) return std::nullopt;
+  return hit->second;
 }
 
 bool GridRows::walk(std::int32_t fromRow, std::int32_t toRow) {
@@ -194,29 +254,96 @@ bool GridRows::moveTo(std::int32_t row) {
   return walk(from, row);
 }
 
-std::optional<std::int32_t> GridRows::rowOfCurrent(std::int32_t searchLimit) {
-  if (table_.eof() && table_.bof()) return std::nullopt;
+std::optional<std::int32_t> GridRows::rowOfCurrent(std::int32_t budget) {
+  if (table_.eof() && table_.bof()) {
+    search_.reset();
+    return std::nullopt;
+  }
   const std::int32_t recNo = table_.recNo();
   if (direct()) return recNo - 1;
-  for (const auto& [row, record] : known_)
-    if (record == recNo) return row;
+  if (std::optional<std::int32_t> row = knownRowOf(recNo)) {
+    search_.reset();
+    return row;
+  }
   if (onTag()) {
     const std::int32_t before = entriesBefore();
     if (before < 0) return std::nullopt;
     remember(before, recNo);
     return before;
   }
-  // Walk from the top; the cursor is put back on the record either way.
+  return searchOutward(recNo, budget);
+}
+
+bool GridRows::visibleHere() {
+  storage::Engine& engine = table_.engine();
+  if (!engine.select(table_.workArea()) || !engine.isVisible()) return false;
+  if (!ordered_) return true;
+  // A tag that leaves records out (FOR, UNIQUE) gives such a record no row.
+  if (!holdsEveryRecord_) holdsEveryRecord_ = tagHoldsEveryRecord();
+  return *holdsEveryRecord_ || entriesBefore() >= 0;
+}
+
+std::optional<std::int32_t> GridRows::searchOutward(std::int32_t recNo, std::int32_t budget) {
+  if (!search_ || search_->recNo != recNo) {
+    search_.reset();
+    if (!visibleHere()) {
+      table_.go(recNo);
+      return std::nullopt;
+    }
+    search_ = Search{recNo, recNo, 0, recNo, 0, false};
+  }
+  // Both walks take turns of a few records read, so that a row known on either
+  // side is met after about twice the distance to it, whichever side it is on.
+  const std::int32_t turn = std::max<std::int32_t>(budget / 8, 1);
+  Search& s = *search_;
   std::optional<std::int32_t> found;
-  std::int32_t row = 0;
-  for (table_.first(); row < searchLimit && !table_.eof(); ++row, table_.next()) {
-    remember(row, table_.recNo());
-    if (table_.recNo() == recNo) {
-      found = row;
-      break;
+  ReadAllowance reads(table_.engine(), table_.workArea());
+  auto spent = [&] { return reads.read() >= budget; };
+  while (!found && !spent()) {
+    table_.go(s.back);
+    reads.allow(std::min(turn, budget - reads.read()));
+    while (!found) {
+      table_.prior();
+      // Off the front first: the records above were all passed, whichever
+      // record the table then settled on.
+      if (table_.bof()) {
+        found = s.backSteps;  // the visible records above it, all passed
+        break;
+      }
+      if (reads.stoppedShort()) {
+        s.back = table_.recNo();  // not a row: passed over, not counted
+        break;
+      }
+      ++s.backSteps;
+      s.back = table_.recNo();
+      if (std::optional<std::int32_t> row = knownRowOf(s.back)) found = *row + s.backSteps;
+      if (reads.used()) break;
+    }
+    if (found || s.onEnded || spent()) continue;
+    table_.go(s.on);
+    reads.allow(std::min(turn, budget - reads.read()));
+    while (!found) {
+      table_.next();
+      if (table_.eof()) {
+        s.onEnded = true;
+        if (exactCount_) found = *exactCount_ - 1 - s.onSteps;
+        break;
+      }
+      if (reads.stoppedShort()) {
+        s.on = table_.recNo();
+        break;
+      }
+      ++s.onSteps;
+      s.on = table_.recNo();
+      if (std::optional<std::int32_t> row = knownRowOf(s.on)) found = *row - s.onSteps;
+      if (reads.used()) break;
     }
   }
-  if (!found && table_.eof()) exactCount_ = row;
+  if (found) {
+    if (s.onEnded && !exactCount_) exactCount_ = *found + 1 + s.onSteps;
+    search_.reset();
+    remember(*found, recNo);
+  }
   table_.go(recNo);
   return found;
 }

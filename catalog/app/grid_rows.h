@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 #include "storage/component/dbf_table.h"
 
@@ -42,11 +43,21 @@ class GridRows {
   // such row; the count is then exact, and smaller than `row`.
   bool moveTo(std::int32_t row);
 
-  // The row of the record under the cursor: counted on the tag in an
-  // unfiltered tag order, else found within `searchLimit` steps from the top
-  // when no row drawn so far holds it; nothing when it is not found (or, in a
-  // tag order, the record has no entry in the tag).
-  std::optional<std::int32_t> rowOfCurrent(std::int32_t searchLimit = 50000);
+  // The row of the record under the cursor, exact or nothing. In record order
+  // it is the record number; in an unfiltered tag order it is counted on the
+  // tag (nothing when the record has no entry in it). Under a filter it is
+  // searched for outward from the record, back and on at once, until either
+  // walk meets a row already known or the walk back reaches the top: at most
+  // `budget` records are read per call. When they are not enough the answer is
+  // nothing and searching() is true; a later call for the same record goes on
+  // where the search stopped, so that the grid can look for a row far down a
+  // large table a step at a time between its other work.
+  std::optional<std::int32_t> rowOfCurrent(std::int32_t budget = kSearchBudget);
+  // Whether a search under a filter stopped before it found the row.
+  bool searching() const { return search_.has_value(); }
+
+  // Records read per step of the search: well inside the grid's step goal.
+  static constexpr std::int32_t kSearchBudget = 20000;
 
   // Rows remembered so far (for tests and for keeping memory bounded).
   std::size_t knownRows() const { return known_.size(); }
@@ -61,11 +72,25 @@ class GridRows {
   bool tagHoldsEveryRecord();
   void remember(std::int32_t row, std::int32_t recNo);
   bool walk(std::int32_t fromRow, std::int32_t toRow);
+  std::optional<std::int32_t> knownRowOf(std::int32_t recNo) const;
+  bool visibleHere();
+  std::optional<std::int32_t> searchOutward(std::int32_t recNo, std::int32_t budget);
+
+  // A search under a filter in progress: for which record, and how far each
+  // walk got (the record it stands on and the visible records it passed).
+  struct Search {
+    std::int32_t recNo = 0;
+    std::int32_t back = 0, backSteps = 0;
+    std::int32_t on = 0, onSteps = 0;
+    bool onEnded = false;  // the walk on reached the end
+  };
 
   storage::DbfTable& table_;
   bool ordered_ = false;
   bool filtered_ = false;
-  std::map<std::int32_t, std::int32_t> known_;  // row -> record number
+  std::map<std::int32_t, std::int32_t> known_;            // row -> record number
+  std::unordered_map<std::int32_t, std::int32_t> rowOf_;  // record number -> row, of known_
+  std::optional<Search> search_;
   std::optional<std::int32_t> exactCount_;
   std::optional<bool> holdsEveryRecord_;  // of the ordering tag, once asked
 };

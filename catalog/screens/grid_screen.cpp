@@ -320,7 +320,19 @@ void GridScreen::applyLayout() {
 
 void GridScreen::followTableCursor() {
   auto row = gridTable_->rowOfTableRecord();
-  if (!row) return;
+  if (!row) {
+    // Under a filter a row far down is searched for a step at a time: the
+    // next step runs once the events waiting now have been handled, so the
+    // window stays responsive and the cursor arrives when the row is found.
+    if (gridTable_->searchingRow() && !followQueued_) {
+      followQueued_ = true;
+      CallAfter([this] {
+        followQueued_ = false;
+        followTableCursor();
+      });
+    }
+    return;
+  }
   const int col = std::max(grid_->GetGridCursorCol(), 0);
   if (grid_->GetNumberCols() == 0) return;
   settingCursor_ = true;

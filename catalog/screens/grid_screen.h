@@ -122,6 +122,7 @@ class GridScreen : public ModalFrame, public GridView {
   std::vector<GridColumn> shownColumns_;
   int busy_ = 0;
   bool settingCursor_ = false;
+  bool followQueued_ = false;  // a step of the search for the current row is queued
   bool followPending_ = false;
   bool shapePending_ = false;
   int sourceHandle_ = 0;

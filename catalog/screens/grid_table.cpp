@@ -142,11 +142,13 @@ void GridTable::syncShape(wxGrid& grid) {
 }
 
 std::optional<int> GridTable::rowOfTableRecord() {
+  searchingRow_ = false;
   if (frozen_ || !table_.active() || !reader_.active() || table_.isEmpty()) return std::nullopt;
   if (table_.state() == storage::DatasetState::Insert) return insertRow();
   reader_.go(table_.recNo());
   if (reader_.eof()) return std::nullopt;
   auto row = rows_.rowOfCurrent();
+  searchingRow_ = rows_.searching();
   if (!row || *row >= shownRows_) return std::nullopt;
   return *row;
 }

@@ -46,6 +46,9 @@ class GridTable : public wxGridTableBase {
   void syncShape(wxGrid& grid);
   // The row of the view's component's current record, when it can be found.
   std::optional<int> rowOfTableRecord();
+  // Whether the last rowOfTableRecord() stopped its search under a filter
+  // part way (a later call goes on with it).
+  bool searchingRow() const { return searchingRow_; }
   // The record a row shows; nothing for the row being appended or no row.
   std::optional<std::int32_t> recordOfRow(int row);
   // The row the view's component is appending (below the last record), or -1.
@@ -84,6 +87,7 @@ class GridTable : public wxGridTableBase {
   const GridCommands& commands_;
   EditFn onEdit_;
   GridRows rows_;
+  bool searchingRow_ = false;
   bool frozen_ = false;
   int shownRows_ = 0;
   int shownCols_ = 0;

@@ -12,17 +12,23 @@
 
 namespace shelvix::storage {
 
-std::string computeKey(Engine& engine, const WorkArea& wa, expr::CompiledExpr& key, const TagDefinition& def,
-                       int decimals) {
+void computeKeyInto(Engine& engine, const WorkArea& wa, expr::CompiledExpr& key, const TagDefinition& def, int decimals,
+                    std::string& out) {
   const expr::ExprValue v = key.evaluate();
   switch (def.keyType) {
-    case KeyType::Date: return encodeDateKey(v.number);
-    case KeyType::Numeric: return encodeNumericKey(v.number, decimals);
+    case KeyType::Date: out = encodeDateKey(v.number); return;
+    case KeyType::Numeric: out = encodeNumericKey(v.number, decimals); return;
     case KeyType::Character: break;
   }
-  std::string s(v.text);
-  if (wa.oem) engine.codePage().ansiToOem(s.data(), s.size());
-  s.resize(static_cast<std::size_t>(def.keyLength), ' ');
+  out.assign(v.text);
+  if (wa.oem) engine.codePage().ansiToOem(out.data(), out.size());
+  out.resize(static_cast<std::size_t>(def.keyLength), ' ');
+}
+
+std::string computeKey(Engine& engine, const WorkArea& wa, expr::CompiledExpr& key, const TagDefinition& def,
+                       int decimals) {
+  std::string s;
+  computeKeyInto(engine, wa, key, def, decimals, s);
   return s;
 }
 
@@ -126,6 +132,8 @@ void buildIndexFile(Engine& engine, const WorkArea& wa, const std::string& path,
     checkDiskSpace(path, def, count, options, engine.faultPlan());
     PairSorter pairs(path, def.keyLength, options.sortMemoryBytes, PairOrder{def.keyType, def.descending},
                      engine.faultPlan());
+    pairs.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    std::string key;  // one buffer for every record's key
     const std::int32_t every = std::max<std::int32_t>(2, count / 100 * 2);
     int steps = 0;
     bool matched = false;
@@ -134,8 +142,8 @@ void buildIndexFile(Engine& engine, const WorkArea& wa, const std::string& path,
         engine.loadRecord(wa.number, stored);
         if (tags[t].condition && !tags[t].condition->evaluate().logical) return false;
         matched = true;
-        std::string key = computeKey(engine, wa, *tags[t].key, def, tags[t].decimals);
-        inRoutine(" [AddIndexTag()]", [&] { pairs.add(std::move(key), rec); });
+        computeKeyInto(engine, wa, *tags[t].key, def, tags[t].decimals, key);
+        inRoutine(" [AddIndexTag()]", [&] { pairs.add(key, rec); });
         if (progress && rec % every == 0 && steps < 99) progress(def.name, ++steps);
         return false;
       });

@@ -15,6 +15,9 @@ namespace shelvix::storage {
 // code page cut or padded to the key length, D and N in their stored forms.
 std::string computeKey(Engine& engine, const WorkArea& wa, expr::CompiledExpr& key, const TagDefinition& def,
                        int decimals);
+// The same into `out`, whose room is reused from one record to the next.
+void computeKeyInto(Engine& engine, const WorkArea& wa, expr::CompiledExpr& key, const TagDefinition& def, int decimals,
+                    std::string& out);
 
 // Compiles a tag's key and FOR expressions against the current work area and
 // works out its key type and length. Throws EngineFailure with the tag's errors.

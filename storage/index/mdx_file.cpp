@@ -151,6 +151,12 @@ void MdxFile::writeBlock(std::uint32_t page, const std::vector<std::uint8_t>& bl
     throw indexFailure(code, "Error writing index file: " + path_ + " [SeekAndWrite]");
 }
 
+void MdxFile::writeBlocks(std::uint32_t firstPage, const std::uint8_t* blocks, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) uncache(firstPage + static_cast<std::uint32_t>(i * kBlockBytes / kPageBytes));
+  if (int code = file_->writeAt(static_cast<std::uint64_t>(firstPage) * kPageBytes, blocks, count * kBlockBytes))
+    throw indexFailure(code, "Error writing index file: " + path_ + " [SeekAndWrite]");
+}
+
 std::vector<std::uint8_t> MdxFile::readBlock(std::uint32_t page, const MdxTag* who) {
   std::vector<std::uint8_t> block(kBlockBytes, 0);
   std::size_t got = 0;
@@ -250,9 +256,10 @@ namespace {
 class VectorSource : public EntrySource {
  public:
   explicit VectorSource(const std::vector<KeyEntry>& v) : v_(v) {}
-  bool next(KeyEntry& out) override {
+  bool next(std::string_view& key, std::int32_t& recNo) override {
     if (at_ == v_.size()) return false;
-    out = v_[at_++];
+    key = v_[at_].key;
+    recNo = v_[at_++].recNo;
     return true;
   }
 

@@ -60,10 +60,14 @@ class MdxFile {
 
  private:
   friend class MdxTag;
+  friend class TreeBlocks;  // writes a new tag's tree (mdx_build.cpp)
   MdxFile(std::unique_ptr<platform::File> file, std::string path);
   // Claims the next block at the end of the file; the caller writes it.
   std::uint32_t newPage();
   void writeBlock(std::uint32_t page, const std::vector<std::uint8_t>& block);
+  // `count` whole blocks from `firstPage` on in one write (a new tree's
+  // neighbouring nodes); cached copies of those pages are forgotten.
+  void writeBlocks(std::uint32_t firstPage, const std::uint8_t* blocks, std::size_t count);
   // Reads the block at `page`; `who` names the tag in messages (null: the file).
   std::vector<std::uint8_t> readBlock(std::uint32_t page, const MdxTag* who = nullptr);
   void rebuildTagTable();

@@ -61,46 +61,6 @@ void MdxTag::writeHeader() {
   file_.writeBlock(headerPage_, b);
 }
 
-void MdxTag::build(EntrySource& sorted) {
-  // Leaves, filled to the brim.
-  std::vector<KeyEntry> level;  // (greatest key, page) of the nodes of one level
-  Node leaf;
-  std::string previous;
-  bool any = false;
-  auto flushLeaf = [&](bool force) {
-    if (leaf.empty() && !force) return;
-    leaf.page = file_.newPage();
-    writeNode(leaf);
-    level.push_back({leaf.empty() ? std::string() : std::string(keyAt(leaf, leaf.size() - 1)),
-                     static_cast<std::int32_t>(leaf.page)});
-    leaf = {};
-  };
-  for (KeyEntry e; sorted.next(e);) {
-    if (def_.unique && any && compare(previous, e.key) == 0) continue;
-    if (def_.unique) previous = e.key;
-    any = true;
-    insertItem(leaf, leaf.size(), e.key, e.recNo);
-    if (leaf.size() == maxKeys_) flushLeaf(false);
-  }
-  flushLeaf(level.empty());
-  // Upper levels: up to maxKeys_ items and the rightmost child per node.
-  while (level.size() > 1) {
-    std::vector<KeyEntry> up;
-    for (std::size_t i = 0; i < level.size();) {
-      const std::size_t n = std::min<std::size_t>(level.size() - i, static_cast<std::size_t>(maxKeys_) + 1);
-      Node inner;
-      for (std::size_t j = i; j + 1 < i + n; ++j) insertItem(inner, inner.size(), level[j].key, level[j].recNo);
-      inner.rightmost = static_cast<std::uint32_t>(level[i + n - 1].recNo);
-      inner.page = file_.newPage();
-      writeNode(inner);
-      up.push_back({level[i + n - 1].key, static_cast<std::int32_t>(inner.page)});
-      i += n;
-    }
-    level.swap(up);
-  }
-  root_ = static_cast<std::uint32_t>(level.front().recNo);
-}
-
 MdxTag::Node& MdxTag::node(std::uint32_t page) {
   if (Node* cached = file_.cachedNode(page)) {
     if (cached->keyLength != def_.keyLength)

@@ -48,8 +48,9 @@ class MdxFile;
 class EntrySource {
  public:
   virtual ~EntrySource() = default;
-  // The next entry, or false at the end.
-  virtual bool next(KeyEntry& out) = 0;
+  // The next entry, or false at the end. The key's bytes belong to the source
+  // and stay valid until the next call: no entry costs a copy of its own.
+  virtual bool next(std::string_view& key, std::int32_t& recNo) = 0;
 };
 
 // One tag's tree. Positions are kept in a cursor (the path from the root).
@@ -130,7 +131,9 @@ class MdxTag {
   MdxTag(MdxFile& file, TagDefinition def, std::uint32_t headerPage);
   // Writes the tree of entries already sorted in tag order bottom-up (leaves
   // filled to the brim, then the upper levels) and makes its top the root. A
-  // unique tag keeps the first entry of each key.
+  // unique tag keeps the first entry of each key. The blocks go straight to
+  // the file in batches of neighbouring pages (mdx_build.cpp), not through the
+  // node cache: a new tree is not walked before its file is opened again.
   void build(EntrySource& sorted);
   Node& node(std::uint32_t page);
   void writeNode(const Node& n);

@@ -3,6 +3,12 @@
 // written as a run to a temporary file beside the index, and at the end the
 // runs are merged while the tree is written. A tag whose pairs fit is sorted in
 // memory and never touches the disk.
+//
+// The pairs are held back to back in one buffer, each as the run files store
+// it (the key's bytes, then the record number in four little-endian bytes),
+// and sorted as small (key prefix, position) items: a table of a hundred
+// thousand records costs no allocation per key, and most comparisons are
+// settled by the prefix without touching the keys.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +30,8 @@ struct PairOrder {
     if (descending) c = -c;
     return c != 0 ? c < 0 : a.recNo < b.recNo;
   }
+  // The same order on stored pairs (key bytes, then the little-endian record number).
+  bool operator()(const char* a, const char* b, std::size_t keyLength) const;
 };
 
 class PairSorter {
@@ -36,8 +44,11 @@ class PairSorter {
   PairSorter(const PairSorter&) = delete;
   PairSorter& operator=(const PairSorter&) = delete;
 
-  // Throws indexFailure() when a run cannot be written.
-  void add(std::string key, std::int32_t recNo);
+  // Throws indexFailure() when a run cannot be written. A key shorter than
+  // the key length is filled with zero bytes (as a node would hold it).
+  void add(std::string_view key, std::int32_t recNo);
+  // Room for `pairs` pairs (as many as fit in the budget) before the first add.
+  void reserve(std::size_t pairs);
   // The pairs in tag order; call once, after the last add. Throws indexFailure().
   EntrySource& sorted();
   int runCount() const { return static_cast<int>(runs_.size()); }
@@ -47,11 +58,17 @@ class PairSorter {
   class Merge;
   void spill();
 
+  // The pairs in memory in tag order: their positions in pairs_.
+  void sortPairs();
+  std::size_t pairBytes() const { return static_cast<std::size_t>(keyLength_) + 4; }
+
   std::string stem_;
   int keyLength_;
   std::size_t capacity_;  // pairs held in memory before a run is written
   PairOrder order_;
-  std::vector<KeyEntry> pairs_;
+  std::vector<char> pairs_;            // stored pairs, back to back
+  std::size_t count_ = 0;              // pairs in pairs_
+  std::vector<std::uint32_t> sorted_;  // after sortPairs: pair numbers in tag order
   std::vector<std::string> runs_;
   std::unique_ptr<EntrySource> source_;
   platform::FaultPlan* faults_;

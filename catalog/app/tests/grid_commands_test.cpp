@@ -108,6 +108,25 @@ TEST(GridCommands, OpeningShowsEveryFieldAndMakesAFreshIndexFile) {
   EXPECT_EQ(g.view.closed, 1);
 }
 
+// The sort's index file takes the index extension where the unique name has
+// none: whatever files the sorts made in the temporary folder go with the view.
+TEST(GridCommands, ClosingLeavesNoIndexFileOfTheSortsBehind) {
+  Grid g;
+  auto leftovers = [&] {
+    int n = 0;
+    for (const auto& f : std::filesystem::directory_iterator(g.dir.path("")))
+      n += f.path().filename().string().rfind("TBP", 0) == 0;
+    return n;
+  };
+  ASSERT_TRUE(g.open());
+  g.view.typed.push_back("NAME");
+  g.commands.sortByTypedKey();
+  ASSERT_TRUE(g.memory.sorted);
+  ASSERT_TRUE(g.open());  // the next opening's sort is made again in a file of its own
+  g.commands.close();
+  EXPECT_EQ(leftovers(), 0);
+}
+
 TEST(GridCommands, AMissingTableIsToldAndNothingOpens) {
   Grid g;
   EXPECT_FALSE(g.commands.open(g.dir.path(""), "gone.dbf"));

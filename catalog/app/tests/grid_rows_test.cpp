@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
+#include <set>
 
 #include "storage/index/index_ops.h"
 #include "storage/tests/support/temp_dir.h"
@@ -85,28 +88,103 @@ TEST(GridRows, ATagThatLeavesRecordsOutHasARowPerEntry) {
 }
 
 // The current record's row wherever it lies: exact in a tag order however deep
-// (the tag is counted, not walked), and under a filter either exact or nothing,
-// never another record's row.
-TEST(GridRows, TheCurrentRecordsRowBeyondTheSearchIsExactOrNone) {
+// (the tag is counted, not walked). Under a filter it is searched for outward
+// from the record, a budget of records read at a time: a step that runs out
+// comes back with nothing and goes on searching, the next one goes on from
+// there, and the row that comes at last is exact; never another record's row.
+// The steps it takes follow the records between the record and the nearest
+// known row (or the top): no step reads much more than its budget, and every
+// step gets on.
+TEST(GridRows, TheCurrentRecordsRowIsFoundAStepAtATimeAnywhere) {
   Rows r;
-  ASSERT_TRUE(r.table.indexOnOne("K", r.dir.path("sort.mdx")));
   struct Case {
+    bool ordered;
     const char* filter;
-    bool foundBeyondTheSearch;
+    bool topDrawn;  // the grid drew its first page before the search
   };
-  for (const Case& c : {Case{"", true}, Case{"MOD(K, 3) = 0", false}}) {
+  const Case cases[] = {{true, "", false},
+                        {true, "MOD(K, 3) = 0", false},
+                        {true, "MOD(K, 3) = 0", true},
+                        {false, "MOD(K, 3) = 0", false},
+                        {false, "MOD(K, 3) = 0", true},
+                        {false, "K < 20", false}};
+  constexpr std::int32_t kBudget = 10;
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.ordered ? "tag order" : "record order") + ", filter '" + c.filter + "'" +
+                             (c.topDrawn ? ", top drawn" : "");
+    if (c.ordered) {
+      ASSERT_TRUE(r.table.indexOnOne("K", r.dir.path("sort.mdx")));
+    } else {
+      r.table.closeIndexes();
+    }
+    r.table.setFilterTo("");
+    const std::vector<std::int32_t> all = r.truth();
+    std::map<std::int32_t, std::int32_t> place;  // record -> position among all records in this order
+    for (std::size_t i = 0; i < all.size(); ++i) place[all[i]] = static_cast<std::int32_t>(i);
     r.table.setFilterTo(c.filter);
     const std::vector<std::int32_t> want = r.truth();
-    for (std::size_t row : {want.size() - 1, want.size() / 2, std::size_t{12}}) {
-      r.rows.reset(r.table.ordered(), r.table.filtered());
-      r.table.go(want[row]);
-      const std::optional<std::int32_t> got = r.rows.rowOfCurrent(10);
-      if (row < 10 || c.foundBeyondTheSearch) {
-        EXPECT_EQ(got, static_cast<std::int32_t>(row)) << c.filter << " row " << row;
+    const auto n = static_cast<std::int32_t>(want.size());
+    // The records read from `row`'s record to the nearest of the known rows
+    // (and the top, above them all), on the nearer side.
+    auto distance = [&](std::int32_t row, const std::set<std::int32_t>& known) {
+      const std::int32_t at = place[want[static_cast<std::size_t>(row)]];
+      std::int32_t nearest = at + 1;  // the top
+      for (std::int32_t k : known) nearest = std::min(nearest, std::abs(place[want[static_cast<std::size_t>(k)]] - at));
+      return std::max(nearest, 1);
+    };
+    // Steps until the row of the record of `row` comes.
+    auto search = [&](std::int32_t row, const std::set<std::int32_t>& known) {
+      r.table.go(want[static_cast<std::size_t>(row)]);
+      std::optional<std::int32_t> got;
+      int steps = 0;
+      do {
+        got = r.rows.rowOfCurrent(kBudget);
+        ++steps;
+        EXPECT_EQ(r.table.recNo(), want[static_cast<std::size_t>(row)]) << what << ": the cursor is back on the record";
+      } while (!got && r.rows.searching() && steps < 1000);
+      EXPECT_EQ(got, row) << what << " row " << row;
+      EXPECT_FALSE(r.rows.searching()) << what;
+      if (*c.filter) {
+        const std::int32_t d = distance(row, known);
+        EXPECT_GE(steps, d / (2 * kBudget)) << what << " row " << row << ": a step read more than its budget";
+        EXPECT_LE(steps, d / 2 + 2) << what << " row " << row << ": a step did not get on";
       } else {
-        EXPECT_FALSE(got.has_value()) << c.filter << " row " << row;
+        EXPECT_EQ(steps, 1) << what;
       }
-      EXPECT_EQ(r.table.recNo(), want[row]) << "the cursor is back on the record";
+    };
+    for (std::int32_t row : {n - 1, n / 2, std::min<std::int32_t>(12, n - 1), std::int32_t{0}}) {
+      r.rows.reset(r.table.ordered(), r.table.filtered());
+      std::set<std::int32_t> known;
+      for (std::int32_t top = 0; c.topDrawn && top < 16; ++top) {
+        ASSERT_TRUE(r.rows.moveTo(top));
+        known.insert(top);
+      }
+      search(row, known);
+      if (*c.filter && row == n - 1) {
+        EXPECT_TRUE(r.rows.countExact()) << what << ": the walk on found the end at once";
+        EXPECT_EQ(r.rows.rowCount(), n) << what;
+      }
+      // Rows drawn after the search, near the record and at the top, are the table's.
+      known = {row, 0};
+      for (std::int32_t near : {row, std::max(row - 3, 0), std::min(row + 3, n - 1), std::int32_t{0}}) {
+        ASSERT_TRUE(r.rows.moveTo(near)) << what;
+        EXPECT_EQ(r.table.recNo(), want[static_cast<std::size_t>(near)]) << what << " row " << near;
+      }
+      for (std::int32_t k = std::max(row - 3, 0); k <= std::min(row + 3, n - 1); ++k) known.insert(k);
+      // A record 30 rows above those: the walk on meets them long before the
+      // walk back reaches the top.
+      if (*c.filter && row >= 60) search(row - 30, known);
+    }
+    // A record the filter hides has no row, and nothing is left searching.
+    if (*c.filter) {
+      std::int32_t hidden = 0;
+      for (std::int32_t rec : all)
+        if (std::find(want.begin(), want.end(), rec) == want.end()) hidden = rec;
+      ASSERT_NE(hidden, 0);
+      r.rows.reset(r.table.ordered(), r.table.filtered());
+      r.table.go(hidden);
+      EXPECT_FALSE(r.rows.rowOfCurrent(kBudget).has_value()) << what;
+      EXPECT_FALSE(r.rows.searching()) << what;
     }
   }
   for (const auto& t : r.e.trapped) ADD_FAILURE() << t.fullText();

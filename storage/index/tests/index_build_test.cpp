@@ -64,6 +64,58 @@ TEST_F(Builds, MergedRunsGiveTheTreeOfAnInMemorySort) {
     EXPECT_EQ(f.path().string().find(".run"), std::string::npos) << "left behind: " << f.path();
 }
 
+// A tree of long keys spans several batches of blocks, each one write. Every
+// write of the build failing in turn (whole, torn in half, or the disk full)
+// leaves the old index file as it was and nothing beside it; the build that
+// goes through writes the file a build without faults writes.
+TEST_F(Builds, AWriteThatFailsAnywhereInTheTreeLeavesTheOldFile) {
+  // 94-byte keys: ten to a node, 200 leaves and 22 nodes above them.
+  const std::vector<TagSpec> tags = {{"LONG", "word+STR(n,6,1)+REPLICATE('x',80)", "", false, false},
+                                     {"WORD", "word", "", true, false}};
+  const std::string mdx = dir.path("words.mdx");
+  ASSERT_TRUE(makeIndex(e.engine, {{"OLD", "n", "", false, false}}, ""));
+  const auto before = testing::readFile(mdx);
+  platform::FaultPlan counting;
+  e->setFaultPlan(&counting);
+  ASSERT_TRUE(makeIndex(e.engine, tags, dir.path("clean.mdx")));
+  e->setFaultPlan(nullptr);
+  const std::uint64_t writes = counting.calls(platform::FileOp::Write);
+  ASSERT_GE(writes, 6u) << "the tree must take several batches";
+  const auto clean = testing::readFile(dir.path("clean.mdx"));
+  ASSERT_GT(clean.size(), 200u * 1024);
+  auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& f : std::filesystem::directory_iterator(dir.path("")))
+      names.push_back(f.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> filesBefore = files();
+  enum class Way { Whole, Torn, DiskFull };
+  for (Way way : {Way::Whole, Way::Torn, Way::DiskFull}) {
+    for (std::uint64_t n = 1; n <= writes; ++n) {
+      SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes) + ", way " +
+                   std::to_string(static_cast<int>(way)));
+      platform::FaultPlan plan;
+      plan.setTornWrites(way == Way::Torn);
+      if (way == Way::DiskFull)
+        plan.setDiskFull(true);
+      else
+        plan.failNth(platform::FileOp::Write, n);
+      e->setFaultPlan(&plan);
+      e->errorTrapOff();
+      EXPECT_FALSE(makeIndex(e.engine, tags, ""));
+      e->errorTrapOn();
+      e->setFaultPlan(nullptr);
+      EXPECT_EQ(testing::readFile(mdx), before);
+      EXPECT_EQ(files(), filesBefore);
+      if (way == Way::DiskFull) break;  // the new file's first write fails: one case
+    }
+  }
+  ASSERT_TRUE(makeIndex(e.engine, tags, ""));
+  EXPECT_TRUE(testing::readFile(mdx) == clean) << "both files name the table words and hold the same trees";
+}
+
 TEST(IndexBuildSpace, NeededKilobytes) {
   struct Case {
     std::uint64_t records;
