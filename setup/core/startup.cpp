@@ -188,6 +188,7 @@ void Run::secondHalf() {
     ni.needsRights = r_.reading.needsRights;
     ni.previousFolder = r_.previousFolder;
     nonAdmin = nonAdministratorFeasible(p_, ni);
+    r_.nonAdminReason = nonAdmin->reason;
   }
   const BaseFolderChoice base =
       chooseBaseFolder(p_, read, r_.reading.folders, allUsers, nonAdmin ? &*nonAdmin : nullptr);

@@ -80,6 +80,7 @@ struct StartupResult {
   std::string baseFolder;
   FolderProposal proposal;
   std::string previousFolder;  // the upgrade's previous version; empty when none
+  std::string nonAdminReason;  // why a standard user's installation cannot work; empty when it can
   std::string reported;        // what the error-report file was given; empty when nothing
 };
 

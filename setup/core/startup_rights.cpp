@@ -70,7 +70,8 @@ NonAdminResult nonAdministratorFeasible(platform::Platform& p, const NonAdminInp
   if (!in.previousFolder.empty() && !equalsNoCase(type, "Application") && !folderIsWritable(p, in.previousFolder))
     return fail("the previous version's folder " + in.previousFolder + " is not writable");
   for (const auto& line : in.lists->install) {
-    if (findNoCase(line.target, "<PROGRAMFOLDER>") != std::string::npos) continue;
+    // The uninstaller's entry (no target yet) goes into the program folder too.
+    if (line.target.empty() || findNoCase(line.target, "<PROGRAMFOLDER>") != std::string::npos) continue;
     const std::string folder = folderOf(line.target);
     if (!folderIsWritable(p, folder)) return fail("the install target folder " + folder + " is not writable");
   }
