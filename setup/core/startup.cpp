@@ -34,7 +34,9 @@ struct Refused {};
 class Run {
  public:
   Run(const StartupInput& in, StartupResult& r)
-      : in_(in), p_(*in.platform), r_(r), notices_(*in.platform, *in.screen), text_(in.text ? *in.text : english_) {}
+      : in_(in), p_(*in.platform), r_(r), notices_(*in.platform, *in.screen), text_(in.text ? *in.text : english_) {
+    notices_.setTrace(in.trace);
+  }
 
   void firstHalf();
   void secondHalf();

@@ -36,6 +36,7 @@ class StartupView {
 struct StartupInput {
   platform::Platform* platform = nullptr;  // required
   UserNotices* screen = nullptr;           // required: where shown notices go
+  UserNotices* trace = nullptr;            // sees every notice, shown or not; may be null
   StartupView* view = nullptr;             // required
   const LanguageText* text = nullptr;      // null: English
   int languageBlock = 101;                 // the chosen language's block number

@@ -35,6 +35,7 @@ bool writeSilentResult(platform::Platform& p, const std::string& programFolder, 
 }
 
 void StartupNotices::show(const Notice& notice) {
+  if (trace_) trace_->show(notice);
   if (mode_ != RunMode::VerySilent) {
     screen_.show(notice);
     return;

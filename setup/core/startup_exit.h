@@ -36,6 +36,8 @@ class StartupNotices final : public UserNotices {
   StartupNotices(platform::Platform& p, UserNotices& screen) : p_(p), screen_(screen) {}
   void setRunMode(RunMode mode) { mode_ = mode; }
   void setTempFolder(const std::string& temp) { temp_ = temp; }
+  // Sees every notice, shown or not (a test build's report); null: none.
+  void setTrace(UserNotices* trace) { trace_ = trace; }
   RunMode runMode() const { return mode_; }
   void show(const Notice& notice) override;
   // What the error-report file was last given; empty when nothing.
@@ -47,6 +49,7 @@ class StartupNotices final : public UserNotices {
   RunMode mode_ = RunMode::Normal;
   std::string temp_;
   std::string reported_;
+  UserNotices* trace_ = nullptr;
 };
 
 // The common exit's clean-up: the helper files start-up may have left in the temp

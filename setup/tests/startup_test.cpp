@@ -59,10 +59,9 @@ TEST(StartupSwitches, Table) {
 
 // Which entries of an exclusion list match each recorded release.
 TEST(ExclusionList, EveryRecordedRelease) {
-  const std::vector<std::string> entries{"95",   "95A",     "95BC",  "98",      "98ORIG", "98SE",   "ME",
-                                         "NT4",  "NT4SP6",  "NT4SP0", "2000",   "2000SP3", "XP",    "XPSP2",
-                                         "XPORIG", "2003",  "2003SP2", "VISTA", "VISTASP1", "2008", "ALL64BIT",
-                                         "ALL32BIT"};
+  const std::vector<std::string> entries{
+      "95",      "95A", "95BC",  "98",     "98ORIG", "98SE",    "ME",    "NT4",      "NT4SP6", "NT4SP0",   "2000",
+      "2000SP3", "XP",  "XPSP2", "XPORIG", "2003",   "2003SP2", "VISTA", "VISTASP1", "2008",   "ALL64BIT", "ALL32BIT"};
   const std::map<std::string, std::set<std::string>> expected{
       {"Windows 95", {"95", "95A", "ALL32BIT"}},
       {"Windows 95 OSR2", {"95", "95BC", "ALL32BIT"}},
@@ -159,7 +158,8 @@ class StartupTest : public testing::SimMachineTest {
   std::optional<std::string> previous_;
 };
 
-const std::string kNotSupported = "This program is not compatible with your version of Windows and cannot be installed.";
+const std::string kNotSupported =
+    "This program is not compatible with your version of Windows and cannot be installed.";
 
 // Each recorded release against the refusals of the version checks, with and
 // without an exclusion list naming XP with service pack 2.
@@ -279,13 +279,22 @@ TEST_F(StartupTest, StandardUserFolders) {
       {"writable Program Files", {"ALLOWNONADMIN:1"}, {}, false, "C:\\Program Files (x86)\\Shelvix"},
       {"application data", {"ALLOWNONADMIN:1"}, {}, true, appData + "\\Shelvix"},
       {"not allowed", {}, {}, false, ""},
-      {"machine key", {"ALLOWNONADMIN:1"}, {"<REGISTRY>", "CREATEKEY:HKEY_LOCAL_MACHINE\\Software\\X", "</REGISTRY>"},
-       false, ""},
-      {"user key", {"ALLOWNONADMIN:1"}, {"<REGISTRY>", "CREATEKEY:HKEY_CURRENT_USER\\Software\\X", "</REGISTRY>"},
-       false, "C:\\Program Files (x86)\\Shelvix"},
+      {"machine key",
+       {"ALLOWNONADMIN:1"},
+       {"<REGISTRY>", "CREATEKEY:HKEY_LOCAL_MACHINE\\Software\\X", "</REGISTRY>"},
+       false,
+       ""},
+      {"user key",
+       {"ALLOWNONADMIN:1"},
+       {"<REGISTRY>", "CREATEKEY:HKEY_CURRENT_USER\\Software\\X", "</REGISTRY>"},
+       false,
+       "C:\\Program Files (x86)\\Shelvix"},
       {"base outside Program Files", {"ALLOWNONADMIN:1", "INITIALBASEPATH:C:\\Tools"}, {}, false, "C:\\Tools\\Shelvix"},
       {"base in Windows", {"ALLOWNONADMIN:1", "INITIALBASEPATH:C:\\Windows\\Help"}, {}, true, ""},
-      {"system folder", {"ALLOWNONADMIN:1"}, {"<INSTALL>", "b.dll <TO> <SYSTEMFOLDER>\\b.dll", "</INSTALL>"}, false,
+      {"system folder",
+       {"ALLOWNONADMIN:1"},
+       {"<INSTALL>", "b.dll <TO> <SYSTEMFOLDER>\\b.dll", "</INSTALL>"},
+       false,
        ""},
   };
   for (const auto& c : cases) {
@@ -370,8 +379,7 @@ TEST_F(StartupTest, WriteTestTouchesNothingOfOthers) {
   EXPECT_EQ(sim_->readFile("C:\\Program Files (x86)\\kdjkfjpop.dat").value_or(""), "mine");
   const auto left = sim_->listFolder("C:\\Program Files (x86)").value_or(std::vector<platform::FolderItem>{});
   for (const auto& item : left)
-    EXPECT_TRUE(item.name == "1928283Test" || item.name == "kdjkfjpop.dat" || item.name == "Common Files")
-        << item.name;
+    EXPECT_TRUE(item.name == "1928283Test" || item.name == "kdjkfjpop.dat" || item.name == "Common Files") << item.name;
 }
 
 // Where start-up leads, and the codes of the endings without a message.
@@ -394,16 +402,46 @@ TEST_F(StartupTest, LaunchDecisions) {
       {"silent application", {}, {}, "/SILENT", {}, StartupNext::Wizard, ExitCode::Success, {}},
       {"diagnostic", {}, {}, "/DIAG", {}, StartupNext::Diagnostic, ExitCode::Success, {}},
       {"patch", {"TYPE:Patch", "PATCHTHIS:1.0"}, {}, "", {}, StartupNext::PatchWindow, ExitCode::Success, {}},
-      {"silent patch", {"TYPE:Patch", "PATCHTHIS:1.0"}, {}, "/SILENT", {}, StartupNext::SilentInstall,
-       ExitCode::Success, {}},
-      {"silent upgrade, nothing found", {"TYPE:AppWithUpgrade", "UPGRADETHIS:1.0"}, {}, "/SILENT", {},
-       StartupNext::Exit, ExitCode::Refused, {}},
-      {"silent upgrade, found", {"TYPE:AppWithUpgrade", "UPGRADETHIS:1.0"}, {}, "/SILENT",
-       "C:\\Old", StartupNext::SilentInstall, ExitCode::Success, {}},
-      {"upgrade only, nothing found", {"TYPE:UpgradeOnly", "UPGRADETHIS:1.0"}, {}, "", {}, StartupNext::Exit,
-       ExitCode::Refused, {nothing}},
-      {"upgrade only, found", {"TYPE:UpgradeOnly", "UPGRADETHIS:1.0"}, {}, "", "C:\\Old", StartupNext::Wizard,
-       ExitCode::Success, {}},
+      {"silent patch",
+       {"TYPE:Patch", "PATCHTHIS:1.0"},
+       {},
+       "/SILENT",
+       {},
+       StartupNext::SilentInstall,
+       ExitCode::Success,
+       {}},
+      {"silent upgrade, nothing found",
+       {"TYPE:AppWithUpgrade", "UPGRADETHIS:1.0"},
+       {},
+       "/SILENT",
+       {},
+       StartupNext::Exit,
+       ExitCode::Refused,
+       {}},
+      {"silent upgrade, found",
+       {"TYPE:AppWithUpgrade", "UPGRADETHIS:1.0"},
+       {},
+       "/SILENT",
+       "C:\\Old",
+       StartupNext::SilentInstall,
+       ExitCode::Success,
+       {}},
+      {"upgrade only, nothing found",
+       {"TYPE:UpgradeOnly", "UPGRADETHIS:1.0"},
+       {},
+       "",
+       {},
+       StartupNext::Exit,
+       ExitCode::Refused,
+       {nothing}},
+      {"upgrade only, found",
+       {"TYPE:UpgradeOnly", "UPGRADETHIS:1.0"},
+       {},
+       "",
+       "C:\\Old",
+       StartupNext::Wizard,
+       ExitCode::Success,
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -429,9 +467,13 @@ TEST_F(StartupTest, VerySilentRefusalsWriteTheErrorReport) {
   const Case cases[] = {
       {"excluded", SimMachine::windows7x64(), {"NOINSTALLOS:ALL64BIT"}, "Your version of Windows is not supported."},
       {"standard user", standard, {}, "Administrator account required to install this."},
-      {"both admin settings", SimMachine::windows7x64(), {"BYPASSADMINCHECK:1", "ALLOWNONADMIN:1"},
+      {"both admin settings",
+       SimMachine::windows7x64(),
+       {"BYPASSADMINCHECK:1", "ALLOWNONADMIN:1"},
        kAdminTogetherMessage},
-      {"nothing to upgrade", SimMachine::windows7x64(), {"TYPE:UpgradeOnly"},
+      {"nothing to upgrade",
+       SimMachine::windows7x64(),
+       {"TYPE:UpgradeOnly"},
        "No previous installation could be found to upgrade.  This installation is an upgrade for prior versions.  "
        "One of these prior versions could not be found on your computer and so thus there is nothing to upgrade."},
   };
@@ -440,8 +482,7 @@ TEST_F(StartupTest, VerySilentRefusalsWriteTheErrorReport) {
     std::vector<std::string> info{"UPGRADETHIS:1.0", "TYPE:Patch"};
     info.insert(info.end(), c.programInfo.begin(), c.programInfo.end());
     useMachine(c.machine);
-    const auto s = start(definition(info, {"<GUI>", "MSGONSTARTUP:Hello", "</GUI>"}),
-                         "/VERYSILENT");
+    const auto s = start(definition(info, {"<GUI>", "MSGONSTARTUP:Hello", "</GUI>"}), "/VERYSILENT");
     EXPECT_EQ(s.notices.size(), 0u);
     EXPECT_EQ(s.splashes.size(), 0u);
     EXPECT_NE(s.result.code, ExitCode::Success);
@@ -518,9 +559,12 @@ TEST_F(StartupTest, SplashAndSound) {
   };
   const Case cases[] = {
       {"no sound", {"SHOWWELCOME:1"}, {"audio.wav"}, "", true, {}},
-      {"wave", {"SHOWWELCOME:1", "AUDIOPLAY:1"}, {"audio.wav", "audio.mp3"}, "", true,
-       {"wave|C:\\Setup\\audio.wav"}},
-      {"wave looping, no splash", {"AUDIOPLAY:1", "AUDIOLOOP:1"}, {"audio.wav"}, "", false,
+      {"wave", {"SHOWWELCOME:1", "AUDIOPLAY:1"}, {"audio.wav", "audio.mp3"}, "", true, {"wave|C:\\Setup\\audio.wav"}},
+      {"wave looping, no splash",
+       {"AUDIOPLAY:1", "AUDIOLOOP:1"},
+       {"audio.wav"},
+       "",
+       false,
        {"wave|C:\\Setup\\audio.wav|loop"}},
       {"mp3", {"AUDIOPLAY:1", "AUDIOLOOP:1"}, {"audio.mp3"}, "", false, {"mci|play C:\\Setup\\audio.mp3 REPEAT"}},
       {"none there", {"AUDIOPLAY:1"}, {}, "", false, {}},
@@ -545,8 +589,8 @@ TEST_F(StartupTest, SplashAndSound) {
 
 TEST_F(StartupTest, CommonExitAndSilentResult) {
   const std::string temp = "C:\\Users\\User\\AppData\\Local\\Temp";
-  for (const char* f : {"QMXTICA5.GIF", "QMXAnimSupport.exe", "QMXIU.EXE", "QMXTEMP.GIF", "Uninstall-Shelvix.exe",
-                        "other.txt"})
+  for (const char* f :
+       {"QMXTICA5.GIF", "QMXAnimSupport.exe", "QMXIU.EXE", "QMXTEMP.GIF", "Uninstall-Shelvix.exe", "other.txt"})
     ASSERT_TRUE(sim_->writeFile(temp + "\\" + f, "x"));
   ASSERT_TRUE(sim_->holdMutex(kMsiMutexName));
   EXPECT_EQ(commonExit(*sim_, temp + "\\", "Uninstall-Shelvix.exe", ExitCode::Cancelled), ExitCode::Cancelled);
