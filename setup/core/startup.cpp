@@ -197,6 +197,16 @@ void Run::secondHalf() {
   if (base.refused) refuse(text_.text(64), kNotAdministratorReport);
   r_.scope = base.scope;
   r_.baseFolder = base.base;
+  if (r_.scope == InstallScope::AllUsers) {
+    if (r_.flags.currentUser) r_.linkFolders = "USER";
+    if (r_.flags.allUsers) r_.linkFolders = "ALL";
+    if (read.showLinkChangeOption) {
+      const LinkLocations kinds = linkLocationKinds(r_.reading.lists);
+      if (kinds == LinkLocations::Both) refuse(kLinksBothMessage, {});
+      if (kinds == LinkLocations::Neither) refuse(kLinksNeitherMessage, {});
+      if (r_.linkFolders.empty()) r_.linkFolders = kinds == LinkLocations::AllUsers ? "ALL" : "USER";
+    }
+  }
   r_.scopeRoot = r_.scope == InstallScope::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
   if (forcesElevatedAdmin(r_.flags)) read.requiresElevatedAdmin = true;
 

@@ -79,6 +79,10 @@ struct StartupResult {
   bool splashShown = false;
   SplashCaptions captions;
   std::string baseFolder;
+  // The link folders chosen for all-users installs: "ALL", "USER" (from /ALLUSERS,
+  // /CURRENTUSER or the links' keywords with SHOWLINKCHANGEOPTION:), empty = as
+  // each link's location says.
+  std::string linkFolders;
   FolderProposal proposal;
   std::string previousFolder;  // the upgrade's previous version; empty when none
   std::string nonAdminReason;  // why a standard user's installation cannot work; empty when it can

@@ -87,4 +87,19 @@ NonAdminResult nonAdministratorFeasible(platform::Platform& p, const NonAdminInp
   return r;
 }
 
+LinkLocations linkLocationKinds(const DefinitionLists& lists) {
+  bool all = false;
+  bool user = false;
+  for (const auto& link : lists.links) {
+    const std::string l = upperAnsi(link.location);
+    for (const char* k : {"DESKTOPALL", "PROGRAMSALL", "STARTMENUALL", "STARTUPALL"})
+      if (l.find(k) != std::string::npos) all = true;
+    for (const char* k : {"DESKTOPUSER", "PROGRAMSUSER", "STARTMENUUSER", "STARTUPUSER"})
+      if (l.find(k) != std::string::npos) user = true;
+  }
+  if (all && user) return LinkLocations::Both;
+  if (all) return LinkLocations::AllUsers;
+  return user ? LinkLocations::CurrentUser : LinkLocations::Neither;
+}
+
 }  // namespace shelvix::setup

@@ -57,4 +57,18 @@ struct NonAdminResult {
 // folder write test (placeholders.h), which touches nothing it did not create.
 NonAdminResult nonAdministratorFeasible(platform::Platform& p, const NonAdminInput& input);
 
+// Which link folders the links' location keywords name, for SHOWLINKCHANGEOPTION:
+// (which needs one kind, not both and not neither) and /CURRENTUSER, /ALLUSERS.
+enum class LinkLocations { Neither, AllUsers, CurrentUser, Both };
+LinkLocations linkLocationKinds(const DefinitionLists& lists);
+
+inline constexpr const char* kLinksBothMessage =
+    "ERROR: You currently have specified both ALL and USER link locations. This is not recommended - you should pick "
+    "one or the other. Normally Setup will allow a mixture (though not recommended) but because you have specified "
+    "the SHOWLINKCHANGEOPTION:1 setting, you cannot continue. Setup will now end.";
+inline constexpr const char* kLinksNeitherMessage =
+    "ERROR: You specified to use the SHOWLINKCHANGEOPTION:1, but in order for this to work, you must have at least 1 "
+    "link location that uses one of the built-in keywords (DesktopALL, DesktopUser, ProgramsALL, etc.) Setup will "
+    "now end.";
+
 }  // namespace shelvix::setup

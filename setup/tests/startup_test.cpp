@@ -454,6 +454,52 @@ TEST_F(StartupTest, LaunchDecisions) {
   }
 }
 
+// SHOWLINKCHANGEOPTION: needs links of one kind; the switches choose the link
+// folders of an all-users install.
+TEST_F(StartupTest, LinkLocations) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> links;
+    bool changeOption;
+    std::string switches;
+    std::string shown;  // empty: start-up goes on
+    std::string folders;
+  };
+  const Case cases[] = {
+      {"all users", {"a.exe <LOCATION> DesktopALL <NAME> A"}, true, "", "", "ALL"},
+      {"user", {"a.exe <LOCATION> ProgramsUser <NAME> A"}, true, "", "", "USER"},
+      {"both",
+       {"a.exe <LOCATION> DesktopALL <NAME> A", "a.exe <LOCATION> StartMenuUser <NAME> B"},
+       true,
+       "",
+       kLinksBothMessage,
+       ""},
+      {"neither", {"a.exe <LOCATION> C:\\Links <NAME> A"}, true, "", kLinksNeitherMessage, ""},
+      {"both without the option",
+       {"a.exe <LOCATION> DesktopALL <NAME> A", "a.exe <LOCATION> StartupUser <NAME> B"},
+       false,
+       "",
+       "",
+       ""},
+      {"switch", {"a.exe <LOCATION> DesktopALL <NAME> A"}, false, "/CURRENTUSER", "", "USER"},
+      {"switch wins", {"a.exe <LOCATION> DesktopALL <NAME> A"}, true, "/CURRENTUSER", "", "USER"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    useMachine(SimMachine::windows7x64());
+    std::vector<std::string> after{"<GUI>", c.changeOption ? "SHOWLINKCHANGEOPTION:1" : "SHOWLINKCHANGEOPTION:0",
+                                   "</GUI>", "<LINKS>"};
+    after.insert(after.end(), c.links.begin(), c.links.end());
+    after.push_back("</LINKS>");
+    const auto s = start(definition({}, after), c.switches);
+    EXPECT_EQ(s.texts(), c.shown.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.shown});
+    EXPECT_EQ(s.result.code, c.shown.empty() ? ExitCode::Success : ExitCode::Refused);
+    if (c.shown.empty()) {
+      EXPECT_EQ(s.result.linkFolders, c.folders);
+    }
+  }
+}
+
 // A very silent run shows nothing: every refusal goes to the error-report file.
 TEST_F(StartupTest, VerySilentRefusalsWriteTheErrorReport) {
   struct Case {
