@@ -1,7 +1,11 @@
 cmake_minimum_required(VERSION 3.25)
 # setup.exe may import only DLLs that Windows always takes from the system folder
-# (the known DLLs of Windows 7 and later). -DPROGRAM=setup.exe -DOBJDUMP=objdump
+# (the known DLLs of Windows 7 and later); winmm.dll, which is none, it loads by
+# its full path in the system folder. Nor may it import SetDefaultDllDirectories:
+# a Windows 7 without its update lacks the function and would refuse to start the
+# program, so it is looked up at run time. -DPROGRAM=setup.exe -DOBJDUMP=objdump
 set(known ADVAPI32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL SHELL32.DLL USER32.DLL)
+set(late_functions SetDefaultDllDirectories PlaySoundA mciSendStringA)
 execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}" OUTPUT_VARIABLE out RESULT_VARIABLE status)
 string(REGEX MATCHALL "DLL Name: [^\n]+" lines "${out}")
 set(bad "")
@@ -13,11 +17,20 @@ foreach(line ${lines})
     list(APPEND bad "${dll}")
   endif()
 endforeach()
+set(early "")
+foreach(fn ${late_functions})
+  if(out MATCHES "[ \t]${fn}\n")
+    list(APPEND early "${fn}")
+  endif()
+endforeach()
 if(NOT status STREQUAL "0" OR NOT lines)
   message("imports: FAIL objdump could not read ${PROGRAM} (${status})")
   message("0 passed, 1 failed")
 elseif(bad)
   message("imports: FAIL setup.exe imports ${bad}, which Windows may load from the setup folder")
+  message("0 passed, 1 failed")
+elseif(early)
+  message("imports: FAIL setup.exe imports ${early} by its import table instead of looking it up at run time")
   message("0 passed, 1 failed")
 else()
   message("1 passed, 0 failed")

@@ -8,7 +8,11 @@
 #     exit code 1.
 #  4. A very silent patch whose definition file lacks NAME: the reason in the
 #     error-report file of the temporary folder, exit code 1.
-# Prints "4 passed, 0 failed" like the test programs, or "smoke: FAIL ..." lines.
+#  5. A very silent patch for a package that excludes every Windows: no window,
+#     "Your version of Windows is not supported." in the error-report file, exit 1.
+#  6. A package with the welcome splash: the splash's picture at the end of its
+#     fade shows the fade's last colour; exit code 0.
+# Prints "6 passed, 0 failed" like the test programs, or "smoke: FAIL ..." lines.
 # -DPROGRAM=setup.exe -DSETUPDEF=setupdef.exe -DSAMPLE=QMXset.dat -DEMULATOR=...
 # -DXVFB_RUN=... -DWORK=folder -DWINE_PREFIX=the prefix wine-run.sh uses
 file(REMOVE_RECURSE "${WORK}")
@@ -155,24 +159,69 @@ run(missing "${PROGRAM}" 1 "${wempty}\\QMXset.dat")
 expect(missing "notice: Setup Error! Did you extract your files?" "exit: 1")
 count()
 
-# 4. Very silent: no window, the reason in qmxreturnerror.dat in the temporary folder.
-file(MAKE_DIRECTORY "${WORK}/silent")
-file(WRITE "${WORK}/silent/QMXset.dat" "<PROGRAMINFO>\r\nTYPE:PATCH\r\n</PROGRAMINFO>\r\n<INSTALL>\r\na <TO> b\r\n</INSTALL>\r\n")
-file(GLOB old_reports "${WINE_PREFIX}/drive_c/users/*/Temp/qmxreturnerror.dat")
-if(old_reports)
-  file(REMOVE ${old_reports})
-endif()
-windows_path(wsilent "${WORK}/silent")
-run(silent "${PROGRAM}" 1 "${wsilent}\\QMXset.dat" /VERYSILENT)
-expect(silent "notice: QMXset.dat error: You are missing the required NAME statement" "exit: 1")
-file(GLOB reports "${WINE_PREFIX}/drive_c/users/*/Temp/qmxreturnerror.dat")
-if(NOT reports)
-  message("smoke: FAIL silent: no qmxreturnerror.dat in the temporary folder of ${WINE_PREFIX}")
+# very_silent(name definition_text expected_notice report_regex): a very silent run
+# of that definition file: no window, exit code 1, the reason in qmxreturnerror.dat
+# of the temporary folder.
+function(very_silent name definition notice reason_regex)
+  file(MAKE_DIRECTORY "${WORK}/${name}")
+  file(WRITE "${WORK}/${name}/QMXset.dat" "${definition}")
+  file(GLOB old_reports "${WINE_PREFIX}/drive_c/users/*/Temp/qmxreturnerror.dat")
+  if(old_reports)
+    file(REMOVE ${old_reports})
+  endif()
+  windows_path(wfolder "${WORK}/${name}")
+  run(${name} "${PROGRAM}" 1 "${wfolder}\\QMXset.dat" /VERYSILENT)
+  expect(${name} "notice: ${notice}" "exit: 1")
+  file(GLOB reports "${WINE_PREFIX}/drive_c/users/*/Temp/qmxreturnerror.dat")
+  if(NOT reports)
+    message("smoke: FAIL ${name}: no qmxreturnerror.dat in the temporary folder of ${WINE_PREFIX}")
+    set(run_ok 0)
+  else()
+    file(READ "${reports}" reason)
+    if(NOT reason MATCHES "${reason_regex}")
+      message("smoke: FAIL ${name}: qmxreturnerror.dat holds \"${reason}\"")
+      set(run_ok 0)
+    endif()
+  endif()
+  set(run_ok ${run_ok} PARENT_SCOPE)
+endfunction()
+
+# 4. Very silent, a patch whose definition file lacks NAME.
+very_silent(silent "<PROGRAMINFO>\r\nTYPE:PATCH\r\n</PROGRAMINFO>\r\n<INSTALL>\r\na <TO> b\r\n</INSTALL>\r\n"
+  "QMXset.dat error: You are missing the required NAME statement"
+  "^QMXset.dat error: You are missing the required NAME statement")
+count()
+
+# 5. Very silent on a Windows the package excludes (both word sizes: every one).
+very_silent(excluded "<PROGRAMINFO>\r\nNAME:Shelvix\r\nTYPE:PATCH\r\nPATCHTHIS:1.0\r\n</PROGRAMINFO>\r\n<PREREQUISITES>\r\nNOINSTALLOS:ALL32BIT,ALL64BIT\r\n</PREREQUISITES>\r\n<INSTALL>\r\na <TO> b\r\n</INSTALL>\r\n"
+  "This program is not compatible with your version of Windows"
+  "^Your version of Windows is not supported\\.\r?\n$")
+count()
+
+# 6. The welcome splash, pictured once its fade has ended.
+file(MAKE_DIRECTORY "${WORK}/splash")
+file(WRITE "${WORK}/splash/QMXset.dat" "<PROGRAMINFO>\r\nNAME:Shelvix\r\nVERSION:1.0\r\n</PROGRAMINFO>\r\n"
+  "<INSTALL>\r\na <TO> <PROGRAMFOLDER>\r\n</INSTALL>\r\n<GUI>\r\nSHOWWELCOME:1\r\nWELCOMEVERSION:1\r\n</GUI>\r\n")
+windows_path(wsplash "${WORK}/splash")
+windows_path(wsplashshot "${WORK}/splash-fade.bmp")
+set(ENV{SHELVIX_SPLASH_SCREENSHOT} "${wsplashshot}")
+run(splash "${PROGRAM}" 0 "${wsplash}\\QMXset.dat")
+unset(ENV{SHELVIX_SPLASH_SCREENSHOT})
+expect(splash "splash: Welcome to | Shelvix 1.0" "exit: 0")
+if(NOT EXISTS "${WORK}/splash-fade.bmp")
+  message("smoke: FAIL splash: no picture of the splash")
   set(run_ok 0)
 else()
-  file(READ "${reports}" reason)
-  if(NOT reason MATCHES "^QMXset.dat error: You are missing the required NAME statement")
-    message("smoke: FAIL silent: qmxreturnerror.dat holds \"${reason}\"")
+  # The fade ends at RGB(96, 158, 237): stored as blue, green, red.
+  file(READ "${WORK}/splash-fade.bmp" header OFFSET 18 LIMIT 8 HEX)
+  string(SUBSTRING "${header}" 0 2 w0)
+  string(SUBSTRING "${header}" 2 2 w1)
+  math(EXPR swidth "0x${w1}${w0}")
+  math(EXPR sstride "(${swidth} * 3 + 3) / 4 * 4")
+  math(EXPR soffset "54 + 10 * ${sstride} + 10 * 3")
+  file(READ "${WORK}/splash-fade.bmp" corner OFFSET ${soffset} LIMIT 3 HEX)
+  if(NOT corner STREQUAL "ed9e60")
+    message("smoke: FAIL splash: the picture's corner is ${corner}, not the fade's last colour ed9e60")
     set(run_ok 0)
   endif()
 endif()

@@ -20,47 +20,67 @@ ReadOutcome loadDefinition(const DefinitionRunInput& input, const ReadingContext
   });
 }
 
-DefinitionRun runDefinitionReadings(const DefinitionRunInput& input) {
+namespace {
+
+ReadingContext contextOf(const DefinitionRunInput& input, const DefinitionRun& run) {
   static const LanguageText english;
-  platform::Platform& p = *input.platform;
-  DefinitionRun run;
   ReadingContext ctx;
   ctx.setupFolder = input.setupFolder;
   ctx.switches = input.switches;
   ctx.notices = input.notices;
   ctx.text = input.text ? input.text : &english;
+  ctx.systemFolder = run.folders.system;
+  ctx.windows64 = input.platform->isWow64();
+  return ctx;
+}
 
-  if (loadDefinition(input, ctx, run) == ReadOutcome::Ended) {
-    run.ended = true;
-    return run;
-  }
+ReadOutcome ended(DefinitionRun& run) {
+  run.ended = true;
+  return ReadOutcome::Ended;
+}
+
+}  // namespace
+
+ReadOutcome readDefinitionFirst(const DefinitionRunInput& input, DefinitionRun& run) {
+  ReadingContext ctx = contextOf(input, run);
+  ctx.windows64 = false;  // the first reading knows no folders and no 64-bit rules yet
+  if (loadDefinition(input, ctx, run) == ReadOutcome::Ended) return ended(run);
   run.sections = locateSections(run.lines);
   if (!run.sections.hasRequired()) {
     showNotice(ctx, Notice{NoticeStyle::NoticeDialog, {}, kMissingSectionsMessage, {}, true});
-    run.ended = true;
-    return run;
+    return ended(run);
   }
-  if (firstReading(run.lines, run.sections, ctx, run.settings) == ReadOutcome::Ended) {
-    run.ended = true;
-    return run;
-  }
-  findTempWindowsSystem(p, run.folders);
-  const bool wow64 = p.isWow64();
+  if (firstReading(run.lines, run.sections, ctx, run.settings) == ReadOutcome::Ended) return ended(run);
+  return ReadOutcome::Continue;
+}
+
+ReadOutcome replaceDefinitionFolders(const DefinitionRunInput& input, DefinitionRun& run, bool administrator) {
+  platform::Platform& p = *input.platform;
   const auto view =
-      run.settings.installAs64Bit && wow64 ? platform::RegistryView::Bits64 : platform::RegistryView::Default;
+      run.settings.installAs64Bit && p.isWow64() ? platform::RegistryView::Bits64 : platform::RegistryView::Default;
   findProgramAndCommonFiles(p, run.settings, view, run.folders);
   FolderContext fc;
   fc.platform = &p;
   fc.folders = &run.folders;
   fc.allowNonAdmin = run.settings.allowNonAdmin;
-  fc.administrator = p.isAdministrator();
-  if (replaceFolderPlaceholders(run.lines, fc, ctx, run.needsRights) == ReadOutcome::Ended) {
-    run.ended = true;
-    return run;
-  }
-  ctx.systemFolder = run.folders.system;
-  ctx.windows64 = wow64;
-  run.ended = secondReading(run.lines, run.sections, ctx, run.settings, run.lists) == ReadOutcome::Ended;
+  fc.administrator = administrator;
+  if (replaceFolderPlaceholders(run.lines, fc, contextOf(input, run), run.needsRights) == ReadOutcome::Ended)
+    return ended(run);
+  return ReadOutcome::Continue;
+}
+
+ReadOutcome readDefinitionSecond(const DefinitionRunInput& input, DefinitionRun& run) {
+  if (secondReading(run.lines, run.sections, contextOf(input, run), run.settings, run.lists) == ReadOutcome::Ended)
+    return ended(run);
+  return ReadOutcome::Continue;
+}
+
+DefinitionRun runDefinitionReadings(const DefinitionRunInput& input) {
+  DefinitionRun run;
+  if (readDefinitionFirst(input, run) == ReadOutcome::Ended) return run;
+  findTempWindowsSystem(*input.platform, run.folders);
+  if (replaceDefinitionFolders(input, run, input.platform->isAdministrator()) == ReadOutcome::Ended) return run;
+  readDefinitionSecond(input, run);
   return run;
 }
 

@@ -1,7 +1,8 @@
 // Reading the definition file the way the setup does at start-up: load (and decode),
 // locate the sections, first reading, find the system folders, line pass, second
-// reading. Start-up's other checks (Windows version, rights, prerequisites) sit
-// between these steps in the setup program and are not run here.
+// reading. Start-up (core/startup.h) runs the steps one by one with its checks
+// (Windows version, rights, prerequisites) between them; runDefinitionReadings runs
+// them back to back for the tools and the headless install.
 #pragma once
 
 #include <optional>
@@ -44,6 +45,17 @@ struct DefinitionRun {
 };
 
 DefinitionRun runDefinitionReadings(const DefinitionRunInput& input);
+
+// The steps, in the order start-up takes them. Each returns Ended (and sets
+// run.ended) when a message ended setup.
+// Load, locate the sections, first reading.
+ReadOutcome readDefinitionFirst(const DefinitionRunInput& input, DefinitionRun& run);
+// Program Files and Common Files in the registry view start-up selected, then the
+// placeholder line pass; `administrator` as start-up decided it. The Temp, Windows
+// and System folders must be in run.folders already.
+ReadOutcome replaceDefinitionFolders(const DefinitionRunInput& input, DefinitionRun& run, bool administrator);
+// The second reading: every key again, the final checks, the lists.
+ReadOutcome readDefinitionSecond(const DefinitionRunInput& input, DefinitionRun& run);
 
 // The load step alone: fills the store (decoded when enciphered). Ended when the file
 // cannot be read or holds more lines than the format numbers.

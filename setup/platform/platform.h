@@ -239,6 +239,17 @@ class Platform {
   virtual bool removeRestorePoint(std::int64_t sequence) = 0;
   // Enables the shutdown privilege and restarts Windows. False when refused.
   virtual bool restartWindows() = 0;
+
+  // --- Start-up: the process environment and the welcome sound ----------------
+  // A variable of the process environment; empty when it is not set.
+  virtual std::string environmentVariable(const std::string& name) = 0;
+  // Plays a wave file through the system sound player without waiting (again and
+  // again with `loop`). False when it could not be started.
+  virtual bool playWave(const std::string& path, bool loop) = 0;
+  // Sends one command string to the media control interface ("play <path>").
+  virtual bool mediaCommand(const std::string& command) = 0;
+  // Stops what playWave and mediaCommand started; nothing when nothing plays.
+  virtual void stopSound() = 0;
 };
 
 // PendingFileRenameOperations holds pairs of strings: "\??\" + source, then

@@ -133,6 +133,14 @@ class SimPlatform final : public Platform {
   // the restart; the machine then goes on as the restarted one.
   bool restartWindows() override;
 
+  // Start-up: the environment comes from the machine; sounds are recorded
+  // ("wave|<path>|loop", "mci|<command>", "stop") in order.
+  std::string environmentVariable(const std::string& name) override;
+  bool playWave(const std::string& path, bool loop) override;
+  bool mediaCommand(const std::string& command) override;
+  void stopSound() override;
+  const std::vector<std::string>& sounds() const { return sounds_; }
+
  private:
   struct Resolved {
     std::filesystem::path host;
@@ -184,6 +192,7 @@ class SimPlatform final : public Platform {
   std::vector<std::string> mutexes_;  // upper-case names
   std::vector<RestorePoint> restorePoints_;
   int restarts_ = 0;
+  std::vector<std::string> sounds_;
   FileStatus status_ = FileStatus::Ok;
   int writes_ = 0;
 };

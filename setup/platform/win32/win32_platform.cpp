@@ -161,6 +161,10 @@ Win32Platform::~Win32Platform() {
     CloseHandle(handle);
   }
   while (!redirectionStack_.empty()) revertFsRedirection();
+  if (winmm_) {
+    stopSound();
+    FreeLibrary(static_cast<HMODULE>(winmm_));
+  }
 }
 
 // --- The machine ---------------------------------------------------------------

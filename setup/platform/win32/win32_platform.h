@@ -87,6 +87,13 @@ class Win32Platform final : public Platform {
   bool removeRestorePoint(std::int64_t sequence) override;
   bool restartWindows() override;
 
+  // Start-up (win32_startup.cpp): winmm is loaded on first use, from the system
+  // folder by its full path, and freed with this object.
+  std::string environmentVariable(const std::string& name) override;
+  bool playWave(const std::string& path, bool loop) override;
+  bool mediaCommand(const std::string& command) override;
+  void stopSound() override;
+
  private:
   friend class Win32OutputFile;
   // Notes why a call failed (from GetLastError) and passes its result on.
@@ -95,6 +102,10 @@ class Win32Platform final : public Platform {
   std::vector<void*> redirectionStack_;   // old values of Wow64DisableWow64FsRedirection
   std::map<std::string, void*> mutexes_;  // upper-case name -> handle
   FileStatus status_ = FileStatus::Ok;
+  void* winmm_ = nullptr;  // HMODULE of winmm.dll once loaded
+  bool mciPlaying_ = false;
+  // winmm.dll from the system folder; null when it cannot be loaded.
+  void* winmm();
 };
 
 }  // namespace shelvix::setup::platform::win32
