@@ -133,6 +133,14 @@ class SimPlatform final : public Platform {
   // the restart; the machine then goes on as the restarted one.
   bool restartWindows() override;
 
+  // Languages and prerequisite measures (sim_prerequisites.cpp).
+  std::optional<std::string> programString(int id) override;
+  std::optional<DiskSize> diskSize(const std::string& root) override;
+  std::optional<MemorySize> physicalMemory() override;
+  int colourDepth() override;
+  ConnectionState connectionState() override;
+  std::optional<std::string> findExecutable(const std::string& document) override;
+
  private:
   struct Resolved {
     std::filesystem::path host;

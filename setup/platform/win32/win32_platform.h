@@ -87,6 +87,14 @@ class Win32Platform final : public Platform {
   bool removeRestorePoint(std::int64_t sequence) override;
   bool restartWindows() override;
 
+  // Languages and prerequisite measures (win32_prerequisites.cpp).
+  std::optional<std::string> programString(int id) override;
+  std::optional<DiskSize> diskSize(const std::string& root) override;
+  std::optional<MemorySize> physicalMemory() override;
+  int colourDepth() override;
+  ConnectionState connectionState() override;
+  std::optional<std::string> findExecutable(const std::string& document) override;
+
  private:
   friend class Win32OutputFile;
   // Notes why a call failed (from GetLastError) and passes its result on.
