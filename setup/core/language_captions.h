@@ -11,8 +11,7 @@ namespace shelvix::setup {
 
 // name + version + " " + string n: window titles (string 2), the information and
 // disclaimer titles (string 25).
-std::string nameAndVersionCaption(const LanguageText& text, int n, const std::string& name,
-                                  const std::string& version);
+std::string nameAndVersionCaption(const LanguageText& text, int n, const std::string& name, const std::string& version);
 
 // name + " " + string 3; Russian string 3 + " " + name.
 std::string titleCaption(const LanguageText& text, const std::string& name);

@@ -45,10 +45,14 @@ std::optional<int> parseLocaleText(std::string_view text) {
   for (char c : text) {
     int d;
     if (c == ' ' || c == '\t') continue;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return std::nullopt;
     value = (value * 16 + d) & 0xFFFFFFFF;
     digit = true;
   }

@@ -74,11 +74,23 @@ TEST(LanguageChoice, LanguageIdAndDisabledLanguages) {
     int base;
   };
   const Case cases[] = {
-      {0x0409, "", 100},   {0x040C, "", 200},   {0x0C0A, "", 300},   {0x0407, "", 400},
-      {0x0410, "", 500},   {0x0413, "", 600},   {0x0816, "", 700},   {0x0416, "", 700},
-      {0x0411, "", 800},   {0x0412, "", 900},   {0x0404, "", 1000},  {0x0C04, "", 1000},
-      {0x1404, "", 1000},  {0x0804, "", 1100},  {0x1004, "", 1100},  {0x0419, "", 1200},
-      {0x0405, "", 100},   // Czech has no block
+      {0x0409, "", 100},
+      {0x040C, "", 200},
+      {0x0C0A, "", 300},
+      {0x0407, "", 400},
+      {0x0410, "", 500},
+      {0x0413, "", 600},
+      {0x0816, "", 700},
+      {0x0416, "", 700},
+      {0x0411, "", 800},
+      {0x0412, "", 900},
+      {0x0404, "", 1000},
+      {0x0C04, "", 1000},
+      {0x1404, "", 1000},
+      {0x0804, "", 1100},
+      {0x1004, "", 1100},
+      {0x0419, "", 1200},
+      {0x0405, "", 100},  // Czech has no block
       {0x0407, "GERMAN", 100},
       {0x0407, "french, german", 100},  // compared in upper case
       {0x0407, "FRENCH", 400},
@@ -94,7 +106,7 @@ TEST(LanguageChoice, LocaleTexts) {
     const char* text;
     std::optional<int> value;
   };
-  const Case cases[] = {{"00000409", 0x409}, {" 0000 0c04 ", 0xC04}, {"0000040C", 0x40C}, {"0000040c", 0x40C},
+  const Case cases[] = {{"00000409", 0x409}, {" 0000 0c04 ", 0xC04}, {"0000040C", 0x40C},   {"0000040c", 0x40C},
                         {"", std::nullopt},  {"   ", std::nullopt},  {"04x9", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(parseLocaleText(c.text), c.value) << c.text;
 }
@@ -106,7 +118,7 @@ TEST_F(LanguageChoiceTest, SettingsSystemAndRegistry) {
   const char* kDesktop = "HKEY_CURRENT_USER\\Control Panel\\Desktop";
   struct Case {
     const char* what;
-    int languageId;  // 0: the system gives none
+    int languageId;              // 0: the system gives none
     const char* locale;          // HKU\.DEFAULT Locale; null = absent
     const char* resourceLocale;  // HKCU ResourceLocale; null = absent
     const char* use;
@@ -216,9 +228,9 @@ TEST(LanguageFonts, EastAsianAndRussianBlocksSwitchFonts) {
     int charset;
     const char* face;
   };
-  const Case cases[] = {{100, 0, ""},          {200, 0, ""},          {800, 128, "ＭＳ Ｐゴシック"},
-                        {900, 129, "굴림"},    {1000, 136, "新細明體"}, {1100, 134, "宋体"},
-                        {1200, 204, ""}};
+  const Case cases[] = {
+      {100, 0, ""},        {200, 0, ""},   {800, 128, "ＭＳ Ｐゴシック"}, {900, 129, "굴림"}, {1000, 136, "新細明體"},
+      {1100, 134, "宋体"}, {1200, 204, ""}};
   for (const auto& c : cases) {
     const auto f = languageFont(c.base);
     EXPECT_EQ(f.charset, c.charset) << c.base;

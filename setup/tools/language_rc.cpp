@@ -33,9 +33,12 @@ bool literal(const std::string& utf8, int codePage, std::string& out) {
   for (std::size_t i = 0; i < utf8.size();) {
     std::size_t len = 1;
     const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead >= 0xF0) len = 4;
-    else if (lead >= 0xE0) len = 3;
-    else if (lead >= 0xC0) len = 2;
+    if (lead >= 0xF0)
+      len = 4;
+    else if (lead >= 0xE0)
+      len = 3;
+    else if (lead >= 0xC0)
+      len = 2;
     bool exact = false;
     const auto bytes = shelvix::setup::platform::utf8ToCodePage(utf8.substr(i, len), codePage, &exact);
     if (!bytes || !exact) return false;

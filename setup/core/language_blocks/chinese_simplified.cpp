@@ -4,7 +4,16 @@
 namespace shelvix::setup {
 
 extern const LanguageBlock kChineseSimplifiedBlock = {
-    "CHINESE-SIMP", 11, 1100, 4, {2, 4, 0}, 936, 134, "宋体", 0x04, 0x02,
+    "CHINESE-SIMP",
+    11,
+    1100,
+    4,
+    {2, 4, 0},
+    936,
+    134,
+    "宋体",
+    0x04,
+    0x02,
     {
         "欢迎使用",
         "安装程序",

@@ -4,7 +4,16 @@
 namespace shelvix::setup {
 
 extern const LanguageBlock kChineseTraditionalBlock = {
-    "CHINESE-TRAD", 10, 1000, 4, {1, 3, 5}, 950, 136, "新細明體", 0x04, 0x01,
+    "CHINESE-TRAD",
+    10,
+    1000,
+    4,
+    {1, 3, 5},
+    950,
+    136,
+    "新細明體",
+    0x04,
+    0x01,
     {
         "歡迎使用",
         "安裝程式",

@@ -4,7 +4,16 @@
 namespace shelvix::setup {
 
 extern const LanguageBlock kDutchBlock = {
-    "DUTCH", 6, 600, 19, {0, 0, 0}, 1252, 0, "", 0x13, 0x01,
+    "DUTCH",
+    6,
+    600,
+    19,
+    {0, 0, 0},
+    1252,
+    0,
+    "",
+    0x13,
+    0x01,
     {
         "Welkom bij",
         "Installatieprogramma",

@@ -4,7 +4,16 @@
 namespace shelvix::setup {
 
 extern const LanguageBlock kEnglishBlock = {
-    "ENGLISH", 1, 100, 9, {0, 0, 0}, 1252, 0, "", 0x09, 0x01,
+    "ENGLISH",
+    1,
+    100,
+    9,
+    {0, 0, 0},
+    1252,
+    0,
+    "",
+    0x09,
+    0x01,
     {
         "Welcome to",
         "Setup Program",

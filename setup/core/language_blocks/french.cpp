@@ -5,7 +5,16 @@
 namespace shelvix::setup {
 
 extern const LanguageBlock kFrenchBlock = {
-    "FRENCH", 2, 200, 12, {0, 0, 0}, 1252, 0, "", 0x0c, 0x01,
+    "FRENCH",
+    2,
+    200,
+    12,
+    {0, 0, 0},
+    1252,
+    0,
+    "",
+    0x0c,
+    0x01,
     {
         "Bienvenue dans",
         "Programme d'installation",

@@ -4,7 +4,16 @@
 namespace shelvix::setup {
 
 extern const LanguageBlock kGermanBlock = {
-    "GERMAN", 4, 400, 7, {0, 0, 0}, 1252, 0, "", 0x07, 0x01,
+    "GERMAN",
+    4,
+    400,
+    7,
+    {0, 0, 0},
+    1252,
+    0,
+    "",
+    0x07,
+    0x01,
     {
         "Willkommen bei",
         "Setup-Programm",

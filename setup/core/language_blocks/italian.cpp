@@ -4,7 +4,16 @@
 namespace shelvix::setup {
 
 extern const LanguageBlock kItalianBlock = {
-    "ITALIAN", 5, 500, 16, {0, 0, 0}, 1252, 0, "", 0x10, 0x01,
+    "ITALIAN",
+    5,
+    500,
+    16,
+    {0, 0, 0},
+    1252,
+    0,
+    "",
+    0x10,
+    0x01,
     {
         "Benvenuti in",
         "Programma di installazione",

@@ -5,7 +5,16 @@
 namespace shelvix::setup {
 
 extern const LanguageBlock kJapaneseBlock = {
-    "JAPANESE", 8, 800, 17, {0, 0, 0}, 932, 128, "ＭＳ Ｐゴシック", 0x11, 0x01,
+    "JAPANESE",
+    8,
+    800,
+    17,
+    {0, 0, 0},
+    932,
+    128,
+    "ＭＳ Ｐゴシック",
+    0x11,
+    0x01,
     {
         "ようこそ",
         "セットアップ プログラム",

@@ -4,7 +4,16 @@
 namespace shelvix::setup {
 
 extern const LanguageBlock kKoreanBlock = {
-    "KOREAN", 9, 900, 18, {0, 0, 0}, 949, 129, "굴림", 0x12, 0x01,
+    "KOREAN",
+    9,
+    900,
+    18,
+    {0, 0, 0},
+    949,
+    129,
+    "굴림",
+    0x12,
+    0x01,
     {
         "환영합니다",
         "설치 프로그램",

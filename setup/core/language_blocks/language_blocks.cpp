@@ -4,10 +4,18 @@
 namespace shelvix::setup {
 
 const std::array<const LanguageBlock*, kLanguageCount>& languageBlocks() {
-  static const std::array<const LanguageBlock*, kLanguageCount> blocks = {
-      &kEnglishBlock,  &kFrenchBlock,   &kSpanishBlock,           &kGermanBlock,
-      &kItalianBlock,  &kDutchBlock,    &kPortugueseBlock,        &kJapaneseBlock,
-      &kKoreanBlock,   &kChineseTraditionalBlock, &kChineseSimplifiedBlock, &kRussianBlock};
+  static const std::array<const LanguageBlock*, kLanguageCount> blocks = {&kEnglishBlock,
+                                                                          &kFrenchBlock,
+                                                                          &kSpanishBlock,
+                                                                          &kGermanBlock,
+                                                                          &kItalianBlock,
+                                                                          &kDutchBlock,
+                                                                          &kPortugueseBlock,
+                                                                          &kJapaneseBlock,
+                                                                          &kKoreanBlock,
+                                                                          &kChineseTraditionalBlock,
+                                                                          &kChineseSimplifiedBlock,
+                                                                          &kRussianBlock};
   return blocks;
 }
 

@@ -5,7 +5,16 @@
 namespace shelvix::setup {
 
 extern const LanguageBlock kPortugueseBlock = {
-    "PORTUGESE", 7, 700, 22, {0, 0, 0}, 1252, 0, "", 0x16, 0x01,
+    "PORTUGESE",
+    7,
+    700,
+    22,
+    {0, 0, 0},
+    1252,
+    0,
+    "",
+    0x16,
+    0x01,
     {
         "Bem-vindo ao",
         "Programa de instalação",

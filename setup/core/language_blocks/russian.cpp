@@ -5,7 +5,16 @@
 namespace shelvix::setup {
 
 extern const LanguageBlock kRussianBlock = {
-    "RUSSIAN", 12, 1200, 25, {0, 0, 0}, 1251, 204, "", 0x19, 0x01,
+    "RUSSIAN",
+    12,
+    1200,
+    25,
+    {0, 0, 0},
+    1251,
+    204,
+    "",
+    0x19,
+    0x01,
     {
         "Добро пожаловать в программу установки",
         "Программа установки",

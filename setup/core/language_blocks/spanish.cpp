@@ -4,7 +4,16 @@
 namespace shelvix::setup {
 
 extern const LanguageBlock kSpanishBlock = {
-    "SPANISH", 3, 300, 10, {0, 0, 0}, 1252, 0, "", 0x0a, 0x03,
+    "SPANISH",
+    3,
+    300,
+    10,
+    {0, 0, 0},
+    1252,
+    0,
+    "",
+    0x0a,
+    0x03,
     {
         "Bienvenido a",
         "Programa de instalación",

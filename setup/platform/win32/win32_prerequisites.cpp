@@ -1,8 +1,8 @@
 // The language strings and the prerequisite measures on the real system. The
 // network libraries are loaded from the system folder only when asked, so that
 // setup.exe imports nothing but known DLLs.
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include "setup/platform/win32/win32_platform.h"
 
@@ -65,10 +65,14 @@ ConnectionState Win32Platform::connectionState() {
   if (auto connected = systemFunction<Connected>("wininet.dll", "InternetGetConnectedState")) {
     DWORD flags = 0;
     state.connected = connected(&flags, 0) != FALSE;
-    if (flags & kConnectionOffline) state.kind = "Offline";
-    else if (flags & kConnectionLan) state.kind = "LAN";
-    else if (flags & kConnectionModem) state.kind = "Modem";
-    else if (flags & kConnectionProxy) state.kind = "Proxy";
+    if (flags & kConnectionOffline)
+      state.kind = "Offline";
+    else if (flags & kConnectionLan)
+      state.kind = "LAN";
+    else if (flags & kConnectionModem)
+      state.kind = "Modem";
+    else if (flags & kConnectionProxy)
+      state.kind = "Proxy";
   }
   if (!state.connected) {
     using Alive = BOOL(WINAPI*)(LPDWORD);
