@@ -272,6 +272,8 @@ class Platform {
   // The program the shell opens this existing document with (FindExecutable);
   // nothing when none is associated.
   virtual std::optional<std::string> findExecutable(const std::string& document) = 0;
+  // The decimal separator of the user's locale ("," in French, "." in English).
+  virtual char decimalSeparator() = 0;
 };
 
 // PendingFileRenameOperations holds pairs of strings: "\??\" + source, then

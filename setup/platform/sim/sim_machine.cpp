@@ -249,6 +249,9 @@ bool parseSimMachine(const std::string& ini, SimMachine& machine, std::string& e
       machine.connection = v == "NONE" ? ConnectionState{false, ""}
                            : v == "OFFLINE" ? ConnectionState{false, "Offline"}
                                             : ConnectionState{true, v == "LAN" ? "LAN" : v == "MODEM" ? "Modem" : "Proxy"};
+    } else if (k == "DECIMAL") {
+      ok = value.size() == 1;
+      if (ok) machine.decimalSeparator = value[0];
     } else if (k == "BROWSER") {
       machine.htmlBrowser = value;
     } else {

@@ -50,6 +50,7 @@ struct SimMachine {
   ConnectionState connection{true, "LAN"};
   std::string htmlBrowser = "C:\\Program Files\\Internet Explorer\\iexplore.exe";  // empty: none associated
   bool languageStrings = true;
+  char decimalSeparator = '.';
 
   // Faults for the failure paths. A locked file is held open by another process:
   // it reads, but cannot be written, replaced or deleted. Nothing can be created,
@@ -77,7 +78,8 @@ struct SimMachine {
 // (ID|TEXT: an RCDATA resource of the program; repeatable), locked (a file held
 // open by another process; repeatable), readonlyfolder (repeatable), failwrite
 // (N: the n-th write fails), disktotal and memoryfree (MB), colordepth (bits),
-// connection (OFFLINE, LAN, MODEM, PROXY or NONE), browser (what .html files
+// connection (OFFLINE, LAN, MODEM, PROXY or NONE), decimal (the locale's
+// decimal separator), browser (what .html files
 // open with; empty = nothing). Section [folders]: CSIDL
 // number (decimal or &Hxx) = path, or an empty value to remove it. Section
 // [registry]: KEY|NAME = text value (string). Unknown keys are errors.

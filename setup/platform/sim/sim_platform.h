@@ -140,6 +140,7 @@ class SimPlatform final : public Platform {
   int colourDepth() override;
   ConnectionState connectionState() override;
   std::optional<std::string> findExecutable(const std::string& document) override;
+  char decimalSeparator() override;
 
  private:
   struct Resolved {

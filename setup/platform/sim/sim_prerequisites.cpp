@@ -41,4 +41,8 @@ std::optional<std::string> SimPlatform::findExecutable(const std::string& docume
   return machine_.htmlBrowser;
 }
 
+char SimPlatform::decimalSeparator() {
+  return machine_.decimalSeparator;
+}
+
 }  // namespace shelvix::setup::platform::sim

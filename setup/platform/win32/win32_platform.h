@@ -94,6 +94,7 @@ class Win32Platform final : public Platform {
   int colourDepth() override;
   ConnectionState connectionState() override;
   std::optional<std::string> findExecutable(const std::string& document) override;
+  char decimalSeparator() override;
 
  private:
   friend class Win32OutputFile;

@@ -98,4 +98,10 @@ std::optional<std::string> Win32Platform::findExecutable(const std::string& docu
   return program;
 }
 
+char Win32Platform::decimalSeparator() {
+  char sep[8] = {};
+  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, sep, sizeof sep) <= 0 || !sep[0]) return '.';
+  return sep[0];
+}
+
 }  // namespace shelvix::setup::platform
