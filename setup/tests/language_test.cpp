@@ -9,6 +9,8 @@
 #include "setup/core/language_captions.h"
 #include "setup/core/language_choice.h"
 #include "setup/core/language_text.h"
+#include "setup/core/uninstall_texts.h"
+#include "setup/core/uninstaller.h"
 #include "setup/tests/definition_fixture.h"
 
 namespace shelvix::setup {
@@ -236,6 +238,39 @@ TEST(LanguageFonts, EastAsianAndRussianBlocksSwitchFonts) {
     EXPECT_EQ(f.charset, c.charset) << c.base;
     EXPECT_EQ(f.faceUtf8, c.face) << c.base;
   }
+}
+
+TEST_F(LanguageChoiceTest, UninstallerSpeaksTheInstallationsLanguage) {
+  struct Case {
+    int language;
+    int codePage;
+    UninstallMessage message;
+    std::string text;  // in the code page
+  };
+  const Case cases[] = {
+      {100, 1252, UninstallMessage::Removed, "Acme 2.0 was successfully removed from your computer."},
+      {400, 1252, UninstallMessage::PartsLeft, "Einige Teile von Acme 2.0 konnten nicht entfernt werden."},
+      {200, 1252, UninstallMessage::Confirm,
+       "Voulez-vous vraiment supprimer compl\xE8tement Acme 2.0 et tous ses composants\xA0?"},
+      {1200, 1251, UninstallMessage::Removed,
+       "\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE0 Acme 2.0 \xF3\xF1\xEF\xE5\xF8\xED\xEE \xF3\xE4\xE0\xEB\xE5\xED\xE0 "
+       "\xF1 \xC2\xE0\xF8\xE5\xE3\xEE \xEA\xEE\xEC\xEF\xFC\xFE\xF2\xE5\xF0\xE0."},
+      // The machine cannot show Russian: English rather than question marks.
+      {1200, 1252, UninstallMessage::Removed, "Acme 2.0 was successfully removed from your computer."},
+      {1500, 1252, UninstallMessage::Removed, "Acme 2.0 was successfully removed from your computer."},
+  };
+  for (const auto& c : cases) {
+    auto m = platform::sim::SimMachine::windows7x64();
+    m.codePage = c.codePage;
+    useMachine(m);
+    EXPECT_EQ(uninstallMessage(*sim_, c.language, c.message, "Acme 2.0"), c.text) << c.language;
+  }
+  UninstallDefinition d;
+  ASSERT_TRUE(parseUninstallDefinition(
+      "<PROGRAMINFO>\r\nNAME:Acme\r\n</PROGRAMINFO>\r\n<MISCELLANEOUS>\r\nLANGUAGE:800\r\n</MISCELLANEOUS>\r\n"
+      "*****END OF UNINSTALL DEFINITION FILE*****\r\n",
+      d));
+  EXPECT_EQ(d.language, 800);
 }
 
 }  // namespace
