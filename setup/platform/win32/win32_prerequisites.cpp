@@ -1,12 +1,13 @@
 // The language strings and the prerequisite measures on the real system. The
 // network libraries are loaded from the system folder only when asked, so that
 // setup.exe imports nothing but known DLLs.
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>  // after windows.h, which it needs
 
 #include "setup/platform/win32/win32_platform.h"
 
-namespace shelvix::setup::platform {
+namespace shelvix::setup::platform::win32 {
 
 namespace {
 
@@ -104,4 +105,4 @@ char Win32Platform::decimalSeparator() {
   return sep[0];
 }
 
-}  // namespace shelvix::setup::platform
+}  // namespace shelvix::setup::platform::win32
