@@ -241,8 +241,7 @@ UninstallResult runUninstall(Platform& p, const UninstallCommand& command, Unins
   }
   const std::string title = d.name + (d.version.empty() ? "" : " " + d.version);
   const auto say = [&](UninstallMessage m) { return uninstallMessage(p, d.language, m, title); };
-  if (!command.automatic && !prompts.confirm(say(UninstallMessage::Confirm)))
-    return UninstallResult::Declined;
+  if (!command.automatic && !prompts.confirm(say(UninstallMessage::Confirm))) return UninstallResult::Declined;
   prompts.removalStarts();
   const std::string programFolder = folderOf(command.definitionFile);
   const RegistryView view = d.mode64 == 1 ? RegistryView::Bits64 : RegistryView::Default;

@@ -246,9 +246,11 @@ bool parseSimMachine(const std::string& ini, SimMachine& machine, std::string& e
     } else if (k == "CONNECTION") {
       const std::string v = upperAnsi(trim(value));
       ok = v == "OFFLINE" || v == "LAN" || v == "MODEM" || v == "PROXY" || v == "NONE";
-      machine.connection = v == "NONE" ? ConnectionState{false, ""}
+      machine.connection = v == "NONE"      ? ConnectionState{false, ""}
                            : v == "OFFLINE" ? ConnectionState{false, "Offline"}
-                                            : ConnectionState{true, v == "LAN" ? "LAN" : v == "MODEM" ? "Modem" : "Proxy"};
+                                            : ConnectionState{true, v == "LAN"     ? "LAN"
+                                                                    : v == "MODEM" ? "Modem"
+                                                                                   : "Proxy"};
     } else if (k == "DECIMAL") {
       ok = value.size() == 1;
       if (ok) machine.decimalSeparator = value[0];

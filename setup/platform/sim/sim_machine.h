@@ -43,10 +43,10 @@ struct SimMachine {
   std::map<int, std::string> resources;            // the program's RCDATA resources
   // Prerequisite measures. The program's string resources are the language blocks;
   // a false `languageStrings` models a program without them.
-  std::uint64_t diskTotalBytes = 200ull << 30;      // every drive's size
+  std::uint64_t diskTotalBytes = 200ull << 30;  // every drive's size
   std::uint64_t availableMemory = 2ull << 30;
-  bool memoryKnown = true;                          // false: the memory query fails
-  int colourDepth = 32;                             // 0: unknown
+  bool memoryKnown = true;  // false: the memory query fails
+  int colourDepth = 32;     // 0: unknown
   ConnectionState connection{true, "LAN"};
   std::string htmlBrowser = "C:\\Program Files\\Internet Explorer\\iexplore.exe";  // empty: none associated
   bool languageStrings = true;
