@@ -4,6 +4,7 @@
 
 #include "setup/core/definition_session.h"
 #include "setup/core/install_sequence.h"
+#include "setup/core/prerequisite_checks.h"
 #include "setup/core/uninstall_file.h"
 
 namespace shelvix::setup {
@@ -96,6 +97,20 @@ HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& req
   }
   while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
   run.programFolder = result.programFolder = folder;
+  // The program drive's free space, checked as the interface checks it before
+  // installing; without windows no other folder can be chosen, so a shortfall ends.
+  RecordedNotices space;
+  const LanguageText english;
+  if (!programDriveSpaceCheck(p, run.settings, run.text ? *run.text : english, space, folder).passed) {
+    for (const auto& n : space.shown) {
+      if (run.settings.runMode == RunMode::VerySilent)
+        p.writeFile(errorReportPath(run), n.reportText + "\r\n");
+      else
+        notices.show(n);
+    }
+    result.code = ExitCode::Refused;
+    return result;
+  }
   InstallInput install;
   if (!createProgramFolder(p, folder, install.programFoldersCreated)) {
     run.notify("Setup Error: The folder " + folder + " could not be created.", "The folder could not be created.",

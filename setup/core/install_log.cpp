@@ -110,19 +110,30 @@ std::vector<std::string> logHeaderLines(const LogHeaderFacts& f) {
     l.insert(l.end(), {"**PROGRAM INSTALLATION**", "", f.now + " - BEGIN Program Installation", ""});
     return l;
   }
-  // The measurements of the prerequisites checks are not taken by this program yet.
   l.push_back("Video resolution: " + std::to_string(f.screenWidth) + "x" + std::to_string(f.screenHeight));
-  l.push_back("Video bit depth: Unknown");
-  l.push_back("CPU speed: Unknown");
+  l.push_back("Video bit depth: " + (f.videoBitDepth > 0 ? std::to_string(f.videoBitDepth) : "Unknown"));
+  l.push_back("CPU speed: " + orUnknown(f.cpuSpeed));
   l.push_back("Disk space total (" + f.proposedDrive + "): " + orUnknown(f.diskTotal));
   l.push_back("Disk space free (" + f.proposedDrive + "): " + orUnknown(f.diskFree));
   l.push_back("Physical memory total: " + orUnknown(f.memoryTotal));
   l.push_back("Physical memory free: " + orUnknown(f.memoryFree));
   l.push_back("");
-  l.push_back(".NET VERSION detected: Unknown");
-  l.push_back("IE VERSION detected: Unknown");
-  l.push_back("FLASH VERSION detected: Unknown");
-  l.push_back("Windows Installer version detected: Unknown");
+  const auto version = [&f](const std::string& v, const char* minusOne, const char* minusTwo) -> std::string {
+    if (!f.softwareMeasured) return "Unknown";
+    if (v.empty()) return "Not installed";
+    if (v == "-1" && minusOne) return minusOne;
+    if (v == "-2" && minusTwo) return minusTwo;
+    return v;
+  };
+  std::string dotNet = version(f.dotNetVersion, nullptr, nullptr);
+  if (dotNet == "1.8") dotNet = "2.0 beta 1";
+  if (dotNet == "1.9") dotNet = "2.0 beta 2";
+  l.push_back(".NET VERSION detected: " + dotNet);
+  l.push_back("IE VERSION detected: " + version(f.ieVersion, nullptr, nullptr));
+  l.push_back("FLASH VERSION detected: " +
+              version(f.flashVersion, "Unknown, but Plugin version is installed", "Unknown"));
+  l.push_back("Windows Installer version detected: " +
+              version(f.windowsInstallerVersion, "Unknown, but appears to be installed", nullptr));
   l.push_back("");
   l.push_back("*DLL INFORMATION*");
   l.push_back("GIF89.DLL in System Folder: Unknown");

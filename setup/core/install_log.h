@@ -66,7 +66,19 @@ struct LogHeaderFacts {
   std::string diskFree;
   std::string memoryTotal;
   std::string memoryFree;
+  int videoBitDepth = -1;         // -1: Unknown
+  std::string cpuSpeed;           // "2000 Mhz"; empty: Unknown
+  bool softwareMeasured = false;  // without it the four versions read "Unknown"
+  std::string dotNetVersion;      // the measures' texts: empty = not installed
+  std::string ieVersion;
+  std::string flashVersion;             // "-1" registered without a file, "-2" unreadable
+  std::string windowsInstallerVersion;  // "-1" unreadable
 };
+
+// Takes the diagnostic block's measures (screen, colour depth, processor, the
+// proposed folder's drive, memory and the software versions) into `facts`.
+void measureDiagnostics(platform::Platform& p, const SetupSettings& s, const std::string& systemFolder,
+                        LogHeaderFacts& facts);
 
 // The header, line by line, in the order the log has them (the dated "BEGIN
 // Program Installation" line already carries its date and time).

@@ -74,6 +74,7 @@ LogHeaderFacts headerFacts(const InstallRun& run, const InstallInput& input) {
   f.screenWidth = measures.screenWidth;
   f.screenHeight = measures.screenHeight;
   f.proposedDrive = run.programFolder.substr(0, 1);
+  if (f.diagnostic) measureDiagnostics(p, s, run.folders.system, f);
   return f;
 }
 

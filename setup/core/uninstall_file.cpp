@@ -159,7 +159,7 @@ std::string uninstallFileText(const InstallRun& run, const std::string& builderV
   line("</PROGRAMINFO>");
   line("");
   line("<MISCELLANEOUS>");
-  line("LANGUAGE:100");
+  line("LANGUAGE:" + std::to_string(run.text ? run.text->blockBase() : 100));
   if (run.overwriteFolder > 0 && run.overwriteCount > 0) line("OVFOLDERNUM:" + std::to_string(run.overwriteFolder));
   if (run.systemBackupFolder > 0 && run.systemBackupCount > 0)
     line("SFBFOLDERNUM:" + std::to_string(run.systemBackupFolder));

@@ -6,6 +6,7 @@
 
 #include "setup/core/definition_text.h"
 #include "setup/core/restart_replace.h"
+#include "setup/core/uninstall_texts.h"
 #include "setup/platform/ansi_text.h"
 
 namespace shelvix::setup {
@@ -211,6 +212,7 @@ bool parseUninstallDefinition(const std::string& text, UninstallDefinition& out)
       if (upper == "REMPROGFOLDER:1") out.removeProgramFolder = true;
       if (upper.rfind("64BITMODE:", 0) == 0) out.mode64 = std::atoi(value("64BITMODE:").c_str());
     } else if (section == "<MISCELLANEOUS>") {
+      if (upper.rfind("LANGUAGE:", 0) == 0) out.language = std::atoi(value("LANGUAGE:").c_str());
       if (upper.rfind("OVFOLDERNUM:", 0) == 0) out.overwriteFolder = std::atoi(value("OVFOLDERNUM:").c_str());
       if (upper.rfind("SFBFOLDERNUM:", 0) == 0) out.systemBackupFolder = std::atoi(value("SFBFOLDERNUM:").c_str());
     } else if (section == "<UNINSTALLFILES>") {
@@ -238,9 +240,8 @@ UninstallResult runUninstall(Platform& p, const UninstallCommand& command, Unins
     return UninstallResult::Failed;
   }
   const std::string title = d.name + (d.version.empty() ? "" : " " + d.version);
-  if (!command.automatic &&
-      !prompts.confirm("Are you sure you want to completely remove " + title + " and all of its components?"))
-    return UninstallResult::Declined;
+  const auto say = [&](UninstallMessage m) { return uninstallMessage(p, d.language, m, title); };
+  if (!command.automatic && !prompts.confirm(say(UninstallMessage::Confirm))) return UninstallResult::Declined;
   prompts.removalStarts();
   const std::string programFolder = folderOf(command.definitionFile);
   const RegistryView view = d.mode64 == 1 ? RegistryView::Bits64 : RegistryView::Default;
@@ -270,12 +271,11 @@ UninstallResult runUninstall(Platform& p, const UninstallCommand& command, Unins
   if (d.mode64 != 0) p.revertFsRedirection();
   if (!command.automatic) {
     if (!ok)
-      prompts.report("Some parts of " + title + " could not be removed.");
+      prompts.report(say(UninstallMessage::PartsLeft));
     else if (!later.paths.empty())
-      prompts.report(title + " was removed from your computer.  Some of its files are in use and will be removed " +
-                     "when Windows restarts.");
+      prompts.report(say(UninstallMessage::RemovedAtRestart));
     else
-      prompts.report(title + " was successfully removed from your computer.");
+      prompts.report(say(UninstallMessage::Removed));
   }
   return ok ? UninstallResult::Removed : UninstallResult::Failed;
 }

@@ -32,6 +32,7 @@ struct UninstallDefinition {
   int mode64 = 0;
   int overwriteFolder = 0;
   int systemBackupFolder = 0;
+  int language = 100;              // the block base the installation spoke
   std::vector<std::string> files;  // files and folders, in the file's order
   std::vector<std::string> registry;
   std::vector<std::string> removeProgramFolders;

@@ -80,6 +80,22 @@ struct SystemMeasures {
   std::uint64_t physicalMemory = 0;  // bytes
 };
 
+// What the prerequisite checks measure beyond SystemMeasures.
+struct DiskSize {
+  std::uint64_t total = 0;  // bytes of the drive
+  std::uint64_t free = 0;   // bytes free on the drive (not only those this user may use)
+};
+struct MemorySize {
+  std::uint64_t total = 0;  // bytes of physical memory
+  std::uint64_t available = 0;
+};
+// Whether the computer reaches a network, and how: "Offline", "LAN", "Modem",
+// "Proxy" or empty.
+struct ConnectionState {
+  bool connected = false;
+  std::string kind;
+};
+
 // A file move the system carries out at the next restart; `to` empty = delete.
 struct PendingRename {
   std::string from;
@@ -223,7 +239,7 @@ class Platform {
   // blank, its long time ("12/13/2026 3:04:05 PM").
   virtual std::string nowText() = 0;
   virtual SystemMeasures systemMeasures() = 0;
-  // Bytes free to this user on the volume of an existing folder.
+  // Bytes free on the volume of an existing folder (the drive's, not this user's quota).
   virtual std::optional<std::uint64_t> freeDiskSpace(const std::string& folder) = 0;
 
   // --- Restart and restore points ----------------------------------------------
@@ -250,6 +266,24 @@ class Platform {
   virtual bool mediaCommand(const std::string& command) = 0;
   // Stops what playWave and mediaCommand started; nothing when nothing plays.
   virtual void stopSound() = 0;
+  // --- Languages ---------------------------------------------------------------
+  // The running program's string resource with this number in the ANSI code page
+  // (a character the page lacks reads '?'). Nothing when the program has none.
+  virtual std::optional<std::string> programString(int id) = 0;
+
+  // --- Prerequisite measures ---------------------------------------------------
+  // Size and free bytes of the drive whose root is given ("C:\"). Nothing when the
+  // drive cannot be asked.
+  virtual std::optional<DiskSize> diskSize(const std::string& root) = 0;
+  virtual std::optional<MemorySize> physicalMemory() = 0;
+  // Bits per pixel of the desktop; 0 when it cannot be told.
+  virtual int colourDepth() = 0;
+  virtual ConnectionState connectionState() = 0;
+  // The program the shell opens this existing document with (FindExecutable);
+  // nothing when none is associated.
+  virtual std::optional<std::string> findExecutable(const std::string& document) = 0;
+  // The decimal separator of the user's locale ("," in French, "." in English).
+  virtual char decimalSeparator() = 0;
 };
 
 // PendingFileRenameOperations holds pairs of strings: "\??\" + source, then

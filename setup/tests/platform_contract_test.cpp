@@ -291,6 +291,27 @@ TEST_F(PlatformContract, Measures) {
   EXPECT_FALSE(p_->freeDiskSpace(put_->scratchFolder + "\\Missing").has_value());
 }
 
+TEST_F(PlatformContract, LanguageStringsAndPrerequisiteMeasures) {
+  // The program carries the language string tables; texts come in the ANSI page.
+  EXPECT_EQ(p_->programString(101).value_or(""), "Welcome to");
+  EXPECT_EQ(p_->programString(225).value_or(""), "Information");
+  EXPECT_EQ(p_->programString(425).value_or(""), "Informationen");
+  EXPECT_FALSE(p_->programString(186).has_value());
+  if (p_->ansiCodePage() == 1252) {
+    EXPECT_EQ(p_->programString(230).value_or(""), "Installation r\xE9ussie");
+    EXPECT_NE(p_->programString(1201).value_or("").find("??"), std::string::npos);  // no Cyrillic in 1252
+  }
+  const auto disk = p_->diskSize(put_->scratchFolder.substr(0, 3));
+  ASSERT_TRUE(disk.has_value());
+  EXPECT_GT(disk->total, 0u);
+  EXPECT_GE(disk->total, disk->free);
+  const auto memory = p_->physicalMemory();
+  ASSERT_TRUE(memory.has_value());
+  EXPECT_GE(memory->total, memory->available);
+  EXPECT_GE(p_->colourDepth(), 0);
+  EXPECT_NE(p_->decimalSeparator(), '\0');
+}
+
 TEST_F(PlatformContract, ReplaceAtRestartIsRecorded) {
   const std::string from = put_->scratchFolder + "\\new.dll";
   const std::string to = put_->scratchFolder + "\\old.dll";

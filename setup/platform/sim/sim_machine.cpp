@@ -238,6 +238,24 @@ bool parseSimMachine(const std::string& ini, SimMachine& machine, std::string& e
       ok = number(machine.failingWrite);
     } else if (k == "DESCRIPTION") {
       machine.programVersion.strings["FileDescription"] = value;
+    } else if (k == "DISKTOTAL" || k == "MEMORYFREE") {
+      ok = number(n) && n >= 0;
+      (k == "DISKTOTAL" ? machine.diskTotalBytes : machine.availableMemory) = static_cast<std::uint64_t>(n) << 20;
+    } else if (k == "COLORDEPTH") {
+      ok = number(machine.colourDepth);
+    } else if (k == "CONNECTION") {
+      const std::string v = upperAnsi(trim(value));
+      ok = v == "OFFLINE" || v == "LAN" || v == "MODEM" || v == "PROXY" || v == "NONE";
+      machine.connection = v == "NONE"      ? ConnectionState{false, ""}
+                           : v == "OFFLINE" ? ConnectionState{false, "Offline"}
+                                            : ConnectionState{true, v == "LAN"     ? "LAN"
+                                                                    : v == "MODEM" ? "Modem"
+                                                                                   : "Proxy"};
+    } else if (k == "DECIMAL") {
+      ok = value.size() == 1;
+      if (ok) machine.decimalSeparator = value[0];
+    } else if (k == "BROWSER") {
+      machine.htmlBrowser = value;
     } else {
       return fail("unknown key " + key);
     }

@@ -42,6 +42,16 @@ struct SimMachine {
   std::string clock = "12/13/2026 10:00:00 AM";    // what nowText() says, always
   std::map<int, std::string> resources;            // the program's RCDATA resources
   std::map<std::string, std::string> environment;  // upper-case name -> value
+  // Prerequisite measures. The program's string resources are the language blocks;
+  // a false `languageStrings` models a program without them.
+  std::uint64_t diskTotalBytes = 200ull << 30;  // every drive's size
+  std::uint64_t availableMemory = 2ull << 30;
+  bool memoryKnown = true;  // false: the memory query fails
+  int colourDepth = 32;     // 0: unknown
+  ConnectionState connection{true, "LAN"};
+  std::string htmlBrowser = "C:\\Program Files\\Internet Explorer\\iexplore.exe";  // empty: none associated
+  bool languageStrings = true;
+  char decimalSeparator = '.';
 
   // Faults for the failure paths. A locked file is held open by another process:
   // it reads, but cannot be written, replaced or deleted. Nothing can be created,
@@ -68,7 +78,10 @@ struct SimMachine {
 // returns when run; repeatable), clock (the date and time text), resource
 // (ID|TEXT: an RCDATA resource of the program; repeatable), locked (a file held
 // open by another process; repeatable), readonlyfolder (repeatable), failwrite
-// (N: the n-th write fails). Section [folders]: CSIDL
+// (N: the n-th write fails), disktotal and memoryfree (MB), colordepth (bits),
+// connection (OFFLINE, LAN, MODEM, PROXY or NONE), decimal (the locale's
+// decimal separator), browser (what .html files
+// open with; empty = nothing). Section [folders]: CSIDL
 // number (decimal or &Hxx) = path, or an empty value to remove it. Section
 // [registry]: KEY|NAME = text value (string). Unknown keys are errors.
 bool parseSimMachine(const std::string& ini, SimMachine& machine, std::string& error);

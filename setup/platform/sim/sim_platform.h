@@ -140,6 +140,14 @@ class SimPlatform final : public Platform {
   bool mediaCommand(const std::string& command) override;
   void stopSound() override;
   const std::vector<std::string>& sounds() const { return sounds_; }
+  // Languages and prerequisite measures (sim_prerequisites.cpp).
+  std::optional<std::string> programString(int id) override;
+  std::optional<DiskSize> diskSize(const std::string& root) override;
+  std::optional<MemorySize> physicalMemory() override;
+  int colourDepth() override;
+  ConnectionState connectionState() override;
+  std::optional<std::string> findExecutable(const std::string& document) override;
+  char decimalSeparator() override;
 
  private:
   struct Resolved {

@@ -692,7 +692,7 @@ std::optional<std::uint64_t> Win32Platform::freeDiskSpace(const std::string& fol
   ULARGE_INTEGER free{};
   std::string f = folder;
   if (!f.empty() && f.back() != '\\') f += '\\';
-  if (!GetDiskFreeSpaceExA(f.c_str(), &free, nullptr, nullptr)) return std::nullopt;
+  if (!GetDiskFreeSpaceExA(f.c_str(), nullptr, nullptr, &free)) return std::nullopt;
   return free.QuadPart;
 }
 

@@ -93,6 +93,14 @@ class Win32Platform final : public Platform {
   bool playWave(const std::string& path, bool loop) override;
   bool mediaCommand(const std::string& command) override;
   void stopSound() override;
+  // Languages and prerequisite measures (win32_prerequisites.cpp).
+  std::optional<std::string> programString(int id) override;
+  std::optional<DiskSize> diskSize(const std::string& root) override;
+  std::optional<MemorySize> physicalMemory() override;
+  int colourDepth() override;
+  ConnectionState connectionState() override;
+  std::optional<std::string> findExecutable(const std::string& document) override;
+  char decimalSeparator() override;
 
  private:
   friend class Win32OutputFile;
