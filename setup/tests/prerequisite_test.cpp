@@ -302,7 +302,9 @@ TEST_F(PrerequisiteTest, RefusalsAndOffers) {
     ASSERT_EQ(notices.shown.size(), c.notice.empty() ? 0u : 1u);
     if (!c.notice.empty()) {
       EXPECT_EQ(notices.shown[0].text, c.notice);
-      if (!c.report.empty()) EXPECT_EQ(notices.shown[0].reportText, c.report);
+      if (!c.report.empty()) {
+        EXPECT_EQ(notices.shown[0].reportText, c.report);
+      }
       EXPECT_TRUE(notices.shown[0].endsSetup);
     }
     ASSERT_EQ(window.shown.size(), c.offered.empty() ? 0u : 1u);
@@ -385,7 +387,9 @@ TEST_F(PrerequisiteTest, MissingRequirementWindow) {
     m.connection = {c.connected, c.kind};
     m.folders.push_back("C:\\Temp\\shx1");
     useMachine(m);
-    if (c.downloaderThere) ASSERT_TRUE(sim_->writeFile(downloader, "MZ"));
+    if (c.downloaderThere) {
+      ASSERT_TRUE(sim_->writeFile(downloader, "MZ"));
+    }
     RequirementRequest r;
     r.program = c.program;
     r.mode = c.mode;
