@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "setup/core/definition_text.h"
+#include "setup/core/patch_processing.h"
 #include "setup/core/restart_replace.h"
 #include "setup/platform/ansi_text.h"
 
@@ -188,6 +189,7 @@ UninstallCommand parseUninstallCommand(const std::string& arguments) {
     const std::string u = upperAnsi(w);
     if (u == "/AUTO") c.automatic = true;
     if (u == "/NR") c.noRegistry = true;
+    if (u == "/NS") c.noSplash = true;
   }
   return c;
 }
@@ -213,12 +215,15 @@ bool parseUninstallDefinition(const std::string& text, UninstallDefinition& out)
     } else if (section == "<MISCELLANEOUS>") {
       if (upper.rfind("OVFOLDERNUM:", 0) == 0) out.overwriteFolder = std::atoi(value("OVFOLDERNUM:").c_str());
       if (upper.rfind("SFBFOLDERNUM:", 0) == 0) out.systemBackupFolder = std::atoi(value("SFBFOLDERNUM:").c_str());
+      if (upper.rfind("ADDEDAUTORUNUNINSTALLTO:", 0) == 0) out.addedAutoRunTo = value("ADDEDAUTORUNUNINSTALLTO:");
     } else if (section == "<UNINSTALLFILES>") {
       out.files.push_back(line);
     } else if (section == "<REGISTRY>") {
       out.registry.push_back(line);
     } else if (section == "<REMOVEPROGRAMFOLDERS>") {
       out.removeProgramFolders.push_back(line);
+    } else if (section == "<RUNPROGRAMS>") {
+      out.runPrograms.push_back(line);
     }
   }
   return ended && !out.name.empty();
@@ -241,6 +246,8 @@ UninstallResult runUninstall(Platform& p, const UninstallCommand& command, Unins
   if (!command.automatic &&
       !prompts.confirm("Are you sure you want to completely remove " + title + " and all of its components?"))
     return UninstallResult::Declined;
+  // The patches of this program go first, each by its own uninstaller.
+  for (const auto& patchRemoval : d.runPrograms) p.runProgram(patchRemoval, true);
   prompts.removalStarts();
   const std::string programFolder = folderOf(command.definitionFile);
   const RegistryView view = d.mode64 == 1 ? RegistryView::Bits64 : RegistryView::Default;
@@ -268,6 +275,7 @@ UninstallResult runUninstall(Platform& p, const UninstallCommand& command, Unins
   for (const auto& folder : d.removeProgramFolders)
     if (safePath(p, folder)) removeEmptyFolder(p, folder, &later);
   if (d.mode64 != 0) p.revertFsRedirection();
+  if (!d.addedAutoRunTo.empty()) detachPatch(p, d.addedAutoRunTo, command.definitionFile, d.name, d.version);
   if (!command.automatic) {
     if (!ok)
       prompts.report("Some parts of " + title + " could not be removed.");

@@ -167,7 +167,7 @@ TEST_F(SimSystem, RestartCarriesOutThePendingRenames) {
                                         {"C:\\Windows\\system32\\gone.dll", ""}}));
   // The schedule lives where Windows keeps it, in the saved registry text.
   EXPECT_NE(sim_->registry().save().find("PendingFileRenameOperations"), std::string::npos);
-  ASSERT_TRUE(sim_->holdMutex("_MSIExecute"));
+  ASSERT_EQ(sim_->holdMutex("_MSIExecute"), platform::MutexHold::Created);
   ASSERT_TRUE(sim_->restartWindows());
   EXPECT_EQ(sim_->readFile("C:\\Windows\\system32\\lib.dll"), std::optional<std::string>("new"));
   EXPECT_FALSE(sim_->fileExists("C:\\Windows\\system32\\qmxprocren1.dat"));
@@ -187,7 +187,7 @@ TEST_F(SimSystem, ALaterRunOnTheSameRootFindsTheMachineAsLeft) {
   ASSERT_TRUE(first && second);
   ASSERT_TRUE(sim_->endRestorePoint(*first));
   ASSERT_TRUE(sim_->replaceAtRestart("C:\\Setup\\a.dll", ""));
-  ASSERT_TRUE(sim_->holdMutex("_MSIExecute"));
+  ASSERT_EQ(sim_->holdMutex("_MSIExecute"), platform::MutexHold::Created);
   const auto processes = sim_->runningProcesses();
   ASSERT_TRUE(sim_->terminateProcess(processes[0].id));
 

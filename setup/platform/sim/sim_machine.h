@@ -41,6 +41,12 @@ struct SimMachine {
   std::map<std::string, std::uint32_t> exitCodes;  // upper program path -> exit code (default 0)
   std::string clock = "12/13/2026 10:00:00 AM";    // what nowText() says, always
   std::map<int, std::string> resources;            // the program's RCDATA resources
+  // Running executables with no window that would take a request to close
+  // (upper-case paths): they run on until ended.
+  std::vector<std::string> programsIgnoringClose;
+  // Mutexes other processes hold: upper-case name -> how many more tries of this
+  // machine's programs still find it held.
+  std::map<std::string, int> mutexesHeldElsewhere;
 
   // Faults for the failure paths. A locked file is held open by another process:
   // it reads, but cannot be written, replaced or deleted. Nothing can be created,

@@ -74,7 +74,7 @@ class Win32Platform final : public Platform {
   bool terminateProcess(std::uint32_t id) override;
   bool enablePrivilege(const std::string& name) override;
 
-  bool holdMutex(const std::string& name) override;
+  MutexHold holdMutex(const std::string& name) override;
   void releaseMutex(const std::string& name) override;
 
   SystemMeasures systemMeasures() override;
@@ -86,6 +86,11 @@ class Win32Platform final : public Platform {
   bool endRestorePoint(std::int64_t sequence) override;
   bool removeRestorePoint(std::int64_t sequence) override;
   bool restartWindows() override;
+
+  // Closing running programs (win32_processes.cpp).
+  bool askProcessToClose(std::uint32_t id) override;
+  bool waitForProcessEnd(std::uint32_t id, int milliseconds) override;
+  void pause(int milliseconds) override;
 
  private:
   friend class Win32OutputFile;
