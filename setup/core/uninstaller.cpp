@@ -143,6 +143,12 @@ bool restoreSystemFiles(Platform& p, const std::string& programFolder, int m) {
   return ok;
 }
 
+bool isAddRemoveEntry(const std::string& statement) {
+  const std::string upper = upperAnsi(statement);
+  return upper.rfind("DELETEKEY:", 0) == 0 &&
+         upper.find("\\SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\UNINSTALL\\") != std::string::npos;
+}
+
 // Carries out one registry statement of the undo list.
 void undoRegistry(Platform& p, const std::string& statement, RegistryView view) {
   const std::string upper = upperAnsi(statement);
@@ -266,8 +272,10 @@ UninstallResult runUninstall(Platform& p, const UninstallCommand& command, Unins
   }
   if (d.overwriteFolder > 0) ok = restoreOverwritten(p, programFolder, d.overwriteFolder) && ok;
   if (d.systemBackupFolder > 0) ok = restoreSystemFiles(p, programFolder, d.systemBackupFolder) && ok;
-  if (!command.noRegistry)
-    for (auto it = d.registry.rbegin(); it != d.registry.rend(); ++it) undoRegistry(p, *it, view);
+  // /NR leaves the registry to the version that took the statements over; the
+  // Add/Remove Programs entry is this installation's own and goes all the same.
+  for (auto it = d.registry.rbegin(); it != d.registry.rend(); ++it)
+    if (!command.noRegistry || isAddRemoveEntry(*it)) undoRegistry(p, *it, view);
   ok = removeFile(p, command.definitionFile) && ok;
   // Folders go only when empty: a folder that holds the user's own files stays.
   for (const auto& folder : folders) removeEmptyFolder(p, folder, &later);

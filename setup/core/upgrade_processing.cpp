@@ -67,6 +67,9 @@ void completeLine(InstallRun& run, UpgradeLine& line) {
   const auto below = [](const std::string& folder, const std::string& path) {
     return folder + (!path.empty() && path[0] == '\\' ? "" : "\\") + path;
   };
+  // "settings.ini <TO> settings.ini" means the names, not names with blanks.
+  line.oldPath = trimBlanks(line.oldPath);
+  line.newPath = trimBlanks(line.newPath);
   if (line.oldPath.find(':') == std::string::npos) line.oldPath = below(run.found.folder, line.oldPath);
   if (line.newPath.find(':') == std::string::npos) line.newPath = below(run.programFolder, line.newPath);
   if (p.windowsVersion().major < 6 || run.settings.noVirtualStoreProcess) return;
@@ -251,9 +254,11 @@ bool preinstallUpgrade(InstallRun& run) {
   }
   if (equalsNoCase(run.programFolder, run.found.folder)) {
     log.dated(" - Since the 2 folders are the same, attempt re-creating the folder (just in case...)");
-    // Recorded as made by this installation: the old uninstaller removed the one
-    // the old installation made, and removing this version must leave no folder.
-    createFolderPath(run, run.programFolder, 0, true, false, nullptr);
+    // The old uninstaller removed the folder the old installation made: made again
+    // here, it is this installation's to remove.
+    const bool missing = !p.folderExists(run.programFolder);
+    createFolderPath(run, run.programFolder, 0, true, true, nullptr);
+    if (missing && p.folderExists(run.programFolder)) run.programFolderCreated = true;
   }
   log.dated(" - END Preinstall Upgrade Processing");
   log.empty();

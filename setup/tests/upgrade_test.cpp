@@ -105,7 +105,7 @@ TEST(Upgrade, FolderModesAndKeepingTheOldVersion) {
       EXPECT_EQ(p.fileExists(in(kOld, "readme.txt")), c.oldStays);
       EXPECT_EQ(p.fileExists(in(kOld, "settings.ini")), c.oldStays || c.expected == kOld);
       EXPECT_EQ(p.registryKeyExists(kUserKey, platform::RegistryView::Default), c.oldStays);
-      EXPECT_FALSE(p.folderExists("C:\\Windows\\Temp\\QMXUpgradeTemp"));
+      EXPECT_FALSE(p.folderExists(p.tempPath() + "QMXUpgradeTemp"));
       const std::string un = p.readFile(in(c.expected, "QMXun.dat")).value_or("");
       EXPECT_NE(un.find(in(c.expected, "settings.ini") + "\r\n"), std::string::npos) << un;
     });
@@ -174,7 +174,7 @@ TEST(Upgrade, AnOldVersionThatCannotBeRemovedStopsTheUpgrade) {
   const auto r = m.install("", "/VERYSILENT /BS");
   EXPECT_EQ(r.code, ExitCode::NotInstalled);
   m.with([&](platform::Platform& p) {
-    EXPECT_EQ(p.readFile("C:\\Windows\\Temp\\qmxreturnerror.dat"),
+    EXPECT_EQ(p.readFile(p.tempPath() + "qmxreturnerror.dat"),
               "The OLD version of the program WAS FOUND, but could NOT be removed.\r\n");
     EXPECT_EQ(p.readFile(in(kOld, "tool.exe")), "MZ tool 1");
   });
@@ -207,7 +207,9 @@ TEST(Upgrade, SilentUpgradeWritesItsResultFile) {
     m.with([&](platform::Platform& p) {
       const auto written = p.readFile(in(kOld, "qmxrebtemp.dat"));
       EXPECT_EQ(written.has_value(), c.result != nullptr);
-      if (c.result) EXPECT_EQ(*written, c.result);
+      if (c.result) {
+        EXPECT_EQ(*written, c.result);
+      }
     });
   }
 }
