@@ -84,9 +84,15 @@ void completeLine(InstallRun& run, UpgradeLine& line) {
   if (p.fileExists(copy)) line.oldPath = copy;
 }
 
+struct SavedFile {
+  std::string copy;
+  std::string original;
+};
+
 // Saves the files of one upgrade line into the work folder, writing their index
 // lines; removes the originals unless the old version stays.
-void saveLine(InstallRun& run, const UpgradeLine& line, platform::OutputFile* index, int& count) {
+void saveLine(InstallRun& run, const UpgradeLine& line, platform::OutputFile* index, int& count,
+              std::vector<SavedFile>& saved) {
   platform::Platform& p = *run.platform;
   LogWriter& log = *run.log;
   const std::string work = workFolder(run);
@@ -95,7 +101,7 @@ void saveLine(InstallRun& run, const UpgradeLine& line, platform::OutputFile* in
   const auto save = [&](const std::string& from, const std::string& to) {
     const std::string copy = work + "\\" + std::to_string(++count) + ".dat";
     log.dated(" - UpgradeCopy: " + from + "<TO>" + copy);
-    p.copyFile(from, copy);
+    if (p.copyFile(from, copy)) saved.push_back({copy, from});
     if (index) index->write(copy + "<TO>" + to + "\r\n");
   };
   std::string oldPath = line.oldPath;
@@ -126,6 +132,21 @@ void saveLine(InstallRun& run, const UpgradeLine& line, platform::OutputFile* in
   }
   log.dated(" - Removing original file/folder: " + oldFolder);
   removeQuietly(p, oldFolder, true);
+}
+
+// An upgrade that stops before the copy step gives the user's files back to the
+// old version they were taken from, rather than leave them in the work folder.
+void putBack(InstallRun& run, const std::vector<SavedFile>& saved) {
+  platform::Platform& p = *run.platform;
+  for (const auto& file : saved) {
+    if (p.fileExists(file.original)) continue;
+    createFolderPath(run, folderOf(file.original), 0, true, true, nullptr);
+    if (p.copyFile(file.copy, file.original)) run.log->dated(" - Put back: " + file.original);
+  }
+  const std::string work = workFolder(run);
+  const auto items = walkFolder(p, work, "*.*", true);
+  for (auto it = items.rbegin(); it != items.rend(); ++it) removeQuietly(p, it->path, it->folder);
+  removeQuietly(p, work, true);
 }
 
 // Runs the old uninstaller and waits until its mutex is gone.
@@ -225,19 +246,21 @@ bool preinstallUpgrade(InstallRun& run) {
   }
   log.dated(" - Temporary location made in: " + work);
   log.dated(" - Copy files listed in Upgrade section to the temporary location");
+  std::vector<SavedFile> saved;
   {
     auto index = p.openOutput(work + "\\" + kUpgradeIndex, false);
     log.dated(
         " - Note: No upgrade errors will be shown here - any errors will be shown in the Postcopy Upgrade processing "
         "section below");
     int count = 0;
-    for (const auto& line : lines) saveLine(run, line, index.get(), count);
+    for (const auto& line : lines) saveLine(run, line, index.get(), count, saved);
   }
   const OldVersion old = run.settings.upgradeLeaveOld ? OldVersion::Removed : removeOldVersion(run);
   if (run.settings.upgradeLeaveOld) log.dated(" - The OLD version will NOT be removed");
   if (old == OldVersion::RegistryUnreadable) {
     const InstallError e = installErrorOf(p.lastFileStatus());
     log.failureBanner(e.number, e.description);
+    putBack(run, saved);
     rollback(run);
     run.notify(run.string(37), "An error occurred while getting the old version's registry lines.", true);
     return false;
@@ -246,6 +269,7 @@ bool preinstallUpgrade(InstallRun& run) {
     log.dated(
         "CRITICAL ERROR: The OLD version could NOT be removed - the uninstall either could not be started or it "
         "failed!");
+    putBack(run, saved);
     run.notify(
         " - Error: The OLD version of the program WAS FOUND, but could NOT be removed.  The upgrade has failed.  You "
         "may wish to try removing the old version manually and then re-run this setup program.",

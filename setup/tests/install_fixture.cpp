@@ -102,7 +102,7 @@ InstallOutcomeForTest SimInstallMachine::install(const std::string& folder, cons
   with([&](platform::sim::SimPlatform& sim) {
     RecordedNotices notices;
     notices.answers = answers;
-    tools::playUninstallers(sim);
+    if (uninstallersRun) tools::playUninstallers(sim);
     const HeadlessResult h = installHeadless(sim, {"C:\\Setup\\QMXset.dat", folder, switches}, notices);
     r.code = h.code;
     r.restartNeeded = h.restartNeeded;

@@ -47,6 +47,9 @@ class SimInstallMachine {
   std::vector<PackageFile> files;
   // The answers the next installs give their questions (Yes once they run out).
   std::vector<bool> answers;
+  // Uninstallers that installs run carry out their removal; else they only
+  // return the machine's exit code for them.
+  bool uninstallersRun = true;
 
   void put(const PackageFile& file);
   void putDefinition(const std::vector<std::string>& lines);

@@ -42,12 +42,16 @@ void putVersionOne(SimInstallMachine& m) {
 }
 
 // Version 2 upgrades version 1 and carries the user's settings over.
-void putVersionTwo(SimInstallMachine& m, const std::vector<std::string>& options) {
+void putVersionTwo(SimInstallMachine& m, const std::vector<std::string>& options,
+                   const std::vector<std::string>& miscellaneous = {}) {
   std::vector<std::string> lines{
       "<PROGRAMINFO>",      "NAME:Acme Tool",           "VERSION:2.0", "TYPE:APPWITHUPGRADE", "UNINSTALLSUPPORT:1",
       "INITIALFOLDER:Acme", "UPGRADETHIS:Acme Tool 1.0"};
   lines.insert(lines.end(), options.begin(), options.end());
-  for (const char* l : {"</PROGRAMINFO>", "<INSTALL>", "v2\\tool.exe <TO> <PROGRAMFOLDER>\\tool.exe", "</INSTALL>",
+  lines.push_back("</PROGRAMINFO>");
+  lines.push_back("<MISCELLANEOUS>");
+  lines.insert(lines.end(), miscellaneous.begin(), miscellaneous.end());
+  for (const char* l : {"</MISCELLANEOUS>", "<INSTALL>", "v2\\tool.exe <TO> <PROGRAMFOLDER>\\tool.exe", "</INSTALL>",
                         "<UPGRADEFILES>", "settings.ini <TO> settings.ini", "</UPGRADEFILES>"})
     lines.push_back(l);
   m.putDefinition(lines);
@@ -177,7 +181,48 @@ TEST(Upgrade, AnOldVersionThatCannotBeRemovedStopsTheUpgrade) {
     EXPECT_EQ(p.readFile(p.tempPath() + "qmxreturnerror.dat"),
               "The OLD version of the program WAS FOUND, but could NOT be removed.\r\n");
     EXPECT_EQ(p.readFile(in(kOld, "tool.exe")), "MZ tool 1");
+    EXPECT_EQ(p.readFile(in(kOld, "settings.ini")), "colour=blue");
+    EXPECT_FALSE(p.folderExists(p.tempPath() + "QMXUpgradeTemp"));
   });
+}
+
+// The old uninstaller fails: the settings it never saw go back where they were.
+TEST(Upgrade, AFailedRemovalPutsTheUsersFilesBack) {
+  SimInstallMachine m;
+  installVersionOne(m);
+  putVersionTwo(m, {});
+  m.machine.exitCodes["C:\\PROGRAM FILES (X86)\\ACME\\UNINSTALL-ACMETOOL.EXE"] = 2;
+  m.uninstallersRun = false;
+  const auto r = m.install();
+  EXPECT_EQ(r.code, ExitCode::NotInstalled);
+  ASSERT_EQ(r.notices.size(), 1u);
+  EXPECT_NE(r.notices[0].text.find("could NOT be removed"), std::string::npos);
+  m.with([&](platform::Platform& p) {
+    EXPECT_EQ(p.readFile(in(kOld, "settings.ini")), "colour=blue");
+    EXPECT_FALSE(p.folderExists(p.tempPath() + "QMXUpgradeTemp"));
+  });
+}
+
+// On Vista and later a settings file the program wrote under Program Files lives
+// in the user's VirtualStore: that copy is the one carried over, unless the
+// definition file says the program never was virtualised.
+TEST(Upgrade, TheVirtualStoreCopyIsTheUsersFile) {
+  struct Case {
+    std::vector<std::string> miscellaneous;
+    const char* carried;
+  };
+  const Case cases[] = {{{}, "colour=green"}, {{"NOVIRTUALSTOREPROCESS:1"}, "colour=blue"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.carried);
+    SimInstallMachine m;
+    m.machine.specialFolders[0x1C] = "C:\\Users\\User\\AppData\\Local";
+    installVersionOne(m);
+    m.put(
+        {"C:\\Users\\User\\AppData\\Local\\VirtualStore\\Program Files (x86)\\Acme\\settings.ini", "colour=green", {}});
+    putVersionTwo(m, {}, c.miscellaneous);
+    ASSERT_EQ(m.install().code, ExitCode::Success);
+    m.with([&](platform::Platform& p) { EXPECT_EQ(p.readFile(in(kOld, "settings.ini")), c.carried); });
+  }
 }
 
 TEST(Upgrade, WaitsForTheOldUninstallerToLetGoOfItsMutex) {
