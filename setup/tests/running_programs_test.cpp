@@ -104,6 +104,24 @@ TEST(RunningPrograms, FoundByPathAskedThenClosedOrEnded) {
   }
 }
 
+// 64-bit Windows XP lists some processes by file name only: the files of the
+// program folder are matched by name, but never the setup program's own names.
+TEST(RunningPrograms, ByNameOn64BitXp) {
+  SimInstallMachine m;
+  m.machine.version = {5, 2, 3790, 2, "Service Pack 2", 2, 0, 0, 1};
+  m.machine.processes = {"tool.exe", "Setup.exe"};
+  m.machine.programsIgnoringClose = {"TOOL.EXE", "SETUP.EXE"};
+  installVersionOne(m);
+  m.with([&](platform::Platform& p) { p.writeFile(std::string(kFolder) + "\\Setup.exe", "MZ setup"); });
+  putNext(m, true);
+  const auto r = m.install("", "/VERYSILENT /NOREMOVELOGFILE");
+  ASSERT_EQ(r.code, ExitCode::Success) << r.log;
+  EXPECT_NE(r.log.find(" - XP x64/2003 x64 special process test code is being used"), std::string::npos);
+  EXPECT_NE(r.log.find(std::string(" - Interferring Process: ") + kTool), std::string::npos) << r.log;
+  const auto left = running(m);
+  EXPECT_EQ(left, std::vector<std::string>{"SETUP.EXE"});
+}
+
 TEST(RunningPrograms, SetupsOwnNamesAreNeverMatchedByName) {
   for (const char* name : {"setup.exe", "SETUPPROGRAM.EXE", "zset1.exe", "ZSet2.exe", " ProgramUpdaterMain.exe "})
     EXPECT_TRUE(neverMatchedByName(name)) << name;
