@@ -69,7 +69,9 @@ struct SimMachine {
 // 64bit, administrator, redirection, language, codepage, program, temp, windows,
 // system, description (the program's FileDescription), folder (one more existing
 // folder; repeatable), screen (WxH), memory and freedisk (MB), restorepoints (flag),
-// process (a running executable; repeatable), exitcode (PATH|CODE: what a program
+// process (a running executable; repeatable), windowless (a running executable
+// with no window to take a request to close; repeatable), mutexheld (NAME|TRIES:
+// a mutex another process holds for that many more tries; repeatable), exitcode (PATH|CODE: what a program
 // returns when run; repeatable), clock (the date and time text), resource
 // (ID|TEXT: an RCDATA resource of the program; repeatable), locked (a file held
 // open by another process; repeatable), readonlyfolder (repeatable), failwrite
