@@ -6,6 +6,8 @@
 #include "setup/core/install_sequence.h"
 #include "setup/core/prerequisite_checks.h"
 #include "setup/core/uninstall_file.h"
+#include "setup/core/upgrade_processing.h"
+#include "setup/core/upgrade_start.h"
 
 namespace shelvix::setup {
 
@@ -84,12 +86,20 @@ HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& req
   run.switches = request.switches;
   run.allUsers = p.isAdministrator() || run.settings.bypassAdminCheck;
   run.install64 = run.settings.installAs64Bit && p.isWow64();
-  if (alreadyInstalled(run)) {
+  const auto refuse = [&](ExitCode code) {
     if (!run.errorReport.empty()) p.writeFile(errorReportPath(run), run.errorReport + "\r\n");
-    result.code = ExitCode::Refused;
+    result.code = code;
     return result;
+  };
+  // A patch or an upgrade applies to the version it finds; a patch that finds
+  // itself applied has nothing to do.
+  switch (chooseTargetVersion(run)) {
+    case TargetDecision::AlreadyApplied: return refuse(ExitCode::Success);
+    case TargetDecision::NothingFound: return refuse(ExitCode::Refused);
+    case TargetDecision::Install: break;
   }
-  std::string folder = request.programFolder;
+  if (!run.patch() && alreadyInstalled(run)) return refuse(ExitCode::Refused);
+  std::string folder = targetFolder(run, request.programFolder);
   if (folder.empty()) {
     const std::string& base =
         run.settings.initialBasePath.empty() ? run.folders.programFiles : run.settings.initialBasePath;
@@ -97,6 +107,7 @@ HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& req
   }
   while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
   run.programFolder = result.programFolder = folder;
+  if (upgradeIntoKeptFolder(run)) return refuse(ExitCode::Refused);
   // The program drive's free space, checked as the interface checks it before
   // installing; without windows no other folder can be chosen, so a shortfall ends.
   RecordedNotices space;
@@ -119,9 +130,10 @@ HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& req
     run.programFolderCreated = !install.programFoldersCreated.empty();
     replaceProgramFolder(run.lists, run.settings, folder, run.folders.system);
     InstallLog log(p);
-    if (runInstall(run, log, install) == InstallOutcome::Installed)
+    if (runInstall(run, log, install) == InstallOutcome::Installed) {
       result.code = ExitCode::Success;
-    else
+      writeSilentResult(run);
+    } else
       result.code = ExitCode::NotInstalled;
     // The folders the dialog made go again when nothing was installed.
     if (result.code != ExitCode::Success)

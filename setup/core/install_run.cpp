@@ -9,6 +9,10 @@ bool InstallRun::patch() const {
   return equalsNoCase(settings.declaredType, "Patch");
 }
 
+bool InstallRun::upgrade() const {
+  return equalsNoCase(settings.workingType, "Patch") && !patch();
+}
+
 void InstallRun::notify(const std::string& message, const std::string& verySilent, bool endsSetup) {
   if (settings.runMode == RunMode::VerySilent) {
     if (endsSetup || !verySilent.empty()) errorReport = verySilent.empty() ? message : verySilent;

@@ -11,6 +11,7 @@
 
 #include "setup/core/definition_lists.h"
 #include "setup/core/install_log.h"
+#include "setup/core/installed_version.h"
 #include "setup/core/language_text.h"
 #include "setup/core/notices.h"
 #include "setup/core/placeholders.h"
@@ -35,6 +36,7 @@ struct InstallRun {
   bool install64 = false;             // a 64-bit installation on 64-bit Windows
   bool uninstallerEntry = false;      // install entry 1 is the uninstaller
   bool programFolderCreated = false;  // the folder dialog created it for this run
+  FoundVersion found;                 // the installed version a patch or upgrade applies to
 
   // --- What was done ------------------------------------------------------------
   std::vector<std::string> installedFiles;
@@ -56,7 +58,8 @@ struct InstallRun {
 
   std::string string(int n) const { return text ? text->text(n) : LanguageText().text(n); }
   std::string uninstallerPath() const { return programFolder + "\\" + settings.uninstallerName; }
-  bool patch() const;  // declared type Patch
+  bool patch() const;    // declared type Patch
+  bool upgrade() const;  // working type Patch from another declared type
   // A notice unless the run is silent; in the very silent mode the report text
   // goes to errorReport instead.
   void notify(const std::string& message, const std::string& verySilent, bool endsSetup);

@@ -3,7 +3,10 @@
 
 #include "setup/core/definition_text.h"
 #include "setup/core/file_copy.h"
+#include "setup/core/patch_processing.h"
+#include "setup/core/running_programs.h"
 #include "setup/core/uninstall_file.h"
+#include "setup/core/upgrade_processing.h"
 #include "setup/platform/ansi_text.h"
 
 namespace shelvix::setup {
@@ -53,6 +56,8 @@ LogHeaderFacts headerFacts(const InstallRun& run, const InstallInput& input) {
   f.runtimeVersion = input.runtimeVersion;
   f.declaredType = s.declaredType;
   f.workingType = s.workingType;
+  f.foundVersion = run.found.nameAndVersion;
+  f.foundFolder = run.found.folder;
   f.guiType = s.guiType;
   f.guiVariant = s.guiVariant;
   f.leftImage = s.wizardLeftImage;
@@ -101,10 +106,27 @@ InstallOutcome runInstall(InstallRun& run, InstallLog& log, const InstallInput& 
                   : " - ERROR: Redirection NOT disabled - this is going to be a serious problem...");
   };
   if (run.install64) disable(" - DISABLE 64-BIT File Redirection");
-  // 5, 6, 8: running processes (patches), restore point, upgrade processing: not yet.
-  // 7. The uninstaller.
+  // A setup program that must end (a notice given) keeps its log and undoes nothing
+  // more: nothing has been copied yet.
+  const auto ended = [&] {
+    log.closeAndKeep(run.programFolder);
+    return InstallOutcome::Failed;
+  };
+  // 5. Programs running from the files a patch or upgrade replaces.
+  if (equalsNoCase(run.settings.workingType, "Patch") && !checkRunningPrograms(run)) return ended();
+  // 6. Restore point: not yet.
+  // 7. The uninstaller; a patch's takes the name of the patched program's.
+  if (run.patch() && !run.settings.uninstallerName.empty() && !run.found.uninstallerPath.empty()) {
+    const std::string& old = run.found.uninstallerPath;
+    run.settings.uninstallerName = old.substr(old.rfind('\\') + 1);
+  }
   if (!run.settings.uninstallerName.empty() && !extractUninstaller(run))
     log.dated(" - ERROR: The uninstall program could not be extracted");
+  // 8. An upgrade saves the user's files and removes the old version.
+  if (run.upgrade() && !preinstallUpgrade(run)) {
+    removeExtractedUninstaller(run);
+    return ended();
+  }
   // 9, 10. The setup program kept for updates; the update module when present.
   if (!run.patch()) addSetupCopy(run);
   const std::string updater = run.folders.temp + "\\QMXIU.exe";
@@ -140,14 +162,21 @@ InstallOutcome runInstall(InstallRun& run, InstallLog& log, const InstallInput& 
   log.dated(" - END Copying Files");
   log.empty();
   if (run.install64) disable(" - DISABLE 64-BIT File Redirection (again)");
-  // 15. Upgrade postcopy processing: not yet.
+  // 15. The saved files into the new version.
+  if (run.upgrade()) postcopyUpgrade(run);
   // 16.
   log.dated(" - BEGIN Getting the Uninstall File Path");
   run.uninstallFilePath = chooseUninstallFilePath(p, run.programFolder);
   log.dated(" - END Getting the Uninstall File Path");
   log.empty();
-  // 17, 18. Patch processing: not yet.
-  if (run.patch()) frame(log, "Special Patch Processing");
+  // 17. The patched program's removal removes the patch first. 18. The patch's
+  // uninstall link: with the links.
+  if (run.patch()) {
+    log.dated(" - BEGIN Special Patch Processing");
+    specialPatchProcessing(run);
+    log.dated(" - END Special Patch Processing");
+    log.empty();
+  }
   // 19. Links.
   log.dated(" - BEGIN Processing Links");
   log.empty();
@@ -196,7 +225,9 @@ InstallOutcome runInstall(InstallRun& run, InstallLog& log, const InstallInput& 
   log.empty();
   // 24. Run programs: not yet.
   frame(log, "Processing Run Program items");
-  // 25, 26. Patch record, restore point: not yet.
+  // 25. The list of patches applied.
+  if (run.patch()) recordPatch(run);
+  // 26. Restore point: not yet.
   // 27.
   log.dated(" - END Program Installation");
   log.empty();

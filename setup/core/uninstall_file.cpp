@@ -118,7 +118,10 @@ void writeAddRemoveEntry(InstallRun& run) {
   };
   using platform::RegistryValue;
   p.registryCreateKey(key, view);
-  set("DisplayName", RegistryValue::string(s.name + s.version));
+  // A patch is listed under the program it patches.
+  set("DisplayName", RegistryValue::string(run.patch() && run.found.found
+                                               ? run.found.nameAndVersion + " - Update: " + s.name + s.version
+                                               : s.name + s.version));
   // Quoted: a blank in the program folder must not split the command (or let a
   // "C:\Program.exe" run instead).
   set("UninstallString", RegistryValue::string("\"" + run.uninstallerPath() + "\" \"" + run.uninstallFilePath + "\""));
@@ -163,6 +166,7 @@ std::string uninstallFileText(const InstallRun& run, const std::string& builderV
   if (run.overwriteFolder > 0 && run.overwriteCount > 0) line("OVFOLDERNUM:" + std::to_string(run.overwriteFolder));
   if (run.systemBackupFolder > 0 && run.systemBackupCount > 0)
     line("SFBFOLDERNUM:" + std::to_string(run.systemBackupFolder));
+  if (run.patch() && run.found.found) line("ADDEDAUTORUNUNINSTALLTO:" + run.found.definitionFile);
   if (s.autoKeepExtraFiles == 1) line("AUTOKEEPEXTRAFILES:1");
   if (!s.openProgram.empty()) line("MAINPROG:" + s.openProgram);
   line(std::string("REQUIRESELEVATEDADMIN:") + (s.requiresElevatedAdmin ? "1" : "0"));

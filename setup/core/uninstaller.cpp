@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "setup/core/definition_text.h"
+#include "setup/core/patch_processing.h"
 #include "setup/core/restart_replace.h"
 #include "setup/core/uninstall_texts.h"
 #include "setup/platform/ansi_text.h"
@@ -143,6 +144,12 @@ bool restoreSystemFiles(Platform& p, const std::string& programFolder, int m) {
   return ok;
 }
 
+bool isAddRemoveEntry(const std::string& statement) {
+  const std::string upper = upperAnsi(statement);
+  return upper.rfind("DELETEKEY:", 0) == 0 &&
+         upper.find("\\SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\UNINSTALL\\") != std::string::npos;
+}
+
 // Carries out one registry statement of the undo list.
 void undoRegistry(Platform& p, const std::string& statement, RegistryView view) {
   const std::string upper = upperAnsi(statement);
@@ -189,6 +196,7 @@ UninstallCommand parseUninstallCommand(const std::string& arguments) {
     const std::string u = upperAnsi(w);
     if (u == "/AUTO") c.automatic = true;
     if (u == "/NR") c.noRegistry = true;
+    if (u == "/NS") c.noSplash = true;
   }
   return c;
 }
@@ -215,12 +223,15 @@ bool parseUninstallDefinition(const std::string& text, UninstallDefinition& out)
       if (upper.rfind("LANGUAGE:", 0) == 0) out.language = std::atoi(value("LANGUAGE:").c_str());
       if (upper.rfind("OVFOLDERNUM:", 0) == 0) out.overwriteFolder = std::atoi(value("OVFOLDERNUM:").c_str());
       if (upper.rfind("SFBFOLDERNUM:", 0) == 0) out.systemBackupFolder = std::atoi(value("SFBFOLDERNUM:").c_str());
+      if (upper.rfind("ADDEDAUTORUNUNINSTALLTO:", 0) == 0) out.addedAutoRunTo = value("ADDEDAUTORUNUNINSTALLTO:");
     } else if (section == "<UNINSTALLFILES>") {
       out.files.push_back(line);
     } else if (section == "<REGISTRY>") {
       out.registry.push_back(line);
     } else if (section == "<REMOVEPROGRAMFOLDERS>") {
       out.removeProgramFolders.push_back(line);
+    } else if (section == "<RUNPROGRAMS>") {
+      out.runPrograms.push_back(line);
     }
   }
   return ended && !out.name.empty();
@@ -242,6 +253,8 @@ UninstallResult runUninstall(Platform& p, const UninstallCommand& command, Unins
   const std::string title = d.name + (d.version.empty() ? "" : " " + d.version);
   const auto say = [&](UninstallMessage m) { return uninstallMessage(p, d.language, m, title); };
   if (!command.automatic && !prompts.confirm(say(UninstallMessage::Confirm))) return UninstallResult::Declined;
+  // The patches of this program go first, each by its own uninstaller.
+  for (const auto& patchRemoval : d.runPrograms) p.runProgram(patchRemoval, true);
   prompts.removalStarts();
   const std::string programFolder = folderOf(command.definitionFile);
   const RegistryView view = d.mode64 == 1 ? RegistryView::Bits64 : RegistryView::Default;
@@ -260,8 +273,10 @@ UninstallResult runUninstall(Platform& p, const UninstallCommand& command, Unins
   }
   if (d.overwriteFolder > 0) ok = restoreOverwritten(p, programFolder, d.overwriteFolder) && ok;
   if (d.systemBackupFolder > 0) ok = restoreSystemFiles(p, programFolder, d.systemBackupFolder) && ok;
-  if (!command.noRegistry)
-    for (auto it = d.registry.rbegin(); it != d.registry.rend(); ++it) undoRegistry(p, *it, view);
+  // /NR leaves the registry to the version that took the statements over; the
+  // Add/Remove Programs entry is this installation's own and goes all the same.
+  for (auto it = d.registry.rbegin(); it != d.registry.rend(); ++it)
+    if (!command.noRegistry || isAddRemoveEntry(*it)) undoRegistry(p, *it, view);
   ok = removeFile(p, command.definitionFile) && ok;
   // Folders go only when empty: a folder that holds the user's own files stays.
   for (const auto& folder : folders) removeEmptyFolder(p, folder, &later);
@@ -269,6 +284,7 @@ UninstallResult runUninstall(Platform& p, const UninstallCommand& command, Unins
   for (const auto& folder : d.removeProgramFolders)
     if (safePath(p, folder)) removeEmptyFolder(p, folder, &later);
   if (d.mode64 != 0) p.revertFsRedirection();
+  if (!d.addedAutoRunTo.empty()) detachPatch(p, d.addedAutoRunTo, command.definitionFile, d.name, d.version);
   if (!command.automatic) {
     if (!ok)
       prompts.report(say(UninstallMessage::PartsLeft));

@@ -19,6 +19,7 @@ struct UninstallCommand {
   std::string definitionFile;  // full path of QMXun.dat
   bool automatic = false;      // /AUTO: no questions, no reports
   bool noRegistry = false;     // /NR: leave the registry section alone
+  bool noSplash = false;       // /NS: show nothing at all while removing (an upgrade's removal)
   std::string procReg;         // /PROCREG:folder: register system files after a restart
 };
 
@@ -36,6 +37,9 @@ struct UninstallDefinition {
   std::vector<std::string> files;  // files and folders, in the file's order
   std::vector<std::string> registry;
   std::vector<std::string> removeProgramFolders;
+  // Commands run, and waited for, before anything is removed (a patch's removal).
+  std::vector<std::string> runPrograms;
+  std::string addedAutoRunTo;  // a patch: the patched program's definition file
 };
 
 bool parseUninstallDefinition(const std::string& text, UninstallDefinition& out);

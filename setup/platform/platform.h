@@ -74,6 +74,11 @@ struct ProcessEntry {
   std::string path;
 };
 
+// What holdMutex found: the mutex was made now (this process owns it), another
+// process had already made it (this process holds a handle that does not own it),
+// or no handle could be had.
+enum class MutexHold { Created, Existed, Failed };
+
 struct SystemMeasures {
   int screenWidth = 0;  // pixels of the primary screen
   int screenHeight = 0;
@@ -230,8 +235,9 @@ class Platform {
 
   // --- Named mutexes -----------------------------------------------------------
   // Creates the mutex with initial ownership, or opens it when another process has
-  // it. True when this process then holds a handle, kept until releaseMutex.
-  virtual bool holdMutex(const std::string& name) = 0;
+  // it. Unless Failed, this process then holds a handle, kept until releaseMutex; a
+  // name this process holds already answers Created.
+  virtual MutexHold holdMutex(const std::string& name) = 0;
   virtual void releaseMutex(const std::string& name) = 0;
 
   // --- Measures ----------------------------------------------------------------
@@ -284,6 +290,14 @@ class Platform {
   virtual std::optional<std::string> findExecutable(const std::string& document) = 0;
   // The decimal separator of the user's locale ("," in French, "." in English).
   virtual char decimalSeparator() = 0;
+  // --- Closing running programs ----------------------------------------------------
+  // Posts WM_CLOSE to the process's visible top-level windows; false when it has none.
+  virtual bool askProcessToClose(std::uint32_t id) = 0;
+  // Waits up to `milliseconds` for the process to end, keeping the caller's windows
+  // answering; true when it has ended (or no such process runs).
+  virtual bool waitForProcessEnd(std::uint32_t id, int milliseconds) = 0;
+  // Lets time pass while the caller's windows keep answering.
+  virtual void pause(int milliseconds) = 0;
 };
 
 // PendingFileRenameOperations holds pairs of strings: "\??\" + source, then

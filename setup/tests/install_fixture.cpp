@@ -9,6 +9,7 @@
 #include "setup/core/uninstaller.h"
 #include "setup/platform/sim/sim_snapshot.h"
 #include "setup/tests/definition_fixture.h"
+#include "setup/tools/sim_uninstaller.h"
 
 namespace shelvix::setup::testing {
 
@@ -100,11 +101,16 @@ InstallOutcomeForTest SimInstallMachine::install(const std::string& folder, cons
   InstallOutcomeForTest r;
   with([&](platform::sim::SimPlatform& sim) {
     RecordedNotices notices;
+    notices.answers = answers;
+    if (uninstallersRun) tools::playUninstallers(sim);
     const HeadlessResult h = installHeadless(sim, {"C:\\Setup\\QMXset.dat", folder, switches}, notices);
     r.code = h.code;
     r.restartNeeded = h.restartNeeded;
     r.writes = sim.writesCounted();
     r.notices = notices.shown;
+    r.questions = notices.asked;
+    r.started = sim.startedPrograms();
+    r.waitedMilliseconds = sim.waitedMilliseconds();
     if (auto items = sim.listFolder("C:\\Setup"))
       for (const auto& item : *items)
         if (item.name.rfind("Install Log-", 0) == 0) r.log = sim.readFile("C:\\Setup\\" + item.name).value_or("");
@@ -121,6 +127,7 @@ int SimInstallMachine::uninstall(const std::string& uninstallFile, const std::st
   machine.readOnlyFolders.clear();
   with([&](platform::sim::SimPlatform& sim) {
     NoPrompts prompts;
+    tools::playUninstallers(sim);
     code = static_cast<int>(runUninstall(sim, parseUninstallCommand("\"" + uninstallFile + "\"" + switches), prompts));
   });
   machine = saved;

@@ -28,6 +28,9 @@ struct InstallOutcomeForTest {
   int writes = 0;
   std::vector<Notice> notices;
   std::string log;  // the kept log, when one was kept
+  std::vector<Notice> questions;
+  std::vector<std::string> started;  // command lines run
+  int waitedMilliseconds = 0;
 };
 
 // The lines only one of two snapshots has ("- " before, "+ " after); empty when equal.
@@ -42,6 +45,11 @@ class SimInstallMachine {
   platform::sim::SimMachine machine;
   // Files with version resources (the simulation keeps them per object).
   std::vector<PackageFile> files;
+  // The answers the next installs give their questions (Yes once they run out).
+  std::vector<bool> answers;
+  // Uninstallers that installs run carry out their removal; else they only
+  // return the machine's exit code for them.
+  bool uninstallersRun = true;
 
   void put(const PackageFile& file);
   void putDefinition(const std::vector<std::string>& lines);

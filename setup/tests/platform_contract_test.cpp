@@ -259,7 +259,12 @@ TEST_F(PlatformContract, ProgramsNotWaitedForRunUntilEnded) {
   for (std::uint32_t id : copiesOfSelf())
     if (std::find(before.begin(), before.end(), id) == before.end()) started.push_back(id);
   ASSERT_EQ(started.size(), 1u);
+  // A console program has no window to take a request to close: it runs on.
+  EXPECT_FALSE(p_->askProcessToClose(started[0]));
+  EXPECT_FALSE(p_->waitForProcessEnd(started[0], 200));
   EXPECT_TRUE(p_->terminateProcess(started[0]));
+  EXPECT_TRUE(p_->waitForProcessEnd(started[0], 5000));
+  p_->pause(10);
   // Ending is not instant on Windows: allow it a few seconds.
   bool gone = false;
   for (int i = 0; i < 100 && !gone; ++i) {
@@ -271,11 +276,19 @@ TEST_F(PlatformContract, ProgramsNotWaitedForRunUntilEnded) {
 }
 
 TEST_F(PlatformContract, MutexesAndPrivileges) {
-  EXPECT_TRUE(p_->holdMutex(put_->mutexName));
-  EXPECT_TRUE(p_->holdMutex(put_->mutexName));  // held already: still held
+  using platform::MutexHold;
+  EXPECT_EQ(p_->holdMutex(put_->mutexName), MutexHold::Created);
+  EXPECT_EQ(p_->holdMutex(put_->mutexName), MutexHold::Created);  // held already: still held
   p_->releaseMutex(put_->mutexName);
   p_->releaseMutex(put_->mutexName);  // releasing twice is harmless
-  EXPECT_FALSE(p_->holdMutex("Bad\\Name\\" + put_->mutexName));
+  EXPECT_EQ(p_->holdMutex("Bad\\Name\\" + put_->mutexName), MutexHold::Failed);
+  // Held by another process: a handle, told apart from a mutex made now.
+  ASSERT_TRUE(put_->holdMutexElsewhere(put_->mutexName));
+  EXPECT_EQ(p_->holdMutex(put_->mutexName), MutexHold::Existed);
+  p_->releaseMutex(put_->mutexName);
+  put_->releaseMutexElsewhere();
+  EXPECT_EQ(p_->holdMutex(put_->mutexName), MutexHold::Created);
+  p_->releaseMutex(put_->mutexName);
   EXPECT_TRUE(p_->enablePrivilege("SeShutdownPrivilege"));
   EXPECT_FALSE(p_->enablePrivilege("SeNoSuchPrivilege"));
 }

@@ -1,6 +1,7 @@
 // The shared platform tests against the simulated machine.
 #include <filesystem>
 
+#include "setup/platform/ansi_text.h"
 #include "setup/platform/sim/sim_platform.h"
 #include "setup/tests/definition_fixture.h"
 #include "setup/tests/platform_under_test.h"
@@ -31,9 +32,15 @@ struct SimUnderTest : PlatformUnderTest {
     return true;
   }
   void releaseHeld() override { sim.machine().lockedFiles.clear(); }
+  bool holdMutexElsewhere(const std::string& name) override {
+    sim.machine().mutexesHeldElsewhere[upperAnsi(name)] = 1000;
+    return true;
+  }
+  void releaseMutexElsewhere() override { sim.machine().mutexesHeldElsewhere.clear(); }
   static platform::sim::SimMachine machine() {
     auto m = platform::sim::SimMachine::windows7x64();
     m.processes = {m.programPath};
+    m.programsIgnoringClose = {upperAnsi(m.programPath)};  // a console program: no window
     m.exitCodes["C:\\WINDOWS\\SYSTEM32\\CMD.EXE"] = 7;
     m.resources[5] = kResourceFive;
     return m;

@@ -38,6 +38,9 @@ struct PlatformUnderTest {
   // until releaseHeld.
   virtual bool holdOpen(const std::string& path) = 0;
   virtual void releaseHeld() = 0;
+  // Has another process hold the named mutex until releaseMutexElsewhere.
+  virtual bool holdMutexElsewhere(const std::string& name) = 0;
+  virtual void releaseMutexElsewhere() = 0;
 };
 
 std::unique_ptr<PlatformUnderTest> makePlatformUnderTest();

@@ -62,9 +62,22 @@ struct Win32UnderTest : PlatformUnderTest {
     for (HANDLE h : held) CloseHandle(h);
     held.clear();
   }
+  // Another handle of this process plays the other process: Windows tells the
+  // creator of a name apart from later openers, whichever process they are.
+  bool holdMutexElsewhere(const std::string& name) override {
+    mutexElsewhere = CreateMutexA(nullptr, TRUE, name.c_str());
+    return mutexElsewhere != nullptr && GetLastError() != ERROR_ALREADY_EXISTS;
+  }
+  void releaseMutexElsewhere() override {
+    if (!mutexElsewhere) return;
+    ReleaseMutex(mutexElsewhere);
+    CloseHandle(mutexElsewhere);
+    mutexElsewhere = nullptr;
+  }
 
   ~Win32UnderTest() override {
     releaseHeld();
+    releaseMutexElsewhere();
     for (REGSAM view : {REGSAM(KEY_WOW64_32KEY), REGSAM(KEY_WOW64_64KEY)}) {
       deleteTree(HKEY_CURRENT_USER, "Software\\ShelvixTest", run, view);
       deleteTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\ShelvixTest", run, view);
@@ -86,6 +99,7 @@ struct Win32UnderTest : PlatformUnderTest {
   std::string run;
   std::optional<platform::RegistryValue> pendingBefore;
   std::vector<HANDLE> held;
+  HANDLE mutexElsewhere = nullptr;
 };
 
 }  // namespace

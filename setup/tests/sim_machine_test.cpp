@@ -26,6 +26,9 @@ TEST(SimMachineIni, NewKeysAndTheirErrors) {
       {"[machine]\nmemory=-1\n", false},
       {"[machine]\nexitcode=C:\\Setup\\check.exe\n", false},
       {"[machine]\nexitcode=C:\\Setup\\check.exe|x\n", false},
+      {"[machine]\nwindowless=C:\\Acme\\tool.exe\nmutexheld=QMXUNINSTALL|3\n", true},
+      {"[machine]\nmutexheld=QMXUNINSTALL\n", false},
+      {"[machine]\nmutexheld=QMXUNINSTALL|-1\n", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ini);
@@ -37,8 +40,10 @@ TEST(SimMachineIni, NewKeysAndTheirErrors) {
   std::string error;
   ASSERT_TRUE(platform::sim::parseSimMachine(
       "[machine]\nscreen=800x600\nmemory=512\nfreedisk=10\nrestorepoints=0\nprocess=C:\\Windows\\explorer.exe\n"
-      "exitcode=c:\\setup\\check.exe|3\n",
+      "exitcode=c:\\setup\\check.exe|3\nwindowless=c:\\acme\\tool.exe\nmutexheld=qmxuninstall|2\n",
       m, error));
+  EXPECT_EQ(m.programsIgnoringClose, std::vector<std::string>{"C:\\ACME\\TOOL.EXE"});
+  EXPECT_EQ(m.mutexesHeldElsewhere.at("QMXUNINSTALL"), 2);
   EXPECT_EQ(m.measures.screenWidth, 800);
   EXPECT_EQ(m.measures.screenHeight, 600);
   EXPECT_EQ(m.measures.physicalMemory, 512ull << 20);
@@ -167,7 +172,7 @@ TEST_F(SimSystem, RestartCarriesOutThePendingRenames) {
                                         {"C:\\Windows\\system32\\gone.dll", ""}}));
   // The schedule lives where Windows keeps it, in the saved registry text.
   EXPECT_NE(sim_->registry().save().find("PendingFileRenameOperations"), std::string::npos);
-  ASSERT_TRUE(sim_->holdMutex("_MSIExecute"));
+  ASSERT_EQ(sim_->holdMutex("_MSIExecute"), platform::MutexHold::Created);
   ASSERT_TRUE(sim_->restartWindows());
   EXPECT_EQ(sim_->readFile("C:\\Windows\\system32\\lib.dll"), std::optional<std::string>("new"));
   EXPECT_FALSE(sim_->fileExists("C:\\Windows\\system32\\qmxprocren1.dat"));
@@ -187,7 +192,7 @@ TEST_F(SimSystem, ALaterRunOnTheSameRootFindsTheMachineAsLeft) {
   ASSERT_TRUE(first && second);
   ASSERT_TRUE(sim_->endRestorePoint(*first));
   ASSERT_TRUE(sim_->replaceAtRestart("C:\\Setup\\a.dll", ""));
-  ASSERT_TRUE(sim_->holdMutex("_MSIExecute"));
+  ASSERT_EQ(sim_->holdMutex("_MSIExecute"), platform::MutexHold::Created);
   const auto processes = sim_->runningProcesses();
   ASSERT_TRUE(sim_->terminateProcess(processes[0].id));
 

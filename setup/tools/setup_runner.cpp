@@ -4,6 +4,8 @@
 // setup.exe and never shipped.
 //   setup_runner install DEFINITION [--folder PATH] [--switches TEXT]
 //   setup_runner hold FILE SECONDS                  (holds a file open: a locked file)
+//   setup_runner window SECONDS [--stubborn]        (a program with a window, which
+//                                                    closes on WM_CLOSE unless stubborn)
 // Notices go to standard output; the exit code is the setup's (README).
 #include <windows.h>
 
@@ -21,11 +23,44 @@ namespace {
 class PrintedNotices final : public UserNotices {
  public:
   void show(const Notice& n) override { std::cout << "notice: " << n.text << "\n"; }
+  bool ask(const Notice& n) override {
+    std::cout << "question: " << n.text << "\nanswer: yes\n";
+    return true;
+  }
 };
+
+bool stubborn = false;
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_CLOSE && stubborn) return 0;
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(window, message, w, l);
+}
+
+// A running program of an installation: a plain window until it is closed, ended,
+// or the time is up.
+int showWindow(unsigned seconds) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = windowProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "ShelvixRunnerWindow";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowA(wc.lpszClassName, "Acme Tool", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
+                              nullptr, nullptr, wc.hInstance, nullptr);
+  if (!window) return 2;
+  SetTimer(window, 1, seconds * 1000, nullptr);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER) return 1;
+    DispatchMessageA(&msg);
+  }
+  return 0;
+}
 
 int usage() {
   std::cerr << "usage: setup_runner install DEFINITION [--folder PATH] [--switches TEXT]\n"
-               "       setup_runner hold FILE SECONDS\n";
+               "       setup_runner hold FILE SECONDS\n"
+               "       setup_runner window SECONDS [--stubborn]\n";
   return 64;
 }
 
@@ -43,6 +78,10 @@ int main(int argc, char** argv) {
     Sleep(static_cast<DWORD>(std::stoul(args[2]) * 1000));
     CloseHandle(h);
     return 0;
+  }
+  if ((args.size() == 2 || args.size() == 3) && args[0] == "window") {
+    stubborn = args.size() == 3 && args[2] == "--stubborn";
+    return showWindow(static_cast<unsigned>(std::stoul(args[1])));
   }
   if (args.size() < 2) return usage();
   if (args[0] == "install") {

@@ -4,6 +4,7 @@
 // leaves the machine as it was. Notices go to standard output; questions are
 // answered from --answers (yes,no,...; "yes" when the list runs out).
 #include "setup/tools/setupdef_machine.h"
+#include "setup/tools/sim_uninstaller.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -157,6 +158,7 @@ int installOnMachine(const std::vector<std::string>& args) {
   SimMachine machine;
   if (!loadMachine(o, machine)) return 2;
   SimPlatform sim(machine, fs::u8path(o.root));
+  playUninstallers(sim);  // an upgrade removes the old version through its uninstaller
   PrintedNotices notices;
   if (!sim.fileExists(o.subject)) {
     std::cerr << "setupdef: " << o.subject << " is no file of the simulated machine\n";
@@ -175,6 +177,7 @@ int uninstallOnMachine(const std::vector<std::string>& args) {
   SimMachine machine;
   if (!loadMachine(o, machine)) return 2;
   SimPlatform sim(machine, fs::u8path(o.root));
+  playUninstallers(sim);  // a patched program's removal runs its patches' removals
   AnsweredPrompts prompts(o.answers);
   const UninstallCommand command = parseUninstallCommand("\"" + o.subject + "\"" + o.extra);
   return static_cast<int>(runUninstall(sim, command, prompts));

@@ -218,6 +218,13 @@ bool parseSimMachine(const std::string& ini, SimMachine& machine, std::string& e
       machine.restorePoints = flag != 0;
     } else if (k == "PROCESS") {
       machine.processes.push_back(value);
+    } else if (k == "WINDOWLESS") {
+      machine.programsIgnoringClose.push_back(upperAnsi(trim(value)));
+    } else if (k == "MUTEXHELD") {
+      const auto bar = value.rfind('|');
+      int tries = 0;
+      ok = bar != std::string::npos && parseInt(value.substr(bar + 1), tries) && tries >= 0;
+      if (ok) machine.mutexesHeldElsewhere[upperAnsi(trim(value.substr(0, bar)))] = tries;
     } else if (k == "EXITCODE") {
       const auto bar = value.rfind('|');
       int code = 0;

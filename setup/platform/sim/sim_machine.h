@@ -52,6 +52,12 @@ struct SimMachine {
   std::string htmlBrowser = "C:\\Program Files\\Internet Explorer\\iexplore.exe";  // empty: none associated
   bool languageStrings = true;
   char decimalSeparator = '.';
+  // Running executables with no window that would take a request to close
+  // (upper-case paths): they run on until ended.
+  std::vector<std::string> programsIgnoringClose;
+  // Mutexes other processes hold: upper-case name -> how many more tries of this
+  // machine's programs still find it held.
+  std::map<std::string, int> mutexesHeldElsewhere;
 
   // Faults for the failure paths. A locked file is held open by another process:
   // it reads, but cannot be written, replaced or deleted. Nothing can be created,
@@ -74,7 +80,9 @@ struct SimMachine {
 // 64bit, administrator, redirection, language, codepage, program, temp, windows,
 // system, description (the program's FileDescription), folder (one more existing
 // folder; repeatable), screen (WxH), memory and freedisk (MB), restorepoints (flag),
-// process (a running executable; repeatable), exitcode (PATH|CODE: what a program
+// process (a running executable; repeatable), windowless (a running executable
+// with no window to take a request to close; repeatable), mutexheld (NAME|TRIES:
+// a mutex another process holds for that many more tries; repeatable), exitcode (PATH|CODE: what a program
 // returns when run; repeatable), clock (the date and time text), resource
 // (ID|TEXT: an RCDATA resource of the program; repeatable), locked (a file held
 // open by another process; repeatable), readonlyfolder (repeatable), failwrite

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -118,7 +119,7 @@ class SimPlatform final : public Platform {
   // Standard users hold the few privileges Windows gives them; administrators all.
   bool enablePrivilege(const std::string& name) override;
 
-  bool holdMutex(const std::string& name) override;
+  MutexHold holdMutex(const std::string& name) override;
   void releaseMutex(const std::string& name) override;
 
   SystemMeasures systemMeasures() override { return machine_.measures; }
@@ -148,6 +149,19 @@ class SimPlatform final : public Platform {
   ConnectionState connectionState() override;
   std::optional<std::string> findExecutable(const std::string& document) override;
   char decimalSeparator() override;
+  // Closing running programs (sim_processes.cpp). A program closes when asked
+  // unless the machine lists it as one that ignores the request.
+  bool askProcessToClose(std::uint32_t id) override;
+  bool waitForProcessEnd(std::uint32_t id, int milliseconds) override;
+  void pause(int milliseconds) override;
+  // What a program that is run and waited for does on this machine: given the
+  // program's path and the whole command line, its exit code, or nothing to let
+  // the machine's exit codes answer. Tests play the uninstaller through it.
+  using ProgramBehaviour = std::function<std::optional<std::uint32_t>(const std::string&, const std::string&)>;
+  void setProgramBehaviour(ProgramBehaviour behaviour) { behaviour_ = std::move(behaviour); }
+  const std::vector<std::uint32_t>& closeRequests() const { return closeRequests_; }
+  // Milliseconds the callers waited (pauses and waits for processes), in total.
+  int waitedMilliseconds() const { return waited_; }
 
  private:
   struct Resolved {
@@ -201,6 +215,9 @@ class SimPlatform final : public Platform {
   std::vector<RestorePoint> restorePoints_;
   int restarts_ = 0;
   std::vector<std::string> sounds_;
+  ProgramBehaviour behaviour_;
+  std::vector<std::uint32_t> closeRequests_;
+  int waited_ = 0;
   FileStatus status_ = FileStatus::Ok;
   int writes_ = 0;
 };

@@ -128,6 +128,8 @@ std::optional<std::uint32_t> SimPlatform::runProgram(const std::string& commandL
     saveProcesses();
     return 0u;
   }
+  if (behaviour_)
+    if (const auto code = behaviour_(full, commandLine)) return code;
   const auto code = machine_.exitCodes.find(upperAnsi(full));
   return code == machine_.exitCodes.end() ? 0u : code->second;
 }
@@ -157,10 +159,15 @@ bool SimPlatform::holdsMutex(const std::string& name) const {
   return std::find(mutexes_.begin(), mutexes_.end(), upperAnsi(name)) != mutexes_.end();
 }
 
-bool SimPlatform::holdMutex(const std::string& name) {
-  if (name.empty() || name.find('\\') != std::string::npos) return false;  // as CreateMutex refuses them
-  if (!holdsMutex(name)) mutexes_.push_back(upperAnsi(name));
-  return true;
+MutexHold SimPlatform::holdMutex(const std::string& name) {
+  // As CreateMutex refuses them.
+  if (name.empty() || name.find('\\') != std::string::npos) return MutexHold::Failed;
+  if (holdsMutex(name)) return MutexHold::Created;
+  mutexes_.push_back(upperAnsi(name));
+  auto elsewhere = machine_.mutexesHeldElsewhere.find(upperAnsi(name));
+  if (elsewhere == machine_.mutexesHeldElsewhere.end() || elsewhere->second <= 0) return MutexHold::Created;
+  --elsewhere->second;
+  return MutexHold::Existed;
 }
 
 void SimPlatform::releaseMutex(const std::string& name) {

@@ -658,14 +658,22 @@ bool Win32Platform::enablePrivilege(const std::string& name) {
 
 // --- Named mutexes -------------------------------------------------------------
 
-bool Win32Platform::holdMutex(const std::string& name) {
+MutexHold Win32Platform::holdMutex(const std::string& name) {
   const std::string key = upperAnsi(name);
-  if (mutexes_.count(key)) return true;
+  if (mutexes_.count(key)) return MutexHold::Created;
+  // CreateMutex on a name another process made succeeds too: it returns a handle
+  // that does not own the mutex and says so only through the last error.
+  SetLastError(ERROR_SUCCESS);
   HANDLE h = CreateMutexA(nullptr, TRUE, name.c_str());
-  if (!h) h = OpenMutexA(MUTEX_MODIFY_STATE | SYNCHRONIZE, FALSE, name.c_str());
-  if (!h) return false;
+  MutexHold result = GetLastError() == ERROR_ALREADY_EXISTS ? MutexHold::Existed : MutexHold::Created;
+  if (!h) {
+    // Made by a process whose security refuses this one full access.
+    h = OpenMutexA(MUTEX_MODIFY_STATE | SYNCHRONIZE, FALSE, name.c_str());
+    result = MutexHold::Existed;
+  }
+  if (!h) return MutexHold::Failed;
   mutexes_[key] = h;
-  return true;
+  return result;
 }
 
 void Win32Platform::releaseMutex(const std::string& name) {

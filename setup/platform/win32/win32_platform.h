@@ -74,7 +74,7 @@ class Win32Platform final : public Platform {
   bool terminateProcess(std::uint32_t id) override;
   bool enablePrivilege(const std::string& name) override;
 
-  bool holdMutex(const std::string& name) override;
+  MutexHold holdMutex(const std::string& name) override;
   void releaseMutex(const std::string& name) override;
 
   SystemMeasures systemMeasures() override;
@@ -101,6 +101,10 @@ class Win32Platform final : public Platform {
   ConnectionState connectionState() override;
   std::optional<std::string> findExecutable(const std::string& document) override;
   char decimalSeparator() override;
+  // Closing running programs (win32_processes.cpp).
+  bool askProcessToClose(std::uint32_t id) override;
+  bool waitForProcessEnd(std::uint32_t id, int milliseconds) override;
+  void pause(int milliseconds) override;
 
  private:
   friend class Win32OutputFile;
