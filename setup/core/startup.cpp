@@ -100,7 +100,8 @@ void Run::firstHalf() {
   r_.flags = parseStartupSwitches(cl.switches, in_.rawCommandLine);
   r_.windows = learnWindows(p_, r_.flags);
   // While the setup runs, no Windows Installer package may run beside it.
-  if (r_.windows.version.major >= 5) r_.holdsInstallerLock = p_.holdMutex(kMsiMutexName);
+  if (r_.windows.version.major >= 5)
+    r_.holdsInstallerLock = p_.holdMutex(kMsiMutexName) != platform::MutexHold::Failed;
   std::string description;
   if (const auto version = p_.versionInfo(p_.programPath())) {
     const auto it = version->strings.find("FileDescription");

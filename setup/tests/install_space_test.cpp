@@ -35,10 +35,11 @@ TEST(InstallSpace, TooLittleFreeSpaceRefusesAndInstallsNothing) {
     const auto r = m.install({}, c.switches);
     EXPECT_EQ(r.code, c.code);
     ASSERT_EQ(r.notices.size(), c.notices);
-    if (c.notices)
+    if (c.notices) {
       EXPECT_EQ(r.notices[0].text,
                 "Error: The drive you selected does not have enough disk space to install this program. This program "
                 "requires 2GB of space.  The drive you selected has 900MB of space. Please select a different drive.");
+    }
     if (c.code == ExitCode::Success) continue;
     EXPECT_EQ(testing::snapshotDifference(before, m.snapshotWithoutKeptFiles()), "");
   }

@@ -638,7 +638,7 @@ TEST_F(StartupTest, CommonExitAndSilentResult) {
   for (const char* f :
        {"QMXTICA5.GIF", "QMXAnimSupport.exe", "QMXIU.EXE", "QMXTEMP.GIF", "Uninstall-Shelvix.exe", "other.txt"})
     ASSERT_TRUE(sim_->writeFile(temp + "\\" + f, "x"));
-  ASSERT_TRUE(sim_->holdMutex(kMsiMutexName));
+  ASSERT_EQ(sim_->holdMutex(kMsiMutexName), platform::MutexHold::Created);
   EXPECT_EQ(commonExit(*sim_, temp + "\\", "Uninstall-Shelvix.exe", ExitCode::Cancelled), ExitCode::Cancelled);
   const auto left = sim_->listFolder(temp).value_or(std::vector<platform::FolderItem>{});
   ASSERT_EQ(left.size(), 1u);
