@@ -77,11 +77,10 @@ Form ClassicWindow::form() const {
                        facts_.russian() ? s(3) + " " + st.name : st.name + " " + s(3));
   title.fontPoints = 18;
   f.controls.push_back(title);
-  const std::string instructions =
-      facts_.english() ? "Select the folder in which you wish to install " + st.name +
-                             ".  When you are ready, click the 'Install Now' button and " + st.name +
-                             " will be installed."
-                       : s(4);
+  const std::string instructions = facts_.english() ? "Select the folder in which you wish to install " + st.name +
+                                                          ".  When you are ready, click the 'Install Now' button and " +
+                                                          st.name + " will be installed."
+                                                    : s(4);
   f.controls.push_back(make(Instructions, ControlKind::Label, {12, 46, 550, 34}, instructions));
   f.controls.push_back(make(DriveLabel, ControlKind::Label, {12, 88, 200, 16}, s(7)));
   Control drive = make(Drive, ControlKind::DropList, {12, 106, 200, 200}, facts_.drive);
@@ -158,11 +157,26 @@ void ClassicWindow::click(int id) {
   using namespace classic;
   if (finished_) return;
   switch (id) {
-    case Programs: programs_.checked = !programs_.checked; restoreVisible_ = true; break;
-    case StartMenu: startMenu_.checked = !startMenu_.checked; restoreVisible_ = true; break;
-    case Desktop: desktop_.checked = !desktop_.checked; restoreVisible_ = true; break;
-    case AllUsers: allUsers_.checked = !allUsers_.checked; restoreVisible_ = true; break;
-    case CurrentUser: currentUser_.checked = !currentUser_.checked; restoreVisible_ = true; break;
+    case Programs:
+      programs_.checked = !programs_.checked;
+      restoreVisible_ = true;
+      break;
+    case StartMenu:
+      startMenu_.checked = !startMenu_.checked;
+      restoreVisible_ = true;
+      break;
+    case Desktop:
+      desktop_.checked = !desktop_.checked;
+      restoreVisible_ = true;
+      break;
+    case AllUsers:
+      allUsers_.checked = !allUsers_.checked;
+      restoreVisible_ = true;
+      break;
+    case CurrentUser:
+      currentUser_.checked = !currentUser_.checked;
+      restoreVisible_ = true;
+      break;
     case Restore:
       if (!installing_) restoreDefaults();
       break;
@@ -188,9 +202,10 @@ void ClassicWindow::install() {
       if (file.front() == '\\') file.erase(0, 1);
       const std::string path = run_.setupFolder + "\\" + file;
       if (!run_.platform->fileExists(path)) {
-        run_.notify("The license/disclaimer file specified for this language cannot be found. You cannot install "
-                    "this program.",
-                    {}, true);
+        run_.notify(
+            "The license/disclaimer file specified for this language cannot be found. You cannot install "
+            "this program.",
+            {}, true);
         return end(ExitCode::Refused);
       }
       const auto bytes = run_.platform->readFile(path);

@@ -16,7 +16,7 @@ enum class ControlKind {
   Link,       // underlined, clickable text
   PathLabel,  // the folder on a light background
   Check,
-  Option,    // radio button
+  Option,  // radio button
   Button,
   TextView,  // read-only multi-line text with a vertical scroll bar
   Edit,      // single-line text box
@@ -80,12 +80,12 @@ class FormLogic {
  public:
   virtual ~FormLogic() = default;
   virtual Form form() const = 0;
-  virtual void click(int id) = 0;                               // buttons, links, check boxes, options
+  virtual void click(int id) = 0;                                  // buttons, links, check boxes, options
   virtual void edited(int /*id*/, const std::string& /*text*/) {}  // text boxes
-  virtual void chosen(int /*id*/, int /*index*/) {}             // lists
-  virtual void closeBox() = 0;                                  // the window's close box or Alt+F4
-  virtual void hiddenKey(int /*functionKey*/) {}                // Alt+F11, Alt+F12
-  virtual bool finished() const = 0;                            // the window is to go
+  virtual void chosen(int /*id*/, int /*index*/) {}                // lists
+  virtual void closeBox() = 0;                                     // the window's close box or Alt+F4
+  virtual void hiddenKey(int /*functionKey*/) {}                   // Alt+F11, Alt+F12
+  virtual bool finished() const = 0;                               // the window is to go
 };
 
 // Twips of the designed forms to pixels at 96 dpi.

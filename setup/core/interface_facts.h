@@ -21,10 +21,10 @@ struct InterfaceFacts {
   bool proposedExisted = false;  // it existed at start-up
   std::string basePath;          // the base folder the proposal was built on
   LinkKind linkKind = LinkKind::None;
-  bool animation = false;     // the animated picture could be prepared
-  std::string foundVersion;   // upgrade: the previous version found
-  std::string foundFolder;    // upgrade: its folder
-  std::string drive = "C:";   // the classic window's drive list
+  bool animation = false;    // the animated picture could be prepared
+  std::string foundVersion;  // upgrade: the previous version found
+  std::string foundFolder;   // upgrade: its folder
+  std::string drive = "C:";  // the classic window's drive list
 
   bool english() const { return languageBlock == 100; }
   bool russian() const { return languageBlock == 1200; }

@@ -117,7 +117,8 @@ DisclaimerWindow::DisclaimerWindow(const InstallRun& run, const InterfaceFacts& 
   title.fontPoints = facts.languageBlock <= 700 && name.size() > 18 ? 18 : 20;
   form_.controls.push_back(title);
   const bool box = disclaimerInTextBox(fromFile, run.lists.disclaimer.displayType, content.size());
-  form_.controls.push_back(make(Content, box ? ControlKind::TextView : ControlKind::Label, {12, 50, 496, 260}, content));
+  form_.controls.push_back(
+      make(Content, box ? ControlKind::TextView : ControlKind::Label, {12, 50, 496, 260}, content));
   form_.controls.push_back(make(Below, ControlKind::Label, {12, 316, 496, 36}, run.string(27)));
   Control cancel = make(Cancel, ControlKind::Button, {12, 360, 150, 28}, run.string(28));
   cancel.isCancel = true;
@@ -256,9 +257,8 @@ void FolderBrowser::load(const std::string& folder) {
       if ((item.attributes & platform::kAttrDirectory) && item.name != "." && item.name != "..")
         subfolders_.push_back(item.name);
   }
-  std::sort(subfolders_.begin(), subfolders_.end(), [](const std::string& a, const std::string& b) {
-    return upperAnsi(a) < upperAnsi(b);
-  });
+  std::sort(subfolders_.begin(), subfolders_.end(),
+            [](const std::string& a, const std::string& b) { return upperAnsi(a) < upperAnsi(b); });
 }
 
 Form FolderBrowser::form() const {

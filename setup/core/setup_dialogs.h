@@ -14,8 +14,28 @@
 namespace shelvix::setup {
 
 namespace dialog {
-enum Id : int { Text = 1, Icon, Ok, Yes, No, KeepLog, NoRestart, Title, Content, Below, Install, Cancel, Open, Readme,
-                Restart, Reboot, Drive, Folders, FolderText, Restore };
+enum Id : int {
+  Text = 1,
+  Icon,
+  Ok,
+  Yes,
+  No,
+  KeepLog,
+  NoRestart,
+  Title,
+  Content,
+  Below,
+  Install,
+  Cancel,
+  Open,
+  Readme,
+  Restart,
+  Reboot,
+  Drive,
+  Folders,
+  FolderText,
+  Restore
+};
 }  // namespace dialog
 
 // A dialog with fixed buttons that ends on any of them; `answer` is the id pressed

@@ -41,6 +41,21 @@ bool createLevels(platform::Platform& p, const std::string& folder, std::vector<
 
 }  // namespace
 
+InstallRun windowRun(platform::Platform& p, const DefinitionRun& reading, UserNotices& notices,
+                     const std::string& setupFolder, const std::string& switches) {
+  InstallRun run;
+  run.platform = &p;
+  run.notices = &notices;
+  run.settings = reading.settings;
+  run.lists = reading.lists;
+  run.folders = reading.folders;
+  run.setupFolder = setupFolder;
+  run.switches = switches;
+  run.allUsers = p.isAdministrator() || run.settings.bypassAdminCheck;
+  run.install64 = run.settings.installAs64Bit && p.isWow64();
+  return run;
+}
+
 std::string defaultFolderName(const SetupSettings& settings) {
   return settings.initialFolder.empty() ? settings.name + settings.version : settings.initialFolder;
 }
@@ -138,12 +153,14 @@ int classicHoldMilliseconds(double installSeconds) {
 void hiddenKey(InstallRun& run, int functionKey) {
   if (functionKey == 12) {
     run.notices->show(Notice{
-        NoticeStyle::MessageBox, "Information",
+        NoticeStyle::MessageBox,
+        "Information",
         "The installation log file will be kept. It will be named Install Log-" + run.settings.name +
             ".txt.  It will likely be written in one of the following locations (in order of most likely to least "
             "likely): (1) folder where Setup.exe is, unless running via Self-extracting EXE in which case the "
             "user's temp folder, (2) folder user installs to, (3) user's temp folder, (4) Windows folder.",
-        {}, false});
+        {},
+        false});
     run.settings.keepLogFile = true;
   } else if (functionKey == 11) {
     run.notices->show(

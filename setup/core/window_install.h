@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/core/definition_session.h"
 #include "setup/core/form_model.h"
 #include "setup/core/install_run.h"
 #include "setup/core/install_sequence.h"
@@ -47,6 +48,10 @@ struct ChosenFolder {
   std::string folder;                // the program folder, without trailing "\"
   std::vector<std::string> created;  // levels made for it, deepest first
 };
+
+// The run a window installs with, from the definition file's readings.
+InstallRun windowRun(platform::Platform& p, const DefinitionRun& reading, UserNotices& notices,
+                     const std::string& setupFolder, const std::string& switches);
 
 // The install folder's steps from the shown text: empty text, folder creation
 // (the default folder, the bare base or Program Files folder, an existing folder,

@@ -142,8 +142,7 @@ Form Wizard::form() const {
     return f.controls.back();
   };
   add(LeftPicture, ControlKind::Picture, place(m, 0, 0, 160, 313), st.wizardLeftImage, true).picture = style_.left;
-  add(SmallPicture, ControlKind::Picture, place(m, 483, 8, 55, 55), st.wizardSmallImage, true).picture =
-      style_.small;
+  add(SmallPicture, ControlKind::Picture, place(m, 483, 8, 55, 55), st.wizardSmallImage, true).picture = style_.small;
   std::string heading = mainTitle_;
   if (info) heading = nameVersion() + " " + s(25);
   if (screen_ == Screen::Installing)
@@ -151,9 +150,8 @@ Form Wizard::form() const {
   if (done) {
     std::string t = s(31);
     const auto dots = t.find("...");
-    heading = facts_.russian() && dots != std::string::npos
-                  ? t.substr(0, dots) + nameVersion() + t.substr(dots + 3)
-                  : nameVersion() + " " + t;
+    heading = facts_.russian() && dots != std::string::npos ? t.substr(0, dots) + nameVersion() + t.substr(dots + 3)
+                                                            : nameVersion() + " " + t;
   }
   Control& title = add(MainTitle, ControlKind::Title, place(m, 175, 12, 300, 48), heading, true);
   title.fontPoints = facts_.languageBlock < 701 && nameVersion().size() > 30 ? 12 : 14;
@@ -183,8 +181,7 @@ Form Wizard::form() const {
   disagree.checked = !agreed_;
   disagree.fontPoints = big;
   add(ProgressBar, ControlKind::Progress, place(m, 175, 160, 363, 22), {}, progressVisible_).value = bar_.value;
-  const std::string openText =
-      facts_.english() ? "Open the " + st.name + " program when you click OK" : s(32);
+  const std::string openText = facts_.english() ? "Open the " + st.name + " program when you click OK" : s(32);
   add(Finish, ControlKind::Check, place(m, 175, 110, 360, 20), openText, done && finish_.visible).checked =
       finish_.checked;
   add(Readme, ControlKind::Check, place(m, 175, 134, 360, 20), s(63), done && readme_.visible).checked =
@@ -313,8 +310,8 @@ bool Wizard::showInformation() {
   const std::string path = run_.setupFolder + "\\" + file;
   if (!run_.platform->fileExists(path)) {
     run_.notify(
-        "The license/disclaimer file specified for this language cannot be found. You cannot install this program.",
-        {}, true);
+        "The license/disclaimer file specified for this language cannot be found. You cannot install this program.", {},
+        true);
     end(ExitCode::Refused);
     return false;
   }
@@ -345,7 +342,6 @@ void Wizard::install() {
   progressVisible_ = run_.settings.showProgressBar;
   if (run_.settings.showLinkChangeOption)
     linksForCurrentUser_ = (allUsers_.visible && !allUsers_.checked) || (currentUser_.visible && currentUser_.checked);
-  host_.refresh();
   const double start = host_.seconds();
   const InstallOutcome outcome = installInto(run_, chosen);
   const double took = host_.seconds() - start;
