@@ -153,8 +153,10 @@ Form Wizard::form() const {
     heading = facts_.russian() && dots != std::string::npos ? t.substr(0, dots) + nameVersion() + t.substr(dots + 3)
                                                             : nameVersion() + " " + t;
   }
-  Control& title = add(MainTitle, ControlKind::Title, place(m, 175, 12, 300, 48), heading, true);
-  title.fontPoints = facts_.languageBlock < 701 && nameVersion().size() > 30 ? 12 : 14;
+  Control& title = add(MainTitle, ControlKind::Title, place(m, 175, 10, 300, 52), heading, true);
+  // Long headings (the finish screen's sentence, long names) take the smaller size.
+  const bool longName = facts_.languageBlock < 701 && nameVersion().size() > 30;
+  title.fontPoints = longName || heading.size() > 48 ? 12 : 14;
   add(MainInstructions, ControlKind::Label, place(m, 175, 66, 360, 34), instructions_, folder).fontPoints = big;
   add(InstallPath, ControlKind::PathLabel, place(m, 175, 104, 290, 20), shownPath_, folder).fontPoints = big;
   add(ChangeLink, ControlKind::Link, place(m, 472, 106, 66, 18), s(44), folder && changeVisible_).fontPoints = big;
