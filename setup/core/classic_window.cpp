@@ -32,7 +32,12 @@ std::string parentOf(const std::string& path) {
 
 ClassicWindow::ClassicWindow(InstallRun& run, const InterfaceFacts& facts, InterfaceHost& host)
     : run_(run), facts_(facts), host_(host) {
+  run_.progress = this;
   restoreDefaults();
+}
+
+ClassicWindow::~ClassicWindow() {
+  if (run_.progress == this) run_.progress = nullptr;
 }
 
 void ClassicWindow::restoreDefaults() {

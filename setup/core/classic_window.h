@@ -8,6 +8,7 @@
 
 #include "setup/core/exit_codes.h"
 #include "setup/core/form_model.h"
+#include "setup/core/install_progress.h"
 #include "setup/core/install_run.h"
 #include "setup/core/interface_facts.h"
 #include "setup/core/window_install.h"
@@ -35,9 +36,12 @@ enum Id : int {
 };
 }  // namespace classic
 
-class ClassicWindow final : public FormLogic {
+// The classic window has no bar of its own; the install's progress only lets the
+// progress message repaint and the window's messages run.
+class ClassicWindow final : public FormLogic, public InstallProgress {
  public:
   ClassicWindow(InstallRun& run, const InterfaceFacts& facts, InterfaceHost& host);
+  ~ClassicWindow() override;
 
   Form form() const override;
   void click(int id) override;
@@ -46,6 +50,8 @@ class ClassicWindow final : public FormLogic {
   void closeBox() override { click(classic::Cancel); }
   void hiddenKey(int functionKey) override { setup::hiddenKey(run_, functionKey); }
   bool finished() const override { return finished_; }
+  void advance() override { host_.refresh(); }
+  void reset() override {}
 
   ExitCode exitCode() const { return exitCode_; }
   const std::string& folderText() const { return folderText_; }
