@@ -153,7 +153,7 @@ Form Wizard::form() const {
     heading = facts_.russian() && dots != std::string::npos ? t.substr(0, dots) + nameVersion() + t.substr(dots + 3)
                                                             : nameVersion() + " " + t;
   }
-  Control& title = add(MainTitle, ControlKind::Title, place(m, 175, 10, 300, 52), heading, true);
+  Control& title = add(MainTitle, ControlKind::Title, place(m, 175, 6, 300, 60), heading, true);
   // Long headings (the finish screen's sentence, long names) take the smaller size.
   const bool longName = facts_.languageBlock < 701 && nameVersion().size() > 30;
   title.fontPoints = longName || heading.size() > 48 ? 12 : 14;
