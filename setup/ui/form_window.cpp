@@ -12,15 +12,6 @@ namespace {
 constexpr const char* kClassName = "ShelvixSetupForm";
 constexpr int kIdBase = 1000;  // child ids: model id + base, clear of IDOK and IDCANCEL
 
-// The window whose dialog keys the message loop serves; the innermost modal one.
-struct ActiveWindows {
-  std::vector<FormWindow*> stack;
-};
-ActiveWindows& active() {
-  static ActiveWindows a;  // the UI thread's list of open forms, not shared state of the engine
-  return a;
-}
-
 std::string withCrLf(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -39,8 +30,8 @@ std::string windowText(HWND w) {
 }
 
 void registerClass(HINSTANCE instance) {
-  static bool done = false;
-  if (done) return;
+  WNDCLASSA existing{};
+  if (GetClassInfoA(instance, kClassName, &existing)) return;
   WNDCLASSA wc{};
   wc.lpfnWndProc = FormWindow::procedure;
   wc.hInstance = instance;
@@ -50,17 +41,25 @@ void registerClass(HINSTANCE instance) {
   if (!wc.hIcon) wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
   wc.lpszClassName = kClassName;
   RegisterClassA(&wc);
-  done = true;
 }
 
 bool isHiddenKey(const MSG& msg) {
   return msg.message == WM_SYSKEYDOWN && (msg.wParam == VK_F11 || msg.wParam == VK_F12);
 }
 
-// Serves one message: the hidden keys, the dialog keys of the innermost form,
-// everything else as usual.
+// The form a message is for: the one owning the top-level window it goes to.
+FormWindow* formOf(HWND w) {
+  if (!w) return nullptr;
+  HWND root = GetAncestor(w, GA_ROOT);
+  char name[64] = {};
+  if (!root || !GetClassNameA(root, name, sizeof name) || std::string(name) != kClassName) return nullptr;
+  return reinterpret_cast<FormWindow*>(GetWindowLongPtrA(root, GWLP_USERDATA));
+}
+
+// Serves one message: the hidden keys, the dialog keys of its form, everything
+// else as usual.
 void dispatch(MSG& msg) {
-  FormWindow* top = active().stack.empty() ? nullptr : active().stack.back();
+  FormWindow* top = formOf(msg.hwnd);
   if (top && isHiddenKey(msg)) {
     top->logic().hiddenKey(msg.wParam == VK_F12 ? 12 : 11);
     top->sync();
@@ -89,19 +88,16 @@ FormWindow::FormWindow(HINSTANCE instance, FormLogic& logic, HWND owner)
   sync();
   ShowWindow(window_, SW_SHOW);
   SetForegroundWindow(window_);
-  active().stack.push_back(this);
   appliedFocus_ = -1;  // a hidden window could not take the focus
   sync();
 }
 
 FormWindow::~FormWindow() {
-  auto& s = active().stack;
-  for (auto it = s.begin(); it != s.end(); ++it)
-    if (*it == this) {
-      s.erase(it);
-      break;
-    }
-  if (window_) DestroyWindow(window_);
+  if (window_) {
+    // The window outlives nothing of this object: no message may reach it later.
+    SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
   for (auto& [k, f] : fonts_) DeleteObject(f);
   for (auto& [k, b] : fileBitmaps_) DeleteObject(b);
   DeleteObject(white_);
