@@ -642,6 +642,7 @@ CopyOutcome copyFiles(InstallRun& run, const std::string& logPath) {
   run.systemBackupCount = 0;
   run.createdFolders.clear();
   log.dated(" - Start looping through files to install");
+  run.copying = true;
   CopyOutcome outcome = CopyOutcome::Completed;
   for (std::size_t i = 0; i < run.lists.install.size(); ++i) {
     const InstallLine& line = run.lists.install[i];
@@ -651,6 +652,7 @@ CopyOutcome copyFiles(InstallRun& run, const std::string& logPath) {
     restoreRedirection(run);
     EntryCopy entry(run, line, run.uninstallerEntry && i == 0, logPath);
     if (entry.run() == Next::Abort) {
+      run.copying = false;
       run.overwriteIndex.reset();
       log.failureBanner(entry.error().number, entry.error().description);
       restoreRedirection(run);
@@ -658,12 +660,19 @@ CopyOutcome copyFiles(InstallRun& run, const std::string& logPath) {
       run.notify(run.string(37), "An error occurred while trying to install.", true);
       return CopyOutcome::Failed;
     }
+    if (run.progress) run.progress->advance();
     if (run.cancel) break;
   }
+  run.copying = false;
   restoreRedirection(run);
   if (run.cancel) {
+    if (run.userCancelled) {
+      log.dated("**USER CANCELLED INSTALLATION!**");
+      log.empty();
+      log.dated("**INSTALL FAILED!**");
+    }
     rollback(run);
-    precheckFailed(run);
+    if (!run.userCancelled) precheckFailed(run);
     return CopyOutcome::Cancelled;
   }
   finishBackups(run);

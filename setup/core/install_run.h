@@ -12,6 +12,7 @@
 #include "setup/core/definition_lists.h"
 #include "setup/core/install_log.h"
 #include "setup/core/installed_version.h"
+#include "setup/core/install_progress.h"
 #include "setup/core/language_text.h"
 #include "setup/core/notices.h"
 #include "setup/core/placeholders.h"
@@ -37,6 +38,7 @@ struct InstallRun {
   bool uninstallerEntry = false;      // install entry 1 is the uninstaller
   bool programFolderCreated = false;  // the folder dialog created it for this run
   FoundVersion found;                 // the installed version a patch or upgrade applies to
+  InstallProgress* progress = nullptr;  // the window showing the install; null without one
 
   // --- What was done ------------------------------------------------------------
   std::vector<std::string> installedFiles;
@@ -50,6 +52,9 @@ struct InstallRun {
   bool restartNeeded = false;
   bool redirectionChanged = false;
   bool cancel = false;
+  bool userCancelled = false;  // the person cancelled while files were copied
+  bool copying = false;        // the copy step runs: a cancel is honoured by rolling back
+  bool forceRestorePoint = false;  // asked for with Alt+F11 in a window
   bool skippedOutsideProgramFolder = false;
   bool uninstallerCopied = false;  // the uninstaller was copied into the program folder
   std::string uninstallerTemp;    // the extracted uninstaller; empty when none

@@ -137,6 +137,7 @@ InstallOutcome runInstall(InstallRun& run, InstallLog& log, const InstallInput& 
   }
   // 11. The copy step.
   log.dated(" - BEGIN Copying Files");
+  if (run.progress) run.progress->advance();
   const CopyOutcome copied = copyFiles(run, log.path());
   // 12.
   if (run.install64) {

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The setup's windows under Wine, driven with the keyboard only through xdotool:
+# a whole install through the wizard and one through the classic window, each
+# removed again by the uninstaller that UninstallString names (the prefix must
+# then equal the one before); Cancel (Escape) while files are copied ends with
+# exit code 2 and the prefix as before; Alt+F11 and Alt+F12 show their messages.
+# The windows come from setup-ui-preview.exe, which shows the interface the
+# definition file names or the GUI type it is given.
+#   setup/tests/wine_windows_e2e.sh build/windows64/setup/setup-ui-preview.exe WORK_DIR
+# Uses the X display in SHELVIX_DISPLAY when set, else a desktop of its own.
+# Prints "N passed, N failed".
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=../../test_support/check.sh
+. "$here/../../test_support/check.sh"
+# shellcheck source=../../test_support/x_desktop.sh
+. "$here/../../test_support/x_desktop.sh"
+preview="$1"
+work="$(mkdir -p "$2" && cd "$2" && pwd)"
+snapshot="$here/../../scripts/prefix-snapshot.sh"
+wine=/usr/lib/wine/wine64
+if [ -n "${SHELVIX_DISPLAY:-}" ]; then
+  export DISPLAY="$SHELVIX_DISPLAY"
+else
+  start_x_desktop 1024x768 || exit 1
+fi
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+cleanup() {
+  wineserver -k 2>/dev/null
+  [ -n "${SHELVIX_DISPLAY:-}" ] || stop_x_desktop
+}
+trap cleanup EXIT
+rm -rf "$WINEPREFIX"
+"$wine" wineboot -u </dev/null >"$work/wineboot.log" 2>&1
+wineserver -w
+c="$WINEPREFIX/drive_c"
+mkdir -p "$c/pkg/bin" "$c/big/data" "$c/ui"
+cp "$preview" "$c/ui/setup-ui-preview.exe"
+printf '%s\r\n' '<PROGRAMINFO>' 'NAME:Acme Tool' 'VERSION:2.0' 'TYPE:APPLICATION' 'UNINSTALLSUPPORT:1' \
+  'INITIALFOLDER:Acme' '</PROGRAMINFO>' '<DISCLAIMER>' 'You may install Acme Tool on any number of computers.' \
+  '</DISCLAIMER>' '<INSTALL>' 'bin\tool.exe <TO> <PROGRAMFOLDER>\tool.exe' \
+  'readme.txt <TO> <PROGRAMFOLDER>\docs\readme.txt' '</INSTALL>' >"$c/pkg/QMXset.dat"
+echo tool >"$c/pkg/bin/tool.exe"
+echo readme >"$c/pkg/readme.txt"
+# A package of many files, so that a cancel arrives while they are copied.
+{
+  printf '%s\r\n' '<PROGRAMINFO>' 'NAME:Big Tool' 'VERSION:1.0' 'UNINSTALLSUPPORT:1' 'INITIALFOLDER:BigTool' \
+    '</PROGRAMINFO>' '<INSTALL>'
+  for i in $(seq 1 1500); do printf 'data\\f%04d.dat <TO> <PROGRAMFOLDER>\\f%04d.dat\r\n' "$i" "$i"; done
+  printf '%s\r\n' '</INSTALL>'
+} >"$c/big/QMXset.dat"
+for i in $(seq 1 1500); do printf '%04d' "$i" >"$c/big/data/f$(printf %04d "$i").dat"; done
+arp='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Acme Tool 2.0'
+
+# Starts the preview, waits for the window named $1 and gives it the keyboard.
+start_window() {
+  local title="$1"
+  shift
+  "$wine" 'C:\ui\setup-ui-preview.exe' "$@" >/dev/null 2>&1 &
+  window_pid=$!
+  for _ in $(seq 150); do
+    wid="$(xdotool search --name "^$title\$" 2>/dev/null | head -1)"
+    [ -n "$wid" ] && break
+    sleep 0.2
+  done
+  sleep 0.5
+  xdotool windowactivate --sync "$wid" 2>/dev/null
+  # Keyboard input reaches a Wine window only after a click in it: one on the
+  # caption, which presses nothing.
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + 4)) click 1
+  sleep 0.3
+}
+
+# Waits until a window named $1 shows (up to ~$2 tenths of a second).
+wait_window() {
+  for _ in $(seq "${2:-100}"); do
+    xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+keys() {
+  for k in "$@"; do
+    xdotool key "$k"
+    sleep 0.4
+  done
+}
+
+exit_code_of_window() {
+  wait "$window_pid"
+  echo $?
+}
+
+uninstall_as_registered() {
+  local cmd
+  cmd="$("$wine" reg query "$arp" /v UninstallString | tr -d '\r' | sed -n 's/.*REG_SZ *//p')"
+  eval "\"$wine\" $cmd /AUTO"
+  check_eq "$1: the uninstaller's exit code" 0 "$?"
+  wineserver -w
+}
+
+"$snapshot" "$WINEPREFIX" >"$work/before.txt"
+
+# --- the wizard (style 3): Next, agree (the focus starts on "I do not agree"), Next, OK
+start_window "Acme Tool 2.0 Install" 'C:\pkg' interface WIZARD3 800
+keys Return Up space Return
+wait_window "Acme Tool 2.0 Install" && sleep 5
+import -window root "$work/wizard-finish.png" 2>/dev/null
+keys Return
+check_eq "wizard: exit code" 0 "$(exit_code_of_window)"
+check_eq "wizard: the program is installed" tool "$(cat "$c/Program Files/Acme/tool.exe" 2>/dev/null)"
+check_contains "wizard: Add/Remove Programs" "Uninstall-AcmeTool.exe" "$("$wine" reg query "$arp" 2>&1)"
+uninstall_as_registered "wizard"
+"$snapshot" "$WINEPREFIX" >"$work/after-wizard.txt"
+check_eq "wizard: after uninstall the prefix is as it was" "" "$(diff "$work/before.txt" "$work/after-wizard.txt")"
+
+# --- the classic window: Install Now!, the disclaimer's Install, the success window's OK
+start_window "Acme Tool 2.0 Setup Program" 'C:\pkg' interface CLASSIC
+keys Return
+wait_window "Acme Tool 2.0 Information" && sleep 0.5
+import -window root "$work/classic-disclaimer.png" 2>/dev/null
+keys Return
+wait_window "Install Successful" 100 && sleep 0.5
+import -window root "$work/classic-success.png" 2>/dev/null
+keys Return
+check_eq "classic: exit code" 0 "$(exit_code_of_window)"
+check_eq "classic: the program is installed" readme "$(cat "$c/Program Files/Acme/docs/readme.txt" 2>/dev/null)"
+uninstall_as_registered "classic"
+"$snapshot" "$WINEPREFIX" >"$work/after-classic.txt"
+check_eq "classic: after uninstall the prefix is as it was" "" "$(diff "$work/before.txt" "$work/after-classic.txt")"
+
+# --- Escape while the files are copied: rolled back, the notice, exit code 2
+start_window "Big Tool 1.0 Install" 'C:\big' interface WIZARD1 800
+xdotool key Return
+sleep 1
+xdotool key Escape
+wait_window "Notice" 200 && sleep 0.5
+import -window root "$work/cancel-notice.png" 2>/dev/null
+keys Return
+check_eq "cancel: exit code" 2 "$(exit_code_of_window)"
+"$snapshot" "$WINEPREFIX" >"$work/after-cancel.txt"
+check_eq "cancel: the prefix is as it was" "" "$(diff "$work/before.txt" "$work/after-cancel.txt")"
+
+# --- the hidden keys
+start_window "Acme Tool 2.0 Install" 'C:\pkg' interface WIZARD1 800
+xdotool key alt+F11
+wait_window "Information" 50
+check_eq "Alt+F11 shows its message" 0 "$?"
+import -window root "$work/alt-f11.png" 2>/dev/null
+keys Return
+xdotool key alt+F12
+wait_window "Information" 50
+check_eq "Alt+F12 shows its message" 0 "$?"
+import -window root "$work/alt-f12.png" 2>/dev/null
+keys Return Escape
+check_eq "Escape on the first screen: exit code" 2 "$(exit_code_of_window)"
+finish
