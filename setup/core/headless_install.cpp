@@ -3,7 +3,9 @@
 #include "setup/core/headless_install.h"
 
 #include "setup/core/definition_session.h"
+#include "setup/core/definition_text.h"
 #include "setup/core/install_sequence.h"
+#include "setup/core/run_programs.h"
 #include "setup/core/uninstall_file.h"
 
 namespace shelvix::setup {
@@ -104,9 +106,12 @@ HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& req
     run.programFolderCreated = !install.programFoldersCreated.empty();
     replaceProgramFolder(run.lists, run.settings, folder, run.folders.system);
     InstallLog log(p);
-    if (runInstall(run, log, install) == InstallOutcome::Installed)
+    if (runInstall(run, log, install) == InstallOutcome::Installed) {
       result.code = ExitCode::Success;
-    else
+      // A silent run has no last screen to ask on: the program opens unless told not to.
+      if (run.settings.runMode != RunMode::Normal && findNoCase(run.switches, "/NOAUTORUN") == std::string::npos)
+        openProgram(run);
+    } else
       result.code = ExitCode::NotInstalled;
     // The folders the dialog made go again when nothing was installed.
     if (result.code != ExitCode::Success)

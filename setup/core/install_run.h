@@ -5,7 +5,9 @@
 // One object per installation, owned by whoever drives the install sequence.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,9 @@ struct InstallRun {
   bool restartNeeded = false;
   bool redirectionChanged = false;
   bool cancel = false;
+  bool shellUpdate = false;  // tell the shell that associations changed, at the end
+  bool openElevated = false;                 // the program to open runs elevated
+  std::optional<std::int64_t> restorePoint;  // the open restore point's sequence number
   bool skippedOutsideProgramFolder = false;
   bool uninstallerCopied = false;  // the uninstaller was copied into the program folder
   std::string uninstallerTemp;    // the extracted uninstaller; empty when none

@@ -18,6 +18,9 @@ std::string LanguageText::text(int n) const {
     case 37:
       return "Setup error: An error occurred while trying to install.  Most likely the installation files could not be "
              "found in the same folder as this setup program.";
+    case 38: return "Setup error: One or more of the links could not be created.";
+    case 39:
+      return "Setup error: There was a problem in setting one or more of the links.  Installation will now continue.";
     case 53: return "This program is not compatible with your version of Windows and cannot be installed.";
     default: return {};
   }

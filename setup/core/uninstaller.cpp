@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "setup/core/definition_text.h"
+#include "setup/core/registry_statements.h"
 #include "setup/core/restart_replace.h"
 #include "setup/platform/ansi_text.h"
 
@@ -142,23 +143,6 @@ bool restoreSystemFiles(Platform& p, const std::string& programFolder, int m) {
   return ok;
 }
 
-// Carries out one registry statement of the undo list.
-void undoRegistry(Platform& p, const std::string& statement, RegistryView view) {
-  const std::string upper = upperAnsi(statement);
-  if (upper.rfind("DELETEKEY:", 0) == 0) {
-    const std::string key = trimBlanks(statement.substr(10));
-    // Its own values go with it; a key that has gained subkeys stays.
-    p.registryDeleteKey(key, view);
-  } else if (upper.rfind("DELETEVALUE:", 0) == 0) {
-    const std::string rest = statement.substr(12);
-    const auto v = findNoCase(rest, "<VALUE>");
-    if (v != std::string::npos)
-      p.registryDeleteValue(trimBlanks(rest.substr(0, v)), trimBlanks(rest.substr(v + 7)), view);
-  } else if (upper.rfind("CREATEKEY:", 0) == 0) {
-    p.registryCreateKey(trimBlanks(statement.substr(10)), view);
-  }
-}
-
 }  // namespace
 
 UninstallCommand parseUninstallCommand(const std::string& arguments) {
@@ -260,7 +244,12 @@ UninstallResult runUninstall(Platform& p, const UninstallCommand& command, Unins
   if (d.overwriteFolder > 0) ok = restoreOverwritten(p, programFolder, d.overwriteFolder) && ok;
   if (d.systemBackupFolder > 0) ok = restoreSystemFiles(p, programFolder, d.systemBackupFolder) && ok;
   if (!command.noRegistry)
-    for (auto it = d.registry.rbegin(); it != d.registry.rend(); ++it) undoRegistry(p, *it, view);
+    for (auto it = d.registry.rbegin(); it != d.registry.rend(); ++it) {
+      // The Add/Remove Programs entry of a 64-bit installation is in the 64-bit view
+      // even when its statements used the 32-bit one.
+      const bool entry = findNoCase(*it, "\\CURRENTVERSION\\UNINSTALL\\") != std::string::npos;
+      applyUndoStatement(p, *it, entry && d.mode64 != 0 ? RegistryView::Bits64 : view);
+    }
   ok = removeFile(p, command.definitionFile) && ok;
   // Folders go only when empty: a folder that holds the user's own files stays.
   for (const auto& folder : folders) removeEmptyFolder(p, folder, &later);

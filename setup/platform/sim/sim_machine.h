@@ -41,6 +41,8 @@ struct SimMachine {
   std::map<std::string, std::uint32_t> exitCodes;  // upper program path -> exit code (default 0)
   std::string clock = "12/13/2026 10:00:00 AM";    // what nowText() says, always
   std::map<int, std::string> resources;            // the program's RCDATA resources
+  std::map<std::string, std::string> manifests;    // upper program path -> its manifest resource
+  std::vector<std::string> unwatchablePrograms;    // upper paths: they start, but their wait fails
 
   // Faults for the failure paths. A locked file is held open by another process:
   // it reads, but cannot be written, replaced or deleted. Nothing can be created,

@@ -87,6 +87,12 @@ class Win32Platform final : public Platform {
   bool removeRestorePoint(std::int64_t sequence) override;
   bool restartWindows() override;
 
+  // Started programs, shell notices and manifests (win32_shell.cpp).
+  ProgramStart startProgram(const std::string& program, const std::string& arguments, const std::string& folder,
+                            bool wait) override;
+  void notifyAssociationsChanged() override;
+  std::optional<std::string> manifestResource(const std::string& program) override;
+
  private:
   friend class Win32OutputFile;
   // Notes why a call failed (from GetLastError) and passes its result on.
