@@ -50,7 +50,7 @@ struct InstallRun {
   bool restartNeeded = false;
   bool redirectionChanged = false;
   bool cancel = false;
-  bool shellUpdate = false;  // tell the shell that associations changed, at the end
+  bool shellUpdate = false;                  // tell the shell that associations changed, at the end
   bool openElevated = false;                 // the program to open runs elevated
   std::optional<std::int64_t> restorePoint;  // the open restore point's sequence number
   bool skippedOutsideProgramFolder = false;

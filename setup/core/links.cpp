@@ -28,16 +28,19 @@ struct Location {
 
 constexpr std::array<Location, 8> kLocations{{
     {"DESKTOPUSER", platform::kFolderDesktop, -1, "\\Desktop", Box::Desktop, " - Link is for DesktopUser"},
-    {"DESKTOPALL", platform::kFolderCommonDesktop, platform::kFolderDesktop, "\\Desktop", Box::Desktop, " - Link is for DesktopALL"},
+    {"DESKTOPALL", platform::kFolderCommonDesktop, platform::kFolderDesktop, "\\Desktop", Box::Desktop,
+     " - Link is for DesktopALL"},
     {"STARTMENUUSER", platform::kFolderStartMenu, -1, "\\Start Menu", Box::StartMenu, " - Link is for StartMenuUser"},
     {"STARTMENUALL", platform::kFolderCommonStartMenu, platform::kFolderStartMenu, "\\Start Menu", Box::StartMenu,
      " - Link is for StartMenuALL"},
-    {"PROGRAMSUSER", platform::kFolderPrograms, -1, "\\Start Menu\\Programs", Box::Programs, " - Link is for ProgramsUser"},
+    {"PROGRAMSUSER", platform::kFolderPrograms, -1, "\\Start Menu\\Programs", Box::Programs,
+     " - Link is for ProgramsUser"},
     {"PROGRAMSALL", platform::kFolderCommonPrograms, platform::kFolderPrograms, "\\Start Menu\\Programs", Box::Programs,
      " - Link is for ProgramsALL"},
-    {"STARTUPUSER", platform::kFolderStartup, -1, "\\Start Menu\\Programs\\Startup", Box::None, " - Link is for StartupUser"},
-    {"STARTUPALL", platform::kFolderCommonStartup, platform::kFolderStartup, "\\Start Menu\\Programs\\Startup", Box::None,
-     " - Link is for StartupALL"},
+    {"STARTUPUSER", platform::kFolderStartup, -1, "\\Start Menu\\Programs\\Startup", Box::None,
+     " - Link is for StartupUser"},
+    {"STARTUPALL", platform::kFolderCommonStartup, platform::kFolderStartup, "\\Start Menu\\Programs\\Startup",
+     Box::None, " - Link is for StartupALL"},
 }};
 
 std::string withoutTrailingSlash(std::string s) {
@@ -196,8 +199,7 @@ void processLinks(InstallRun& run) {
     if (!processLink(run, link)) error = true;
   if (!error) return;
   run.log->empty();
-  run.log->dated(
-      " - An error occurred trying to set one or more links so show message to user and then continue");
+  run.log->dated(" - An error occurred trying to set one or more links so show message to user and then continue");
   if (run.settings.runMode != RunMode::VerySilent || run.patch())
     run.notices->show(Notice{NoticeStyle::NoticeDialog, {}, run.string(38), {}, false});
 }

@@ -137,7 +137,8 @@ void generateAssociations(InstallRun& run) {
   };
   for (const auto& a : run.settings.fileTypes) {
     const std::string upper = upperAnsi(a.extension);
-    if (std::any_of(kSkipped.begin(), kSkipped.end(), [&](const char* s) { return upper.find(s) != std::string::npos; }))
+    if (std::any_of(kSkipped.begin(), kSkipped.end(),
+                    [&](const char* s) { return upper.find(s) != std::string::npos; }))
       continue;
     const std::string type = a.extension.substr(a.extension.empty() || a.extension[0] != '.' ? 0 : 1) + "file";
     std::string command = inFolder(a.program);
@@ -286,8 +287,8 @@ bool applyUndoStatement(Platform& p, const std::string& statement, RegistryView 
   const std::string name = trimBlanks(statement.substr(value + 7, to - value - 7));
   std::string data = statement.substr(to + 4);
   static constexpr std::string_view kDword = "<TYPE>DWORD";
-  const bool number = upper.size() >= kDword.size() && upper.compare(upper.size() - kDword.size(), kDword.size(),
-                                                                     kDword) == 0;
+  const bool number =
+      upper.size() >= kDword.size() && upper.compare(upper.size() - kDword.size(), kDword.size(), kDword) == 0;
   if (number) data.resize(data.size() - kDword.size());
   if (!number) return p.registrySetValue(k.full(), name, stringValue(data), view);
   const auto n = dwordData(data);

@@ -129,9 +129,10 @@ std::string requestedExecutionLevel(Platform& p, const std::string& program) {
 
 void readOpenProgramLevel(InstallRun& run) {
   LogWriter& log = *run.log;
-  const std::string level = run.settings.openProgram.empty()
-                                ? std::string()
-                                : requestedExecutionLevel(*run.platform, openProgramParts(run.settings.openProgram).program);
+  const std::string level =
+      run.settings.openProgram.empty()
+          ? std::string()
+          : requestedExecutionLevel(*run.platform, openProgramParts(run.settings.openProgram).program);
   if (level.empty()) {
     log.dated(" - OpenProgram's detected requestedExecutionLevel: None detected");
     log.empty();

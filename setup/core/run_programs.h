@@ -14,7 +14,7 @@ namespace shelvix::setup {
 struct CommandParts {
   std::string program;
   std::string arguments;
-  std::string folder;  // the program's folder (up to its last "\")
+  std::string folder;       // the program's folder (up to its last "\")
   bool executable = false;  // .EXE, .COM, .BAT or .PIF: else a document
 };
 

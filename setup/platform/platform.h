@@ -256,8 +256,8 @@ class Platform {
   // Starts `program` (a full path) with its arguments apart, in `folder` (empty:
   // the program's own folder), with a normal window; with `wait` it waits for the
   // end while the caller's windows keep answering.
-  virtual ProgramStart startProgram(const std::string& program, const std::string& arguments,
-                                    const std::string& folder, bool wait) = 0;
+  virtual ProgramStart startProgram(const std::string& program, const std::string& arguments, const std::string& folder,
+                                    bool wait) = 0;
   // SHChangeNotify(SHCNE_ASSOCCHANGED): file types or web links changed.
   virtual void notifyAssociationsChanged() = 0;
   // The program's manifest resource #1 (RT_MANIFEST), read with the program loaded

@@ -71,9 +71,9 @@ TEST(Links, WhereEachLinkGoesAndWhatItHolds) {
     const char* what;
     LinkLine line;
     std::function<void(SetupSettings&)> settings;
-    std::string file;        // the link file made; empty: none
-    const char* logLine;     // a line the log must hold
-    bool error;              // the links notice is shown
+    std::string file;     // the link file made; empty: none
+    const char* logLine;  // a line the log must hold
+    bool error;           // the links notice is shown
   };
   const auto noBox = [](SetupSettings&) {};
   const Case cases[] = {
@@ -149,8 +149,9 @@ TEST(Links, TheLinkObjectGetsTargetFolderArgumentsIconAndWindow) {
   u.windowState = "7";
   m.run.lists.links = {l, u};
   processLinks(m.run);
-  EXPECT_EQ(m.sim.readShellLink(std::string(kUserDesktop) + "\\Notes.lnk"),
-            (platform::ShellLink{kTool, "/quiet \"a b\"", kFolder, "Notes", std::string(kFolder) + "\\icons.dll", 2, 3}));
+  EXPECT_EQ(
+      m.sim.readShellLink(std::string(kUserDesktop) + "\\Notes.lnk"),
+      (platform::ShellLink{kTool, "/quiet \"a b\"", kFolder, "Notes", std::string(kFolder) + "\\icons.dll", 2, 3}));
   EXPECT_EQ(m.sim.readShellLink(std::string(kUserDesktop) + "\\Remove Notes.lnk"),
             (platform::ShellLink{m.run.uninstallerPath(), m.run.uninstallFilePath, kFolder, "Remove Notes",
                                  m.run.uninstallerPath(), 0, 1}));
@@ -191,7 +192,8 @@ TEST(Links, PatchUninstallLinkGoesIntoThePatchedProgramsGroup) {
     Machine m;
     const std::string user = "C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
     const std::string e = existing;
-    if (e == "all" || e == "both") createFolderPath(m.run, std::string(kAllPrograms) + "\\Notes 2.0", 0, true, true, nullptr);
+    if (e == "all" || e == "both")
+      createFolderPath(m.run, std::string(kAllPrograms) + "\\Notes 2.0", 0, true, true, nullptr);
     if (e == "user" || e == "both") createFolderPath(m.run, user + "\\Notes 2.0", 0, true, true, nullptr);
     addPatchUninstallLink(m.run, "Notes 2.0");
     if (e.empty()) {
@@ -219,13 +221,15 @@ TEST(Links, InstallThenUninstallRemovesTheLinksOnly) {
                    "<UNINSTALLPROGRAM> <LOCATION> PROGRAMSALL <NAME> Remove Notes", "</LINKS>"});
   m.put({"C:\\Setup\\notes.exe", "MZ notes", {}});
   m.with([&](platform::Platform& p) {
-    ASSERT_TRUE(p.createShellLink(std::string(kUserDesktop) + "\\Notes.lnk", {"C:\\Mine\\n.exe", "", "", "", "", 0, 1}));
+    ASSERT_TRUE(
+        p.createShellLink(std::string(kUserDesktop) + "\\Notes.lnk", {"C:\\Mine\\n.exe", "", "", "", "", 0, 1}));
   });
   const std::string before = m.snapshot();
   const auto r = m.install();
   ASSERT_EQ(r.code, ExitCode::Success);
   m.with([&](platform::Platform& p) {
-    for (const char* made : {"\\Notes 2.1\\Notes.lnk", "\\Notes 2.1\\Notes on the web.url", "\\Notes 2.1\\Remove Notes.lnk"})
+    for (const char* made :
+         {"\\Notes 2.1\\Notes.lnk", "\\Notes 2.1\\Notes on the web.url", "\\Notes 2.1\\Remove Notes.lnk"})
       EXPECT_TRUE(p.fileExists(std::string(kAllPrograms) + made)) << made;
     EXPECT_TRUE(p.fileExists(std::string(kAllDesktop) + "\\Notes.lnk"));
     EXPECT_EQ(p.readShellLink(std::string(kUserDesktop) + "\\Notes.lnk")->target, "C:\\Mine\\n.exe");

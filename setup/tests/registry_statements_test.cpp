@@ -84,9 +84,15 @@ TEST(RegistryStatements, DwordData) {
   const struct {
     const char* text;
     std::optional<std::uint32_t> number;
-  } cases[] = {{"42", 42},       {" 7abc", 7},           {"abc", 0},          {"&H1F", 31},
-               {"&hffffffff", 0xFFFFFFFFu}, {"-1", 0xFFFFFFFFu}, {"4294967296", std::nullopt},
-               {"&H100000000", std::nullopt}, {"-2147483649", std::nullopt}};
+  } cases[] = {{"42", 42},
+               {" 7abc", 7},
+               {"abc", 0},
+               {"&H1F", 31},
+               {"&hffffffff", 0xFFFFFFFFu},
+               {"-1", 0xFFFFFFFFu},
+               {"4294967296", std::nullopt},
+               {"&H100000000", std::nullopt},
+               {"-2147483649", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(dwordData(c.text), c.number) << c.text;
 }
 
@@ -103,39 +109,96 @@ TEST(RegistryStatements, StatementsWriteLogAndLeaveTheirUndo) {
     std::vector<std::string> undo;
   };
   const Case cases[] = {
-      {"a new string", std::nullopt, setValue(key, "V", "text"), " - Success", RegistryValue::string("text"),
+      {"a new string",
+       std::nullopt,
+       setValue(key, "V", "text"),
+       " - Success",
+       RegistryValue::string("text"),
        {"DELETEVALUE:" + key + "<VALUE>V"}},
-      {"two % make an expandable string", std::nullopt, setValue(key, "V", "%TEMP%\\x"), " - Success",
-       RegistryValue{RegistryType::ExpandString, "%TEMP%\\x", 0, {}}, {"DELETEVALUE:" + key + "<VALUE>V"}},
-      {"one % stays a string", std::nullopt, setValue(key, "V", "50%"), " - Success", RegistryValue::string("50%"),
+      {"two % make an expandable string",
+       std::nullopt,
+       setValue(key, "V", "%TEMP%\\x"),
+       " - Success",
+       RegistryValue{RegistryType::ExpandString, "%TEMP%\\x", 0, {}},
        {"DELETEVALUE:" + key + "<VALUE>V"}},
-      {"an overwritten string", RegistryValue::string("old"), setValue(key, "V", "new"), " - Success",
-       RegistryValue::string("new"), {"SETKEYVALUE:" + key + "<VALUE>V<TO>old"}},
-      {"an overwritten DWORD", RegistryValue::dword(7), setValue(key, "V", "&H10", "DWORD"), " - Success",
-       RegistryValue::dword(16), {"SETKEYVALUE:" + key + "<VALUE>V<TO>7<TYPE>DWORD"}},
-      {"<NOTEXIST> on a missing value", std::nullopt, setValue(key, "V", "x", "STRING", "<notexist>"), " - Success",
-       RegistryValue::string("x"), {"DELETEVALUE:" + key + "<VALUE>V"}},
-      {"<NOTEXIST> on an existing value", RegistryValue::string("mine"), setValue(key, "V", "x", "STRING", "<NOTEXIST>"),
-       " - Failed", RegistryValue::string("mine"), {}},
-      {"<EXIST> on a missing value", std::nullopt, setValue(key, "V", "x", "STRING", "<EXIST>"), " - Failed",
-       std::nullopt, {}},
-      {"a condition the data contains", RegistryValue::string("C:\\Acme 1.0"),
-       setValue(key, "V", "C:\\Acme 2.0", "STRING", "Acme 1"), " - Success", RegistryValue::string("C:\\Acme 2.0"),
+      {"one % stays a string",
+       std::nullopt,
+       setValue(key, "V", "50%"),
+       " - Success",
+       RegistryValue::string("50%"),
+       {"DELETEVALUE:" + key + "<VALUE>V"}},
+      {"an overwritten string",
+       RegistryValue::string("old"),
+       setValue(key, "V", "new"),
+       " - Success",
+       RegistryValue::string("new"),
+       {"SETKEYVALUE:" + key + "<VALUE>V<TO>old"}},
+      {"an overwritten DWORD",
+       RegistryValue::dword(7),
+       setValue(key, "V", "&H10", "DWORD"),
+       " - Success",
+       RegistryValue::dword(16),
+       {"SETKEYVALUE:" + key + "<VALUE>V<TO>7<TYPE>DWORD"}},
+      {"<NOTEXIST> on a missing value",
+       std::nullopt,
+       setValue(key, "V", "x", "STRING", "<notexist>"),
+       " - Success",
+       RegistryValue::string("x"),
+       {"DELETEVALUE:" + key + "<VALUE>V"}},
+      {"<NOTEXIST> on an existing value",
+       RegistryValue::string("mine"),
+       setValue(key, "V", "x", "STRING", "<NOTEXIST>"),
+       " - Failed",
+       RegistryValue::string("mine"),
+       {}},
+      {"<EXIST> on a missing value",
+       std::nullopt,
+       setValue(key, "V", "x", "STRING", "<EXIST>"),
+       " - Failed",
+       std::nullopt,
+       {}},
+      {"a condition the data contains",
+       RegistryValue::string("C:\\Acme 1.0"),
+       setValue(key, "V", "C:\\Acme 2.0", "STRING", "Acme 1"),
+       " - Success",
+       RegistryValue::string("C:\\Acme 2.0"),
        {"SETKEYVALUE:" + key + "<VALUE>V<TO>C:\\Acme 1.0"}},
-      {"string conditions are case-sensitive", RegistryValue::string("C:\\Acme 1.0"),
-       setValue(key, "V", "y", "STRING", "acme"), " - Failed", RegistryValue::string("C:\\Acme 1.0"), {}},
-      {"after <UPGRADEPATH> case is ignored", RegistryValue::string("c:\\old acme\\a.exe"),
-       setValue(key, "V", "y", "STRING", "<UPGRADEPATH>\\A.EXE"), " - Success", RegistryValue::string("y"),
+      {"string conditions are case-sensitive",
+       RegistryValue::string("C:\\Acme 1.0"),
+       setValue(key, "V", "y", "STRING", "acme"),
+       " - Failed",
+       RegistryValue::string("C:\\Acme 1.0"),
+       {}},
+      {"after <UPGRADEPATH> case is ignored",
+       RegistryValue::string("c:\\old acme\\a.exe"),
+       setValue(key, "V", "y", "STRING", "<UPGRADEPATH>\\A.EXE"),
+       " - Success",
+       RegistryValue::string("y"),
        {"SETKEYVALUE:" + key + "<VALUE>V<TO>c:\\old acme\\a.exe"}},
-      {"a number condition contained in the decimal text", RegistryValue::dword(1234),
-       setValue(key, "V", "5", "DWORD", "23"), " - Success", RegistryValue::dword(5),
+      {"a number condition contained in the decimal text",
+       RegistryValue::dword(1234),
+       setValue(key, "V", "5", "DWORD", "23"),
+       " - Success",
+       RegistryValue::dword(5),
        {"SETKEYVALUE:" + key + "<VALUE>V<TO>1234<TYPE>DWORD"}},
-      {"a number condition not met", RegistryValue::dword(1234), setValue(key, "V", "5", "DWORD", "9"), " - Failed",
-       RegistryValue::dword(1234), {}},
-      {"a type neither STRING nor DWORD is not written", std::nullopt, setValue(key, "V", "x", "BINARY"),
-       " - Failed", std::nullopt, {}},
-      {"a DWORD too big for 32 bits is not written", std::nullopt, setValue(key, "V", "99999999999", "DWORD"),
-       " - Failed", std::nullopt, {}},
+      {"a number condition not met",
+       RegistryValue::dword(1234),
+       setValue(key, "V", "5", "DWORD", "9"),
+       " - Failed",
+       RegistryValue::dword(1234),
+       {}},
+      {"a type neither STRING nor DWORD is not written",
+       std::nullopt,
+       setValue(key, "V", "x", "BINARY"),
+       " - Failed",
+       std::nullopt,
+       {}},
+      {"a DWORD too big for 32 bits is not written",
+       std::nullopt,
+       setValue(key, "V", "99999999999", "DWORD"),
+       " - Failed",
+       std::nullopt,
+       {}},
       {"the key must exist", std::nullopt, setValue(key + "\\Missing", "V", "x"), " - Failed", std::nullopt, {}},
   };
   for (const auto& c : cases) {
@@ -163,8 +226,8 @@ TEST(RegistryStatements, KeysAndValueDeletes) {
   ASSERT_TRUE(m.sim.registryCreateKey("HKEY_CURRENT_USER\\Software\\Old\\Leaf", v));
   ASSERT_TRUE(m.sim.registrySetValue("HKEY_CURRENT_USER\\Software\\Old", "S", RegistryValue::string("s"), v));
   ASSERT_TRUE(m.sim.registrySetValue("HKEY_CURRENT_USER\\Software\\Old", "N", RegistryValue::dword(3), v));
-  ASSERT_TRUE(m.sim.registrySetValue("HKEY_CURRENT_USER\\Software\\Old", "B", {RegistryType::Binary, {}, 0, {1, 2}},
-                                     v));
+  ASSERT_TRUE(
+      m.sim.registrySetValue("HKEY_CURRENT_USER\\Software\\Old", "B", {RegistryType::Binary, {}, 0, {1, 2}}, v));
   auto& l = m.run.lists;
   l.deleteValues = {{"HKEY_CURRENT_USER\\Software\\Old", "S"},
                     {"HKEY_CURRENT_USER\\Software\\Old", "N"},
@@ -174,16 +237,15 @@ TEST(RegistryStatements, KeysAndValueDeletes) {
   l.createKeys = {{"Software\\A\\B"}, {"HKEY_CURRENT_USER\\Software"}};
   m.processAll();
   EXPECT_EQ(m.log.lines,
-            (std::vector<std::string>{
-                " - DELETEVALUE:HKEY_CURRENT_USER\\Software\\Old<VALUE>S", " - Success",
-                " - DELETEVALUE:HKEY_CURRENT_USER\\Software\\Old<VALUE>N", " - Success",
-                " - DELETEVALUE:HKEY_CURRENT_USER\\Software\\Old<VALUE>B", " - Success",
-                " - DELETEVALUE:HKEY_CURRENT_USER\\Software\\Old<VALUE>Missing", " - Failed",
-                // A key with subkeys stays.
-                " - DELETEKEY:HKEY_CURRENT_USER\\Software\\Old", " - Failed",
-                " - DELETEKEY:HKEY_CURRENT_USER\\Software\\Old\\Leaf", " - Success",
-                " - CREATEKEY:Software\\A\\B", " - Success",
-                " - CREATEKEY:HKEY_CURRENT_USER\\Software", " - Failed/key already exists"}));
+            (std::vector<std::string>{" - DELETEVALUE:HKEY_CURRENT_USER\\Software\\Old<VALUE>S", " - Success",
+                                      " - DELETEVALUE:HKEY_CURRENT_USER\\Software\\Old<VALUE>N", " - Success",
+                                      " - DELETEVALUE:HKEY_CURRENT_USER\\Software\\Old<VALUE>B", " - Success",
+                                      " - DELETEVALUE:HKEY_CURRENT_USER\\Software\\Old<VALUE>Missing", " - Failed",
+                                      // A key with subkeys stays.
+                                      " - DELETEKEY:HKEY_CURRENT_USER\\Software\\Old", " - Failed",
+                                      " - DELETEKEY:HKEY_CURRENT_USER\\Software\\Old\\Leaf", " - Success",
+                                      " - CREATEKEY:Software\\A\\B", " - Success",
+                                      " - CREATEKEY:HKEY_CURRENT_USER\\Software", " - Failed/key already exists"}));
   EXPECT_EQ(l.uninstallRegistry,
             (std::vector<std::string>{"SETKEYVALUE:HKEY_CURRENT_USER\\Software\\Old<VALUE>S<TO>s",
                                       "SETKEYVALUE:HKEY_CURRENT_USER\\Software\\Old<VALUE>N<TO>3<TYPE>DWORD",
@@ -220,12 +282,23 @@ TEST(RegistryStatements, InstallThenUninstallRestoresTheRegistry) {
   for (const bool as64 : {false, true}) {
     SCOPED_TRACE(as64 ? "64-bit view" : "32-bit view");
     testing::SimInstallMachine m;
-    m.putDefinition({"<PROGRAMINFO>", "NAME:Acme Tool", "VERSION:2.0", "TYPE:APPLICATION", "UNINSTALLSUPPORT:1",
-                     "INITIALFOLDER:Acme", as64 ? "INSTALLAS64BIT:1" : "INSTALLAS64BIT:0",
-                     as64 ? "PROCESSREGISTRYAS64BIT:1" : "PROCESSREGISTRYAS64BIT:0", "</PROGRAMINFO>",
-                     "<MISCELLANEOUS>", "FILETYPEASSOCIATE:.acm <WITH> <PROGRAMFOLDER>\\tool.exe",
-                     "</MISCELLANEOUS>", "<INSTALL>", "tool.exe <TO> <PROGRAMFOLDER>\\tool.exe", "</INSTALL>",
-                     "<REGISTRY>", "CREATEKEY:HKEY_LOCAL_MACHINE\\Software\\Acme\\Tool",
+    m.putDefinition({"<PROGRAMINFO>",
+                     "NAME:Acme Tool",
+                     "VERSION:2.0",
+                     "TYPE:APPLICATION",
+                     "UNINSTALLSUPPORT:1",
+                     "INITIALFOLDER:Acme",
+                     as64 ? "INSTALLAS64BIT:1" : "INSTALLAS64BIT:0",
+                     as64 ? "PROCESSREGISTRYAS64BIT:1" : "PROCESSREGISTRYAS64BIT:0",
+                     "</PROGRAMINFO>",
+                     "<MISCELLANEOUS>",
+                     "FILETYPEASSOCIATE:.acm <WITH> <PROGRAMFOLDER>\\tool.exe",
+                     "</MISCELLANEOUS>",
+                     "<INSTALL>",
+                     "tool.exe <TO> <PROGRAMFOLDER>\\tool.exe",
+                     "</INSTALL>",
+                     "<REGISTRY>",
+                     "CREATEKEY:HKEY_LOCAL_MACHINE\\Software\\Acme\\Tool",
                      "CREATEKEY:HKEY_CURRENT_USER\\Software\\Acme",
                      "SETKEYVALUE:HKEY_LOCAL_MACHINE\\Software\\Acme\\Tool <VALUE> Path <TO> <PROGRAMFOLDER>",
                      "SETKEYVALUE:HKEY_LOCAL_MACHINE\\Software\\Acme\\Tool <VALUE> Runs <TO> 3 <TYPE> DWORD",
@@ -235,17 +308,18 @@ TEST(RegistryStatements, InstallThenUninstallRestoresTheRegistry) {
                      "SETKEYVALUE:HKEY_LOCAL_MACHINE\\Software\\Shared <VALUE> Editor <TO> acme",
                      "SETKEYVALUE:HKEY_LOCAL_MACHINE\\Software\\Shared <VALUE> Count <TO> 9 <TYPE> DWORD <IF> "
                      "<EXIST>",
-                     "DELETEVALUE:HKEY_LOCAL_MACHINE\\Software\\Shared <VALUE> Stale", "</REGISTRY>"});
+                     "DELETEVALUE:HKEY_LOCAL_MACHINE\\Software\\Shared <VALUE> Stale",
+                     "</REGISTRY>"});
     m.put({"C:\\Setup\\tool.exe", "MZ tool", {}});
     m.put({"C:\\Setup\\serial.txt", "first\r\n  ABC-123  \r\nthird\r\n", {}});
     const RegistryView view = as64 ? RegistryView::Bits64 : RegistryView::Default;
     m.with([&](platform::Platform& p) {
       ASSERT_TRUE(p.registryCreateKey("HKEY_LOCAL_MACHINE\\Software\\Shared", view));
-      ASSERT_TRUE(p.registrySetValue("HKEY_LOCAL_MACHINE\\Software\\Shared", "Editor",
-                                     RegistryValue::string("notepad"), view));
+      ASSERT_TRUE(
+          p.registrySetValue("HKEY_LOCAL_MACHINE\\Software\\Shared", "Editor", RegistryValue::string("notepad"), view));
       ASSERT_TRUE(p.registrySetValue("HKEY_LOCAL_MACHINE\\Software\\Shared", "Count", RegistryValue::dword(1), view));
-      ASSERT_TRUE(p.registrySetValue("HKEY_LOCAL_MACHINE\\Software\\Shared", "Stale",
-                                     RegistryValue::string("x"), view));
+      ASSERT_TRUE(
+          p.registrySetValue("HKEY_LOCAL_MACHINE\\Software\\Shared", "Stale", RegistryValue::string("x"), view));
     });
     const std::string before = m.snapshot();
     ASSERT_EQ(m.install().code, ExitCode::Success);

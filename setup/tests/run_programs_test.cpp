@@ -89,18 +89,14 @@ TEST(RunPrograms, EachEntryStartedWaitedForOrOpened) {
                              {"missing.exe", true}};
   runPrograms(m.run);
   EXPECT_EQ(m.log.lines,
-            (std::vector<std::string>{" - RUN PROGRAM: bin\\tool.exe /quiet",
-                                      " - RUN PROGRAM SUCCESSFUL",
-                                      // A document is opened and never waited for.
-                                      " - RUN PROGRAM (NO WAIT): readme.txt",
-                                      " - RUN PROGRAM SUCCESSFUL",
-                                      " - RUN PROGRAM (NO WAIT): C:\\Program Files\\My App\\app.exe /later",
-                                      " - RUN PROGRAM SUCCESSFUL",
-                                      " - RUN PROGRAM: C:\\Program Files\\My App\\hang.exe",
-                                      " - RUN PROGRAM SUCCESSFUL",
-                                      " - WARNING: The program was started but setup could not wait for it to end",
-                                      " - RUN PROGRAM: missing.exe",
-                                      " - RUN PROGRAM FAILED!"}));
+            (std::vector<std::string>{
+                " - RUN PROGRAM: bin\\tool.exe /quiet", " - RUN PROGRAM SUCCESSFUL",
+                // A document is opened and never waited for.
+                " - RUN PROGRAM (NO WAIT): readme.txt", " - RUN PROGRAM SUCCESSFUL",
+                " - RUN PROGRAM (NO WAIT): C:\\Program Files\\My App\\app.exe /later", " - RUN PROGRAM SUCCESSFUL",
+                " - RUN PROGRAM: C:\\Program Files\\My App\\hang.exe", " - RUN PROGRAM SUCCESSFUL",
+                " - WARNING: The program was started but setup could not wait for it to end",
+                " - RUN PROGRAM: missing.exe", " - RUN PROGRAM FAILED!"}));
   EXPECT_EQ(m.sim->programsStarted(),
             (std::vector<std::string>{"C:\\Setup\\bin\\tool.exe|/quiet|C:\\Setup\\bin",
                                       "C:\\Program Files\\My App\\app.exe|/later|C:\\Program Files\\My App",
@@ -148,19 +144,28 @@ TEST(RunPrograms, OpenProgramAndReadmeStartedOrHandedOff) {
     std::vector<std::string> opened;
     const char* handOff;  // file name in the temporary folder; null: none
   } cases[] = {
-      {"started directly the setup runs elevated", "", false, nullptr,
+      {"started directly the setup runs elevated",
+       "",
+       false,
+       nullptr,
        {"C:\\Program Files\\My App\\app.exe|/first|C:\\Program Files\\My App",
         "C:\\Windows\\notepad.exe|\"C:\\Program Files\\My App\\read me.txt\"|C:\\Windows"},
        {},
        nullptr},
       {"a bootstrapper starts it", "/BS", false, nullptr, {}, {}, "QMXBSreturn.dat"},
       {"the update module's file", "/BS /IU", false, nullptr, {}, {}, "QMXIUBSreturn.dat"},
-      {"REQUIRESELEVATEDADMIN starts it here", "/BS", true, nullptr,
+      {"REQUIRESELEVATEDADMIN starts it here",
+       "/BS",
+       true,
+       nullptr,
        {"C:\\Program Files\\My App\\app.exe|/first|C:\\Program Files\\My App",
         "C:\\Windows\\notepad.exe|\"C:\\Program Files\\My App\\read me.txt\"|C:\\Windows"},
        {},
        nullptr},
-      {"so does a manifest asking for administrators", "/BS", false, "<requestedExecutionLevel level=\"requireAdministrator\"/>",
+      {"so does a manifest asking for administrators",
+       "/BS",
+       false,
+       "<requestedExecutionLevel level=\"requireAdministrator\"/>",
        {"C:\\Program Files\\My App\\app.exe|/first|C:\\Program Files\\My App",
         "C:\\Windows\\notepad.exe|\"C:\\Program Files\\My App\\read me.txt\"|C:\\Windows"},
        {},
@@ -206,10 +211,8 @@ TEST(RunPrograms, RestorePointAroundTheInstallation) {
     bool builderInstalled;
     bool made;
   } cases[] = {
-      {"by default", "", false, false, true},
-      {"/SRN", "/SRN", false, false, false},
-      {"NOSYSTEMRESTORE", "", true, false, false},
-      {"the builder installed here", "", false, true, false},
+      {"by default", "", false, false, true},       {"/SRN", "/SRN", false, false, false},
+      {"NOSYSTEMRESTORE", "", true, false, false},  {"the builder installed here", "", false, true, false},
       {"/SRY forces it", "/SRY", true, true, true},
   };
   for (const auto& c : cases) {
@@ -217,8 +220,8 @@ TEST(RunPrograms, RestorePointAroundTheInstallation) {
     testing::SimInstallMachine m;
     m.putDefinition({"<PROGRAMINFO>", "NAME:Acme Tool", "VERSION:2.0", "TYPE:APPLICATION", "UNINSTALLSUPPORT:1",
                      "INITIALFOLDER:Acme", "</PROGRAMINFO>", "<MISCELLANEOUS>",
-                     c.noSystemRestore ? "NOSYSTEMRESTORE:1" : "NOSYSTEMRESTORE:0", "KEEPLOGFILE:1",
-                     "</MISCELLANEOUS>", "<INSTALL>", "tool.exe <TO> <PROGRAMFOLDER>\\tool.exe", "</INSTALL>"});
+                     c.noSystemRestore ? "NOSYSTEMRESTORE:1" : "NOSYSTEMRESTORE:0", "KEEPLOGFILE:1", "</MISCELLANEOUS>",
+                     "<INSTALL>", "tool.exe <TO> <PROGRAMFOLDER>\\tool.exe", "</INSTALL>"});
     m.put({"C:\\Setup\\tool.exe", "MZ tool", {}});
     if (c.builderInstalled)
       m.with([](platform::Platform& p) {
@@ -257,9 +260,10 @@ TEST(RunPrograms, ShellNotifiedOfAssociationChanges) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     testing::SimInstallMachine m;
-    std::vector<std::string> lines{"<PROGRAMINFO>", "NAME:Acme Tool", "VERSION:2.0", "TYPE:APPLICATION",
-                                   "UNINSTALLSUPPORT:1", "INITIALFOLDER:Acme", "</PROGRAMINFO>", "<INSTALL>",
-                                   "tool.exe <TO> <PROGRAMFOLDER>\\tool.exe", "</INSTALL>"};
+    std::vector<std::string> lines{"<PROGRAMINFO>",    "NAME:Acme Tool",     "VERSION:2.0",
+                                   "TYPE:APPLICATION", "UNINSTALLSUPPORT:1", "INITIALFOLDER:Acme",
+                                   "</PROGRAMINFO>",   "<INSTALL>",          "tool.exe <TO> <PROGRAMFOLDER>\\tool.exe",
+                                   "</INSTALL>"};
     lines.insert(lines.end(), c.extra.begin(), c.extra.end());
     m.putDefinition(lines);
     m.put({"C:\\Setup\\tool.exe", "MZ tool", {}});

@@ -1,7 +1,7 @@
 // Programs started with their arguments apart, the shell's association notice and
 // manifest resources.
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include "setup/platform/win32/win32_platform.h"
 
