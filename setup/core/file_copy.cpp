@@ -543,6 +543,9 @@ bool createFolderPath(InstallRun& run, const std::string& folder, int errorMode,
 void rollback(InstallRun& run) {
   platform::Platform& p = *run.platform;
   run.overwriteIndex.reset();
+  // The restore point of an installation that did not happen is no point to go back to.
+  if (run.restorePoint) p.removeRestorePoint(*run.restorePoint);
+  run.restorePoint.reset();
   if (run.systemBackupFolder > 0) {
     const std::string base = run.programFolder + "\\SystemFileBackups";
     const std::string m = base + "\\" + std::to_string(run.systemBackupFolder);

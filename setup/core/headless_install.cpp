@@ -3,8 +3,10 @@
 #include "setup/core/headless_install.h"
 
 #include "setup/core/definition_session.h"
+#include "setup/core/definition_text.h"
 #include "setup/core/install_sequence.h"
 #include "setup/core/prerequisite_checks.h"
+#include "setup/core/run_programs.h"
 #include "setup/core/uninstall_file.h"
 #include "setup/core/upgrade_processing.h"
 #include "setup/core/upgrade_start.h"
@@ -133,6 +135,9 @@ HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& req
     if (runInstall(run, log, install) == InstallOutcome::Installed) {
       result.code = ExitCode::Success;
       writeSilentResult(run);
+      // A silent run has no last screen to ask on: the program opens unless told not to.
+      if (run.settings.runMode != RunMode::Normal && findNoCase(run.switches, "/NOAUTORUN") == std::string::npos)
+        openProgram(run);
     } else
       result.code = ExitCode::NotInstalled;
     // The folders the dialog made go again when nothing was installed.

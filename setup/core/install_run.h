@@ -5,7 +5,9 @@
 // One object per installation, owned by whoever drives the install sequence.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,9 @@ struct InstallRun {
   bool userCancelled = false;  // the person cancelled while files were copied
   bool copying = false;        // the copy step runs: a cancel is honoured by rolling back
   bool forceRestorePoint = false;  // asked for with Alt+F11 in a window
+  bool shellUpdate = false;                  // tell the shell that associations changed, at the end
+  bool openElevated = false;                 // the program to open runs elevated
+  std::optional<std::int64_t> restorePoint;  // the open restore point's sequence number
   bool skippedOutsideProgramFolder = false;
   bool uninstallerCopied = false;  // the uninstaller was copied into the program folder
   std::string uninstallerTemp;    // the extracted uninstaller; empty when none

@@ -1,10 +1,16 @@
 // The steps of an installation in their fixed order.
 #include "setup/core/install_sequence.h"
 
+#include <functional>
+#include <utility>
+
 #include "setup/core/definition_text.h"
 #include "setup/core/file_copy.h"
 #include "setup/core/patch_processing.h"
 #include "setup/core/running_programs.h"
+#include "setup/core/links.h"
+#include "setup/core/registry_statements.h"
+#include "setup/core/run_programs.h"
 #include "setup/core/uninstall_file.h"
 #include "setup/core/upgrade_processing.h"
 #include "setup/platform/ansi_text.h"
@@ -93,7 +99,9 @@ InstallOutcome runInstall(InstallRun& run, InstallLog& log, const InstallInput& 
     return InstallOutcome::NoLog;
   }
   for (const auto& line : logHeaderLines(headerFacts(run, input))) log.line(line);
-  // 2. File-type associations: generated with the registry statements (not yet).
+  // 2. File-type associations become registry statements.
+  run.shellUpdate = run.settings.forceShellUpdate;
+  generateAssociations(run);
   // 3. The program folder is already in the lists.
   log.dated(" - BEGIN inserting the user chosen program path into the QMXset.dat file");
   log.dated(" - END inserting the user chosen program path into the QMXset.dat file");
@@ -107,14 +115,18 @@ InstallOutcome runInstall(InstallRun& run, InstallLog& log, const InstallInput& 
   };
   if (run.install64) disable(" - DISABLE 64-BIT File Redirection");
   // A setup program that must end (a notice given) keeps its log and undoes nothing
-  // more: nothing has been copied yet.
+  // more: nothing has been copied yet (a restore point begun is taken back).
   const auto ended = [&] {
+    if (run.restorePoint) p.removeRestorePoint(*run.restorePoint);
+    run.restorePoint.reset();
     log.closeAndKeep(run.programFolder);
     return InstallOutcome::Failed;
   };
   // 5. Programs running from the files a patch or upgrade replaces.
   if (equalsNoCase(run.settings.workingType, "Patch") && !checkRunningPrograms(run)) return ended();
-  // 6. Restore point: not yet.
+  // 6. The restore point.
+  const bool restorePoint = !restorePointSkipped(run);
+  if (restorePoint) beginRestorePoint(run);
   // 7. The uninstaller; a patch's takes the name of the patched program's.
   if (run.patch() && !run.settings.uninstallerName.empty() && !run.found.uninstallerPath.empty()) {
     const std::string& old = run.found.uninstallerPath;
@@ -180,6 +192,7 @@ InstallOutcome runInstall(InstallRun& run, InstallLog& log, const InstallInput& 
   }
   // 19. Links.
   log.dated(" - BEGIN Processing Links");
+  processLinks(run);
   log.empty();
   log.dated(" - END Processing Links");
   log.empty();
@@ -187,8 +200,15 @@ InstallOutcome runInstall(InstallRun& run, InstallLog& log, const InstallInput& 
   log.dated(" - BEGIN Processing Registry");
   log.dated(run.install64 && run.settings.processRegistryAs64Bit ? " - Processing Registry as 64-Bit"
                                                                  : " - Processing Registry as 32-Bit");
-  for (const char* kind : {"DeleteValue", "DeleteKey", "CreateKey", "SetKeyValue"}) {
+  const std::pair<const char*, std::function<void()>> kinds[] = {
+      {"DeleteValue", [&] { processDeleteValues(run); }},
+      {"DeleteKey", [&] { processDeleteKeys(run); }},
+      {"CreateKey", [&] { processCreateKeys(run); }},
+      {"SetKeyValue", [&] { processSetValues(run, {}); }},
+  };
+  for (const auto& [kind, process] : kinds) {
     log.dated(std::string(" - BEGIN Processing Registry ") + kind + " Statements");
+    process();
     log.dated(std::string(" - END Processing Registry ") + kind + " Statements");
   }
   log.dated(" - END Processing Registry");
@@ -198,15 +218,9 @@ InstallOutcome runInstall(InstallRun& run, InstallLog& log, const InstallInput& 
   if (!run.settings.uninstallerName.empty()) writeAddRemoveEntry(run);
   log.dated(" - END Putting Uninstall info in Add/Remove Programs");
   log.empty();
-  // 22. The execution level of the program to open: not read yet.
+  // 22. The execution level of the program to open.
   log.dated(" - BEGIN OpenProgram requestedExecutionLevel Processing");
-  log.dated(" - OpenProgram's detected requestedExecutionLevel: None detected");
-  log.empty();
-  log.dated(
-      " - WARNING: The lack of a requestedExecutionLevel in a manifest signifies that your program may not be fully "
-      "Windows Vista-aware and thus may not operate as expected on Vista (or greater OS). It should install fine, "
-      "but you may want to make sure your program operates as you expect it to on Vista.");
-  log.empty();
+  readOpenProgramLevel(run);
   log.dated(" - END OpenProgram requestedExecutionLevel Processing");
   log.empty();
   // 23.
@@ -224,16 +238,21 @@ InstallOutcome runInstall(InstallRun& run, InstallLog& log, const InstallInput& 
   }
   log.dated(" - END Writing Uninstall Info File");
   log.empty();
-  // 24. Run programs: not yet.
-  frame(log, "Processing Run Program items");
+  // 24. Run programs.
+  log.dated(" - BEGIN Processing Run Program items");
+  runPrograms(run);
+  log.dated(" - END Processing Run Program items");
+  log.empty();
   // 25. The list of patches applied.
   if (run.patch()) recordPatch(run);
-  // 26. Restore point: not yet.
+  // 26.
+  if (restorePoint) endRestorePoint(run);
   // 27.
   log.dated(" - END Program Installation");
   log.empty();
   log.line("**PROGRAM INSTALLATION COMPLETE!**");
-  // 28. The shell notification has no platform call yet.
+  // 28.
+  if (run.shellUpdate) p.notifyAssociationsChanged();
   log.closeAndKeep(run.programFolder);
   if (!run.settings.keepLogFile && findNoCase(run.switches, "/NOREMOVELOGFILE") == std::string::npos) log.remove();
   return InstallOutcome::Installed;

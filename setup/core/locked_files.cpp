@@ -22,8 +22,8 @@ std::string nameOf(const std::string& path) {
 bool registerFile(InstallRun& run, const std::string& path, bool unregister) {
   const std::string regsvr = run.folders.system + "\\regsvr32.exe";
   if (!run.platform->fileExists(regsvr)) return false;
-  const std::string command = "\"" + regsvr + "\"" + (unregister ? " /u /s" : " /s") + " \"" + path + "\"";
-  return run.platform->runProgram(command, true).has_value();
+  const std::string arguments = std::string(unregister ? "/u /s" : "/s") + " \"" + path + "\"";
+  return run.platform->startProgram(regsvr, arguments, {}, true).started();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "setup/core/definition_text.h"
 #include "setup/core/patch_processing.h"
+#include "setup/core/registry_statements.h"
 #include "setup/core/restart_replace.h"
 #include "setup/core/uninstall_texts.h"
 #include "setup/platform/ansi_text.h"
@@ -150,23 +151,6 @@ bool isAddRemoveEntry(const std::string& statement) {
          upper.find("\\SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\UNINSTALL\\") != std::string::npos;
 }
 
-// Carries out one registry statement of the undo list.
-void undoRegistry(Platform& p, const std::string& statement, RegistryView view) {
-  const std::string upper = upperAnsi(statement);
-  if (upper.rfind("DELETEKEY:", 0) == 0) {
-    const std::string key = trimBlanks(statement.substr(10));
-    // Its own values go with it; a key that has gained subkeys stays.
-    p.registryDeleteKey(key, view);
-  } else if (upper.rfind("DELETEVALUE:", 0) == 0) {
-    const std::string rest = statement.substr(12);
-    const auto v = findNoCase(rest, "<VALUE>");
-    if (v != std::string::npos)
-      p.registryDeleteValue(trimBlanks(rest.substr(0, v)), trimBlanks(rest.substr(v + 7)), view);
-  } else if (upper.rfind("CREATEKEY:", 0) == 0) {
-    p.registryCreateKey(trimBlanks(statement.substr(10)), view);
-  }
-}
-
 }  // namespace
 
 UninstallCommand parseUninstallCommand(const std::string& arguments) {
@@ -274,9 +258,14 @@ UninstallResult runUninstall(Platform& p, const UninstallCommand& command, Unins
   if (d.overwriteFolder > 0) ok = restoreOverwritten(p, programFolder, d.overwriteFolder) && ok;
   if (d.systemBackupFolder > 0) ok = restoreSystemFiles(p, programFolder, d.systemBackupFolder) && ok;
   // /NR leaves the registry to the version that took the statements over; the
-  // Add/Remove Programs entry is this installation's own and goes all the same.
-  for (auto it = d.registry.rbegin(); it != d.registry.rend(); ++it)
-    if (!command.noRegistry || isAddRemoveEntry(*it)) undoRegistry(p, *it, view);
+  // Add/Remove Programs entry is this installation's own and goes all the same, in
+  // the 64-bit view for a 64-bit installation even when its statements used the
+  // 32-bit one.
+  for (auto it = d.registry.rbegin(); it != d.registry.rend(); ++it) {
+    const bool entry = isAddRemoveEntry(*it);
+    if (command.noRegistry && !entry) continue;
+    applyUndoStatement(p, *it, entry && d.mode64 != 0 ? RegistryView::Bits64 : view);
+  }
   ok = removeFile(p, command.definitionFile) && ok;
   // Folders go only when empty: a folder that holds the user's own files stays.
   for (const auto& folder : folders) removeEmptyFolder(p, folder, &later);

@@ -78,6 +78,14 @@ struct ProcessEntry {
 // process had already made it (this process holds a handle that does not own it),
 // or no handle could be had.
 enum class MutexHold { Created, Existed, Failed };
+// What starting a program came to. A program not waited for is not an exit code 0;
+// a wait that failed (the process could not be watched) is not a program that
+// never started.
+struct ProgramStart {
+  enum class Outcome { NotStarted, Started, Ended, WaitFailed } outcome = Outcome::NotStarted;
+  std::uint32_t exitCode = 0;  // Ended only
+  bool started() const { return outcome != Outcome::NotStarted; }
+};
 
 struct SystemMeasures {
   int screenWidth = 0;  // pixels of the primary screen
@@ -220,6 +228,9 @@ class Platform {
 
   // --- Processes ---------------------------------------------------------------
   // Starts a command line with a normal window. Nothing when no process started.
+  // The program is the quoted path the line starts with, or else the shortest run
+  // of its blank-separated words that names an existing file (".exe" added when
+  // the name has no extension): never a program the line does not name.
   // With `wait` the call returns the exit code once the process has ended, and keeps
   // the caller's windows answering meanwhile; without it, 0 at once.
   virtual std::optional<std::uint32_t> runProgram(const std::string& commandLine, bool wait) = 0;
@@ -298,6 +309,17 @@ class Platform {
   virtual bool waitForProcessEnd(std::uint32_t id, int milliseconds) = 0;
   // Lets time pass while the caller's windows keep answering.
   virtual void pause(int milliseconds) = 0;
+  // --- Started programs, shell notices and manifests ---------------------------
+  // Starts `program` (a full path) with its arguments apart, in `folder` (empty:
+  // the program's own folder), with a normal window; with `wait` it waits for the
+  // end while the caller's windows keep answering.
+  virtual ProgramStart startProgram(const std::string& program, const std::string& arguments, const std::string& folder,
+                                    bool wait) = 0;
+  // SHChangeNotify(SHCNE_ASSOCCHANGED): file types or web links changed.
+  virtual void notifyAssociationsChanged() = 0;
+  // The program's manifest resource #1 (RT_MANIFEST), read with the program loaded
+  // as a data file (never run). Nothing without one.
+  virtual std::optional<std::string> manifestResource(const std::string& program) = 0;
 };
 
 // PendingFileRenameOperations holds pairs of strings: "\??\" + source, then

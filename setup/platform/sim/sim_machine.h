@@ -58,6 +58,8 @@ struct SimMachine {
   // Mutexes other processes hold: upper-case name -> how many more tries of this
   // machine's programs still find it held.
   std::map<std::string, int> mutexesHeldElsewhere;
+  std::map<std::string, std::string> manifests;    // upper program path -> its manifest resource
+  std::vector<std::string> unwatchablePrograms;    // upper paths: they start, but their wait fails
 
   // Faults for the failure paths. A locked file is held open by another process:
   // it reads, but cannot be written, replaced or deleted. Nothing can be created,

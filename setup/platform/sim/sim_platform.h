@@ -162,6 +162,17 @@ class SimPlatform final : public Platform {
   const std::vector<std::uint32_t>& closeRequests() const { return closeRequests_; }
   // Milliseconds the callers waited (pauses and waits for processes), in total.
   int waitedMilliseconds() const { return waited_; }
+  // Started programs, shell notices and manifests (sim_shell.cpp). A started
+  // program is recorded as "program|arguments|folder" and ends at once with the
+  // exit code the machine gives its file name (0 by default); a program the
+  // machine lists as unwatchable fails its wait. The manifest is the machine's
+  // text for the program, if any.
+  ProgramStart startProgram(const std::string& program, const std::string& arguments, const std::string& folder,
+                            bool wait) override;
+  void notifyAssociationsChanged() override { ++associationNotices_; }
+  std::optional<std::string> manifestResource(const std::string& program) override;
+  const std::vector<std::string>& programsStarted() const { return programsStarted_; }
+  int associationNotices() const { return associationNotices_; }
 
  private:
   struct Resolved {
@@ -218,6 +229,8 @@ class SimPlatform final : public Platform {
   ProgramBehaviour behaviour_;
   std::vector<std::uint32_t> closeRequests_;
   int waited_ = 0;
+  std::vector<std::string> programsStarted_;
+  int associationNotices_ = 0;
   FileStatus status_ = FileStatus::Ok;
   int writes_ = 0;
 };

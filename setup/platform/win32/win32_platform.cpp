@@ -530,12 +530,13 @@ bool Win32Platform::createShellLink(const std::string& linkPath, const ShellLink
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                               reinterpret_cast<void**>(shell.out()))))
     return false;
-  shell->SetPath(link.target.c_str());
-  shell->SetArguments(link.arguments.c_str());
-  shell->SetWorkingDirectory(link.workingFolder.c_str());
-  shell->SetDescription(link.description.c_str());
-  if (!link.iconFile.empty()) shell->SetIconLocation(link.iconFile.c_str(), link.iconIndex);
-  shell->SetShowCmd(link.showCommand);
+  // Each setting must hold: a link saved without one of them points or looks wrong.
+  if (FAILED(shell->SetPath(link.target.c_str()))) return false;
+  if (!link.arguments.empty() && FAILED(shell->SetArguments(link.arguments.c_str()))) return false;
+  if (FAILED(shell->SetWorkingDirectory(link.workingFolder.c_str()))) return false;
+  if (FAILED(shell->SetDescription(link.description.c_str()))) return false;
+  if (!link.iconFile.empty() && FAILED(shell->SetIconLocation(link.iconFile.c_str(), link.iconIndex))) return false;
+  if (FAILED(shell->SetShowCmd(link.showCommand))) return false;
   ComPtr<IPersistFile> file;
   if (FAILED(shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.out())))) return false;
   return SUCCEEDED(file->Save(widen(linkPath).c_str(), TRUE));
@@ -597,8 +598,29 @@ std::optional<std::uint32_t> Win32Platform::runProgram(const std::string& comman
   si.dwFlags = STARTF_USESHOWWINDOW;
   si.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION pi{};
+  // The program is named apart: an unquoted path with blanks must start that
+  // program, never "C:\Program.exe". It is the quoted path, or else the shortest
+  // run of blank-separated words naming an existing file (".exe" added to a name
+  // without an extension).
+  const auto existing = [&](const std::string& name) -> std::optional<std::string> {
+    const auto slash = name.rfind('\\');
+    const bool hasExtension = name.find('.', slash == std::string::npos ? 0 : slash) != std::string::npos;
+    const std::string full = hasExtension ? name : name + ".exe";
+    if (!full.empty() && fileExists(full)) return full;
+    return std::nullopt;
+  };
+  std::optional<std::string> program;
+  if (!commandLine.empty() && commandLine[0] == '"') {
+    const auto close = commandLine.find('"', 1);
+    program = existing(commandLine.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+  } else {
+    for (std::size_t blank = commandLine.find(' ');; blank = commandLine.find(' ', blank + 1)) {
+      if ((program = existing(commandLine.substr(0, blank))) || blank == std::string::npos) break;
+    }
+  }
+  if (!program) return std::nullopt;
   std::string mutableLine = commandLine;  // CreateProcess may write into it
-  if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+  if (!CreateProcessA(program->c_str(), mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
     return std::nullopt;
   Handle process(pi.hProcess);
   Handle thread(pi.hThread);

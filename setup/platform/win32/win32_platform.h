@@ -105,6 +105,11 @@ class Win32Platform final : public Platform {
   bool askProcessToClose(std::uint32_t id) override;
   bool waitForProcessEnd(std::uint32_t id, int milliseconds) override;
   void pause(int milliseconds) override;
+  // Started programs, shell notices and manifests (win32_shell.cpp).
+  ProgramStart startProgram(const std::string& program, const std::string& arguments, const std::string& folder,
+                            bool wait) override;
+  void notifyAssociationsChanged() override;
+  std::optional<std::string> manifestResource(const std::string& program) override;
 
  private:
   friend class Win32OutputFile;
