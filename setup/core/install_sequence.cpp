@@ -19,12 +19,6 @@ namespace shelvix::setup {
 
 namespace {
 
-void frame(LogWriter& log, const std::string& what) {
-  log.dated(" - BEGIN " + what);
-  log.dated(" - END " + what);
-  log.empty();
-}
-
 // Step 9: a setup program over 100 KB beside the definition file is kept in the
 // program folder as qmxexec.dat (an update can run it again).
 void addSetupCopy(InstallRun& run) {

@@ -1,10 +1,9 @@
 // The install sequence: the one operation that performs an installation once the
-// program folder is chosen. It runs the steps in their fixed order, frames each in
-// the log with BEGIN and END lines, brackets the copy step with the 64-bit
-// redirection, and stops cleanly when the copy step cancels or fails. Steps that
-// this program does not carry out yet (associations, links, registry statements,
-// run programs, restore point, patch and upgrade, running processes, the
-// execution level) are seams that write their frame and do nothing else.
+// program folder is chosen. It runs the steps in their fixed order (running
+// programs, restore point, uninstaller, upgrade, copy, patch record, links,
+// registry, Add/Remove Programs, execution level, uninstall file, run programs),
+// frames each in the log with BEGIN and END lines, brackets the copy step with the
+// 64-bit redirection, and stops cleanly when a step cancels or fails.
 #pragma once
 
 #include <string>
