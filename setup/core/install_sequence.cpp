@@ -6,11 +6,11 @@
 
 #include "setup/core/definition_text.h"
 #include "setup/core/file_copy.h"
-#include "setup/core/patch_processing.h"
-#include "setup/core/running_programs.h"
 #include "setup/core/links.h"
+#include "setup/core/patch_processing.h"
 #include "setup/core/registry_statements.h"
 #include "setup/core/run_programs.h"
+#include "setup/core/running_programs.h"
 #include "setup/core/uninstall_file.h"
 #include "setup/core/upgrade_processing.h"
 #include "setup/platform/ansi_text.h"
@@ -198,7 +198,7 @@ InstallOutcome runInstall(InstallRun& run, InstallLog& log, const InstallInput& 
       {"DeleteValue", [&] { processDeleteValues(run); }},
       {"DeleteKey", [&] { processDeleteKeys(run); }},
       {"CreateKey", [&] { processCreateKeys(run); }},
-      {"SetKeyValue", [&] { processSetValues(run, {}); }},
+      {"SetKeyValue", [&] { processSetValues(run, run.found.found ? run.found.folder : std::string()); }},
   };
   for (const auto& [kind, process] : kinds) {
     log.dated(std::string(" - BEGIN Processing Registry ") + kind + " Statements");
