@@ -19,6 +19,7 @@
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "setup/core/definition_report.h"
 #include "setup/core/exit_codes.h"
 #include "setup/core/headless_install.h"
+#include "setup/core/installed_version.h"
 #include "setup/core/startup.h"
 #include "setup/core/startup_handoff.h"
 #include "setup/core/upgrade_start.h"
@@ -126,6 +128,15 @@ class Setup {
     input.view = &splash;
     input.arguments = argumentsOfCommandLine(GetCommandLineA());
     input.rawCommandLine = GetCommandLineA();
+    // The upgrade types look for the version they replace where its install
+    // registered it; the scope and word size are those the run would take.
+    input.findPreviousVersion = [this](const DefinitionRun& reading) -> std::optional<std::string> {
+      const SetupSettings& s = reading.settings;
+      const FoundVersion found = findInstalledVersion(platform_, s, platform_.isAdministrator() || s.bypassAdminCheck,
+                                                      s.installAs64Bit && platform_.isWow64());
+      if (!found.found) return std::nullopt;
+      return found.folder;
+    };
     const StartupResult start = runStartup(input);
     title_ = start.title;
     report_ = "title: " + start.title + "\n" + "setup folder: " + start.setupFolder + "\n" +
