@@ -1,20 +1,25 @@
 // setup.exe: the Windows installer's start. It locks the DLL search to the system
 // folder, runs start-up (core/startup.h: the command line, Windows, the definition
 // file and its refusals, rights, the proposed folder) with the splash and the
-// notices as windows, and then shows a summary of what the file says. Every ending
-// goes through the common exit; the exit code tells scripts how it ended
+// notices as windows, and then goes where start-up leads: the wizard or the
+// classic window (ui/setup_interface.h), or, silent, the installation without
+// windows (core/headless_install.h). A patch window and the diagnostic log are not
+// built: those outcomes show a summary of what the file says. Every ending goes
+// through the common exit; the exit code tells scripts how it ended
 // (core/exit_codes.h, README).
 //
 // Unattended runs for tests, in the test build (setup-test.exe) only, never in the
 // shipped setup.exe: SHELVIX_SETUP_REPORT names a file (Windows path) that
 // receives what the program would show, message boxes are not shown, the summary
-// window closes by itself after SHELVIX_SCREENSHOT (a .bmp) was taken, and
+// window takes the place of the wizard and the classic window (they wait for a
+// person) and closes by itself after SHELVIX_SCREENSHOT (a .bmp) was taken, and
 // SHELVIX_SPLASH_SCREENSHOT (a .bmp) receives the splash at the end of its fade.
 #include <windows.h>
 // After <windows.h>:
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +28,13 @@
 #include "setup/core/command_line.h"
 #include "setup/core/definition_report.h"
 #include "setup/core/exit_codes.h"
+#include "setup/core/headless_install.h"
+#include "setup/core/installed_version.h"
 #include "setup/core/startup.h"
+#include "setup/core/startup_handoff.h"
+#include "setup/core/upgrade_start.h"
 #include "setup/platform/win32/win32_platform.h"
+#include "setup/ui/setup_interface.h"
 
 namespace shelvix::setup::app {
 
@@ -68,6 +78,20 @@ class ReportedNotices final : public UserNotices {
   std::string& report_;
 };
 
+// Notices shown and, for the test build's report, recorded.
+class BothNotices final : public UserNotices {
+ public:
+  BothNotices(UserNotices& screen, UserNotices& trace) : screen_(screen), trace_(trace) {}
+  void show(const Notice& notice) override {
+    trace_.show(notice);
+    screen_.show(notice);
+  }
+
+ private:
+  UserNotices& screen_;
+  UserNotices& trace_;
+};
+
 class SplashView final : public StartupView {
  public:
   SplashView(HINSTANCE instance, const std::string& title, const std::string& picturePath)
@@ -104,6 +128,15 @@ class Setup {
     input.view = &splash;
     input.arguments = argumentsOfCommandLine(GetCommandLineA());
     input.rawCommandLine = GetCommandLineA();
+    // The upgrade types look for the version they replace where its install
+    // registered it; the scope and word size are those the run would take.
+    input.findPreviousVersion = [this](const DefinitionRun& reading) -> std::optional<std::string> {
+      const SetupSettings& s = reading.settings;
+      const FoundVersion found = findInstalledVersion(platform_, s, platform_.isAdministrator() || s.bypassAdminCheck,
+                                                      s.installAs64Bit && platform_.isWow64());
+      if (!found.found) return std::nullopt;
+      return found.folder;
+    };
     const StartupResult start = runStartup(input);
     title_ = start.title;
     report_ = "title: " + start.title + "\n" + "setup folder: " + start.setupFolder + "\n" +
@@ -111,18 +144,9 @@ class Setup {
     if (start.splashShown) report_ += "splash: " + start.captions.welcome + " | " + start.captions.title + "\n";
     if (start.next == StartupNext::Exit) return finish(start, start.code);
     report_ += "proposed folder: " + start.proposal.proposed + "\n";
-    if (start.next == StartupNext::SilentInstall) {
-      // A silent run would install at once, and the install steps are not part of
-      // this build: say so rather than end as if it had worked.
-      const Notice notBuilt{
-          NoticeStyle::NoticeDialog, {}, "Setup Error: This setup cannot install without its windows yet.", {}, true};
-      report_ += "notice: " + notBuilt.text + "\n";
-      if (start.reading.settings.runMode == RunMode::VerySilent)
-        writeErrorReport(platform_, start.reading.folders.temp, notBuilt.text);
-      else
-        screen.show(notBuilt);
-      return finish(start, ExitCode::Failed);
-    }
+    if (start.next == StartupNext::SilentInstall) return finish(start, installSilently(start, screen, reported));
+    if ((start.next == StartupNext::Wizard || start.next == StartupNext::Classic) && !unattended_.active)
+      return finish(start, showInterface(start, screen));
     const std::string summary = definitionReportText(start.reading, reported.shown);
     report_ += summary;
     std::string failure;
@@ -135,6 +159,32 @@ class Setup {
   }
 
  private:
+  // The classic window's install without showing it, into the proposed folder.
+  ExitCode installSilently(const StartupResult& start, UserNotices& screen, ReportedNotices& reported) {
+    BothNotices notices(screen, reported);
+    HeadlessInstall request;
+    request.definitionFile = start.setupFolder + "\\QMXset.dat";
+    request.programFolder = start.proposal.proposed;
+    request.switches = start.switches;
+    if (start.scope != InstallScope::Undecided) request.allUsers = start.scope == InstallScope::AllUsers;
+    const HeadlessResult done = installHeadless(platform_, request, start.reading, notices);
+    report_ += "installed into: " + done.programFolder + "\n";
+    return done.code;
+  }
+
+  // The wizard or the classic window, once the version a patch or an upgrade
+  // applies to is known (its refusals are notices before any window shows).
+  ExitCode showInterface(const StartupResult& start, UserNotices& screen) {
+    InstallRun run = startupRun(platform_, start, screen);
+    switch (chooseTargetVersion(run)) {
+      case TargetDecision::AlreadyApplied: return ExitCode::Success;
+      case TargetDecision::NothingFound: return ExitCode::Refused;
+      case TargetDecision::Install: break;
+    }
+    const InterfaceFacts facts = startupFacts(start, run, GetSystemMetrics(SM_CXSCREEN));
+    return ui::runInterface(instance_, run, facts);
+  }
+
   ExitCode finish(const StartupResult& start, ExitCode code) {
     const std::string temp = start.reading.folders.temp.empty() ? platform_.tempPath() : start.reading.folders.temp;
     code = commonExit(platform_, temp, start.reading.settings.uninstallerName, code);

@@ -58,11 +58,17 @@ HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& req
   input.setupFolder = folderOf(request.definitionFile);
   input.switches = request.switches;
   input.bytes = *bytes;
-  DefinitionRun reading = runDefinitionReadings(input);
+  const DefinitionRun reading = runDefinitionReadings(input);
   if (reading.ended) {
     result.code = ExitCode::Refused;
     return result;
   }
+  return installHeadless(p, request, reading, notices);
+}
+
+HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& request, const DefinitionRun& reading,
+                               UserNotices& notices) {
+  HeadlessResult result;
   // A source that climbs out of the setup folder ("..\..\Windows\x") would copy
   // files the package does not hold: the file is refused as a whole.
   for (const auto& line : reading.lists.install) {
@@ -84,9 +90,9 @@ HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& req
   run.settings = reading.settings;
   run.lists = reading.lists;
   run.folders = reading.folders;
-  run.setupFolder = input.setupFolder;
+  run.setupFolder = folderOf(request.definitionFile);
   run.switches = request.switches;
-  run.allUsers = p.isAdministrator() || run.settings.bypassAdminCheck;
+  run.allUsers = request.allUsers.value_or(p.isAdministrator() || run.settings.bypassAdminCheck);
   run.install64 = run.settings.installAs64Bit && p.isWow64();
   const auto refuse = [&](ExitCode code) {
     if (!run.errorReport.empty()) p.writeFile(errorReportPath(run), run.errorReport + "\r\n");

@@ -4,8 +4,10 @@
 // and the tests of whole installations go through here.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "setup/core/definition_session.h"
 #include "setup/core/exit_codes.h"
 #include "setup/core/notices.h"
 #include "setup/platform/platform.h"
@@ -16,6 +18,7 @@ struct HeadlessInstall {
   std::string definitionFile;  // Windows path of QMXset.dat; its folder is the setup folder
   std::string programFolder;   // empty: the folder the definition file proposes
   std::string switches;
+  std::optional<bool> allUsers;  // the scope start-up decided; none: administrators install for all users
 };
 
 struct HeadlessResult {
@@ -25,5 +28,11 @@ struct HeadlessResult {
 };
 
 HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& request, UserNotices& notices);
+
+// The same installation from a reading already made (the setup program's start-up
+// has read the file and shown its messages): `request.definitionFile` names the
+// file only for its folder, the setup folder.
+HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& request, const DefinitionRun& reading,
+                               UserNotices& notices);
 
 }  // namespace shelvix::setup

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "setup/core/startup.h"
+#include "setup/core/startup_handoff.h"
 #include "setup/platform/folder_id.h"
 #include "setup/platform/sim/sim_windows_versions.h"
 #include "setup/tests/definition_fixture.h"
@@ -497,6 +498,49 @@ TEST_F(StartupTest, LinkLocations) {
     if (c.shown.empty()) {
       EXPECT_EQ(s.result.linkFolders, c.folders);
     }
+  }
+}
+
+// What the windows start from is what start-up decided: a standard user's own
+// scope (not the administrator default the windows would assume), the proposed
+// folder, the link box (none for a standard user's own install) and the drive list.
+TEST_F(StartupTest, HandOffToTheWindows) {
+  struct Case {
+    const char* name;
+    bool administrator;
+    std::string switches;
+    bool allUsers;
+    std::string proposed;
+    LinkKind links;
+  };
+  const Case cases[] = {
+      {"administrator", true, "", true, "C:\\Program Files (x86)\\Shelvix", LinkKind::All},
+      {"administrator, current user's links", true, "/CURRENTUSER", true, "C:\\Program Files (x86)\\Shelvix",
+       LinkKind::User},
+      {"standard user", false, "", false, "C:\\Users\\User\\AppData\\Roaming\\Shelvix", LinkKind::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimMachine m = SimMachine::windows7x64();
+    m.administrator = c.administrator;
+    m.readOnlyFolders.push_back("C:\\Program Files (x86)");
+    if (c.administrator) m.readOnlyFolders.clear();
+    useMachine(m);
+    const auto s = start(definition({"ALLOWNONADMIN:1"}, {"<GUI>", "SHOWLINKCHANGEOPTION:1", "</GUI>", "<LINKS>",
+                                                          "a.exe <LOCATION> DesktopALL <NAME> A", "</LINKS>"}),
+                         c.switches);
+    ASSERT_EQ(s.texts(), std::vector<std::string>{});
+    RecordedNotices notices;
+    const InstallRun run = startupRun(*sim_, s.result, notices);
+    EXPECT_EQ(run.allUsers, c.allUsers);
+    EXPECT_EQ(run.setupFolder, s.result.setupFolder);
+    const InterfaceFacts facts = startupFacts(s.result, run, 800);
+    EXPECT_EQ(facts.proposedFolder, c.proposed);
+    EXPECT_EQ(facts.linkKind, c.links);
+    EXPECT_EQ(facts.drive, "C:");
+    EXPECT_EQ(facts.screenWidth, 800);
+    EXPECT_FALSE(facts.basePath.empty());
+    EXPECT_EQ(facts.foundVersion, "");
   }
 }
 

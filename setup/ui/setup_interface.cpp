@@ -91,8 +91,6 @@ ExitCode show(HINSTANCE instance, Win32Host& host, Window& window) {
 }  // namespace
 
 ExitCode runInterface(HINSTANCE instance, InstallRun& installRun, const InterfaceFacts& facts) {
-  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&icc);
   Win32Host host(instance, installRun, facts);
   UserNotices* before = installRun.notices;
   installRun.notices = &host;

@@ -12,7 +12,9 @@
 namespace shelvix::setup::ui {
 
 // Shows the interface the GUI type names (WIZARD1..3 and variants, CLASSIC) and
-// returns how setup ends; any other type ends at once with Refused.
+// returns how setup ends; any other type ends at once with Refused. The caller has
+// initialised the common controls: setup.exe loads comctl32 itself from the system
+// folder, so nothing here may import it.
 ExitCode runInterface(HINSTANCE instance, InstallRun& run, const InterfaceFacts& facts);
 
 }  // namespace shelvix::setup::ui

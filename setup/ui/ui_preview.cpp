@@ -7,6 +7,8 @@
 // notice, notice-long, disclaimer, disclaimer-label, create, close, progress,
 // success, success-reboot, browser. The exit code is the setup's (README).
 #include <windows.h>
+// After <windows.h>:
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -31,6 +33,8 @@ class BoxNotices final : public UserNotices {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
   std::vector<std::string> args(__argv + 1, __argv + __argc);
   if (args.size() < 2) return 64;
   platform::win32::Win32Platform win;
