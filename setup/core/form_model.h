@@ -48,6 +48,7 @@ struct Control {
   bool isCancel = false;   // Escape presses it
   int fontPoints = 0;      // 0: the dialog font
   bool bold = false;
+  bool underline = false;
   ButtonLook look = ButtonLook::Standard;
   Picture picture = Picture::None;
   int value = 0;  // progress value 0..100
@@ -63,6 +64,10 @@ struct Form {
   int focus = 0;  // id of the control with the keyboard focus; 0 = none
   bool closeBox = true;
   bool busy = false;  // hourglass cursor
+  // The language font every control of the window takes: its character set and
+  // UTF-8 face name (empty: the usual face). 0: the default character set.
+  int fontCharset = 0;
+  std::string fontFace;
 
   const Control* find(int id) const {
     for (const auto& c : controls)

@@ -108,9 +108,21 @@ HFONT FormWindow::font(int points, bool bold, bool underline) {
   const int key = points * 4 + (bold ? 1 : 0) + (underline ? 2 : 0);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  HFONT f = CreateFontA(-MulDiv(points, 96, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline, FALSE,
-                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                        DEFAULT_PITCH | FF_SWISS, "Tahoma");
+  // The language font of the form, when it names one: its character set, and its
+  // face unless it keeps the usual one.
+  std::wstring face = L"Tahoma";
+  if (!current_.fontFace.empty()) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, current_.fontFace.c_str(), -1, nullptr, 0);
+    if (n > 1) {
+      face.assign(static_cast<std::size_t>(n), L'\0');
+      MultiByteToWideChar(CP_UTF8, 0, current_.fontFace.c_str(), -1, face.data(), n);
+      face.resize(static_cast<std::size_t>(n - 1));
+    }
+  }
+  const DWORD charset = current_.fontCharset ? static_cast<DWORD>(current_.fontCharset) : DEFAULT_CHARSET;
+  HFONT f =
+      CreateFontW(-MulDiv(points, 96, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline, FALSE, charset,
+                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
   fonts_[key] = f;
   return f;
 }
@@ -182,10 +194,10 @@ void FormWindow::update(Child& child, const Control& c, bool first) {
   HWND w = child.hwnd;
   const Control& old = child.shown;
   if (first || old.rect != c.rect) MoveWindow(w, c.rect.x, c.rect.y, c.rect.width, c.rect.height, TRUE);
-  if (first || old.fontPoints != c.fontPoints || old.bold != c.bold)
+  if (first || old.fontPoints != c.fontPoints || old.bold != c.bold || old.underline != c.underline)
     SendMessageA(w, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(
-                     font(c.fontPoints, c.bold || c.kind == ControlKind::Title, c.kind == ControlKind::Link)),
+                 reinterpret_cast<WPARAM>(font(c.fontPoints, c.bold || c.kind == ControlKind::Title,
+                                               c.underline || c.kind == ControlKind::Link)),
                  TRUE);
   const bool texty = c.kind != ControlKind::Picture && c.kind != ControlKind::Progress && c.kind != ControlKind::Icon &&
                      c.kind != ControlKind::DropList && c.kind != ControlKind::List;

@@ -5,7 +5,8 @@
 // WINDOW is `interface` (the wizard or classic window the definition names, or
 // GUITYPE: WIZARD1..WIZARD6, CLASSIC, installing for real) or one dialog:
 // notice, notice-long, disclaimer, disclaimer-label, create, close, progress,
-// success, success-reboot, browser. The exit code is the setup's (README).
+// success, success-reboot, browser; or `patch`, the patch window of a patch
+// definition (Next ends it with 0, as the install is not run). The exit code is the setup's (README).
 #include <windows.h>
 // After <windows.h>:
 #include <commctrl.h>
@@ -13,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "setup/core/patch_window.h"
 #include "setup/core/setup_dialogs.h"
 #include "setup/core/window_install.h"
 #include "setup/platform/win32/win32_platform.h"
 #include "setup/ui/form_window.h"
+#include "setup/ui/patch_interface.h"
 #include "setup/ui/setup_interface.h"
 
 using namespace shelvix::setup;
@@ -64,6 +67,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   facts.screenWidth = args.size() > 3 ? std::stoi(args[3]) : GetSystemMetrics(SM_CXSCREEN);
   const std::string what = args[1];
   if (what == "interface") return static_cast<int>(ui::runInterface(instance, run, facts));
+  if (what == "patch") {
+    PatchWindow w(run, facts);
+    return ui::runPatchWindow(instance, w) ? 0 : static_cast<int>(w.exitCode());
+  }
 
   run.notices = &boxes;
   run.programFolder = facts.proposedFolder;
