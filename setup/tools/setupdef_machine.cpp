@@ -164,7 +164,11 @@ int installOnMachine(const std::vector<std::string>& args) {
     std::cerr << "setupdef: " << o.subject << " is no file of the simulated machine\n";
     return static_cast<int>(ExitCode::Refused);
   }
-  const HeadlessResult r = installHeadless(sim, {o.subject, o.folder, o.switches}, notices);
+  HeadlessInstall request;
+  request.definitionFile = o.subject;
+  request.programFolder = o.folder;
+  request.switches = o.switches;
+  const HeadlessResult r = installHeadless(sim, request, notices);
   std::cout << "writes: " << sim.writesCounted() << "\n";
   if (r.code == ExitCode::Success) std::cout << "installed: " << CodePage::ansiToUtf8(r.programFolder) << "\n";
   if (r.restartNeeded) std::cout << "restart needed\n";
