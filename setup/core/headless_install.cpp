@@ -20,8 +20,15 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// What the folder dialog does when the chosen folder is missing: creates it,
-// remembering each level it made, deepest first.
+// The very silent mode's error-report file.
+std::string errorReportPath(const InstallRun& run) {
+  std::string temp = run.folders.temp;
+  if (!temp.empty() && temp.back() == '\\') temp.pop_back();
+  return temp + "\\qmxreturnerror.dat";
+}
+
+}  // namespace
+
 bool createProgramFolder(platform::Platform& p, const std::string& folder, std::vector<std::string>& created) {
   std::vector<std::string> missing;
   for (std::string f = folder; f.size() > 3 && !p.folderExists(f); f = folderOf(f)) missing.push_back(f);
@@ -35,15 +42,6 @@ bool createProgramFolder(platform::Platform& p, const std::string& folder, std::
   }
   return true;
 }
-
-// The very silent mode's error-report file.
-std::string errorReportPath(const InstallRun& run) {
-  std::string temp = run.folders.temp;
-  if (!temp.empty() && temp.back() == '\\') temp.pop_back();
-  return temp + "\\qmxreturnerror.dat";
-}
-
-}  // namespace
 
 HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& request, UserNotices& notices) {
   HeadlessResult result;

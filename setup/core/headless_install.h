@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "setup/core/definition_session.h"
 #include "setup/core/exit_codes.h"
@@ -26,6 +27,11 @@ struct HeadlessResult {
   std::string programFolder;
   bool restartNeeded = false;
 };
+
+// What the folder dialog does when the chosen folder is missing: creates it,
+// remembering each level it made, deepest first; on failure the levels made so
+// far go again.
+bool createProgramFolder(platform::Platform& p, const std::string& folder, std::vector<std::string>& created);
 
 HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& request, UserNotices& notices);
 

@@ -1,6 +1,8 @@
 // The install steps the wizard and the classic window share.
 #include "setup/core/window_install.h"
 
+#include "setup/core/headless_install.h"
+
 #include "setup/core/placeholders.h"
 #include "setup/platform/ansi_text.h"
 
@@ -14,29 +16,8 @@ std::string trimmed(const std::string& s) {
   return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
-std::string parentOf(const std::string& path) {
-  const auto slash = path.rfind('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 bool upgrading(const InstallRun& run) {
   return !run.patch() && equalsNoCase(run.settings.workingType, "Patch");
-}
-
-// Creates the missing levels of `folder` from the top down; on failure the levels
-// made so far go again.
-bool createLevels(platform::Platform& p, const std::string& folder, std::vector<std::string>& created) {
-  std::vector<std::string> missing;
-  for (std::string f = folder; f.size() > 3 && !p.folderExists(f); f = parentOf(f)) missing.push_back(f);
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (!p.createFolder(*it)) {
-      for (const auto& done : created) p.removeFolder(done);
-      created.clear();
-      return false;
-    }
-    created.insert(created.begin(), *it);
-  }
-  return true;
 }
 
 }  // namespace
@@ -97,7 +78,7 @@ ChosenFolder chooseProgramFolder(InstallRun& run, const InterfaceFacts& facts, I
     }
     create = true;
   }
-  if (create && !createLevels(p, folder, result.created)) {
+  if (create && !createProgramFolder(p, folder, result.created)) {
     run.notify("Setup Error: The folder " + folder + " could not be created.", "The folder could not be created.",
                silent);
     result.decision = silent ? FolderDecision::Ended : FolderDecision::BackToFirst;
