@@ -54,6 +54,13 @@ GridCommands::~GridCommands() {
 
 bool GridCommands::open(const std::string& folder, const std::string& tableName) {
   if (table_.state() == DatasetState::Edit || table_.state() == DatasetState::Insert) table_.post();
+  // Windows removes no file that is open: the table lets go of the last
+  // opening's sort index before that file goes.
+  if (tableOpen_) {
+    view_.setControlsEnabled(false);
+    table_.close();
+    tableOpen_ = false;
+  }
   removeIndexFile();
   indexFile_ = storage::platform::createUniqueFile(tempFolder_, "TBP");
   std::filesystem::path path = storage::platform::utf8Path(folder) / storage::platform::utf8Path(tableName);

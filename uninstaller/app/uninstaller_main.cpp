@@ -84,7 +84,12 @@ int run() {
 }  // namespace shelvix::uninstaller
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  // No library from the program's own folder or the current one.
-  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  // No library from the program's own folder or the current one. Windows 7
+  // without its loader update lacks SetDefaultDllDirectories (so it is looked up,
+  // not imported): there the current folder at least leaves the search.
+  using SetDefault = BOOL(WINAPI*)(DWORD);
+  const auto setDefault = reinterpret_cast<SetDefault>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories")));
+  if (!(setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) && !SetDllDirectoryA("")) return 2;
   return shelvix::uninstaller::run();
 }
