@@ -13,6 +13,7 @@
 
 #include "storage/engine/engine.h"
 #include "storage/expr/expression.h"
+#include "storage/memo/table_memo.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ namespace expr = shelvix::storage::expr;
 Engine& fixture() {
   static Engine* engine = [] {
     auto* e = new Engine;
+    shelvix::storage::memo::installMemoLayer(*e);
     e->errorTrapOff();
     e->settings().multiUser = false;
     std::string dir =
