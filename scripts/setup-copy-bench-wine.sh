@@ -9,11 +9,9 @@ set -uo pipefail
 runner="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 work="$(mkdir -p "$2" && cd "$2" && pwd)"
 runs="${3:-3}"
-wine=/usr/lib/wine/wine64
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-rm -rf "$WINEPREFIX"
-"$wine" wineboot -u </dev/null >"$work/wineboot.log" 2>&1
-wineserver -w
+# shellcheck source=../test_support/wine_prefix.sh
+. "$(dirname "$0")/../test_support/wine_prefix.sh"
+make_wine_prefix "$work/prefix"
 c="$WINEPREFIX/drive_c"
 mkdir -p "$c/pkg/tree" "$c/runner"
 cp "$runner" "$c/runner/setup_runner.exe"

@@ -17,11 +17,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 runner="$1"
 work="$(mkdir -p "$2" && cd "$2" && pwd)"
 snapshot="$here/../../scripts/prefix-snapshot.sh"
-wine=/usr/lib/wine/wine64
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-rm -rf "$WINEPREFIX"
-"$wine" wineboot -u </dev/null >"$work/wineboot.log" 2>&1
-wineserver -w
+# shellcheck source=../../test_support/wine_prefix.sh
+. "$here/../../test_support/wine_prefix.sh"
+make_wine_prefix "$work/prefix"
 c="$WINEPREFIX/drive_c"
 mkdir -p "$c/pkg" "$c/runner"
 cp "$runner" "$c/runner/setup_runner.exe"

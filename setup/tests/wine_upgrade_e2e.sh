@@ -17,15 +17,13 @@ runner="$1"
 work="$(mkdir -p "$2" && cd "$2" && pwd)"
 display="${3:-:97}"
 snapshot="$here/../../scripts/prefix-snapshot.sh"
-wine=/usr/lib/wine/wine64
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# shellcheck source=../../test_support/wine_prefix.sh
+. "$here/../../test_support/wine_prefix.sh"
 export DISPLAY="$display"
 Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
 xvfb=$!
-trap 'WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null; kill "$xvfb" 2>/dev/null' EXIT
-rm -rf "$WINEPREFIX"
-"$wine" wineboot -u </dev/null >"$work/wineboot.log" 2>&1
-wineserver -w
+trap 'end_wine_prefix; kill "$xvfb" 2>/dev/null' EXIT
+make_wine_prefix "$work/prefix"
 c="$WINEPREFIX/drive_c"
 app="$c/Program Files/Acme"
 mkdir -p "$c/pkg1/bin" "$c/pkg2/bin" "$c/fix" "$c/runner"

@@ -18,21 +18,19 @@ here="$(cd "$(dirname "$0")" && pwd)"
 preview="$1"
 work="$(mkdir -p "$2" && cd "$2" && pwd)"
 snapshot="$here/../../scripts/prefix-snapshot.sh"
-wine=/usr/lib/wine/wine64
+# shellcheck source=../../test_support/wine_prefix.sh
+. "$here/../../test_support/wine_prefix.sh"
 if [ -n "${SHELVIX_DISPLAY:-}" ]; then
   export DISPLAY="$SHELVIX_DISPLAY"
 else
   start_x_desktop 1024x768 || exit 1
 fi
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 cleanup() {
-  wineserver -k 2>/dev/null
+  end_wine_prefix
   [ -n "${SHELVIX_DISPLAY:-}" ] || stop_x_desktop
 }
 trap cleanup EXIT
-rm -rf "$WINEPREFIX"
-"$wine" wineboot -u </dev/null >"$work/wineboot.log" 2>&1
-wineserver -w
+make_wine_prefix "$work/prefix"
 c="$WINEPREFIX/drive_c"
 mkdir -p "$c/pkg/bin" "$c/big/data" "$c/ui"
 cp "$preview" "$c/ui/setup-ui-preview.exe"
