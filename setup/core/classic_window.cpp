@@ -128,16 +128,7 @@ void ClassicWindow::edited(int id, const std::string& text) {
   folderText_ = text;
   const bool upgradeFixed = equalsNoCase(run_.settings.workingType, "Patch") && run_.settings.upgradeFolderMode == 3;
   if (equalsNoCase(folderText_, facts_.proposedFolder) || upgradeFixed) return;
-  const SetupSettings& st = run_.settings;
-  if (st.msgOnFolderChange.find_first_not_of(' ') != std::string::npos)
-    run_.notices->show(Notice{NoticeStyle::NoticeDialog, {}, st.msgOnFolderChange, {}, false});
-  if (!run_.allUsers)
-    run_.notices->show(Notice{NoticeStyle::NoticeDialog,
-                              {},
-                              "Because you are not an Administrator user, it is highly suggested that you install to "
-                              "the default folder.  If you choose a different folder, the installation may fail.",
-                              {},
-                              false});
+  noticeFolderChange(run_);
   restoreVisible_ = true;
 }
 

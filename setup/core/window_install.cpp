@@ -16,11 +16,19 @@ std::string trimmed(const std::string& s) {
   return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
-bool upgrading(const InstallRun& run) {
-  return !run.patch() && equalsNoCase(run.settings.workingType, "Patch");
-}
-
 }  // namespace
+
+void noticeFolderChange(InstallRun& run) {
+  if (run.settings.msgOnFolderChange.find_first_not_of(' ') != std::string::npos)
+    run.notices->show(Notice{NoticeStyle::NoticeDialog, {}, run.settings.msgOnFolderChange, {}, false});
+  if (!run.allUsers)
+    run.notices->show(Notice{NoticeStyle::NoticeDialog,
+                             {},
+                             "Because you are not an Administrator user, it is highly suggested that you install to "
+                             "the default folder.  If you choose a different folder, the installation may fail.",
+                             {},
+                             false});
+}
 
 InstallRun windowRun(platform::Platform& p, const DefinitionRun& reading, UserNotices& notices,
                      const std::string& setupFolder, const std::string& switches) {
@@ -84,7 +92,7 @@ ChosenFolder chooseProgramFolder(InstallRun& run, const InterfaceFacts& facts, I
     result.decision = silent ? FolderDecision::Ended : FolderDecision::BackToFirst;
     return result;
   }
-  if (upgrading(run) && run.settings.upgradeLeaveOld && !facts.foundFolder.empty() &&
+  if (run.upgrade() && run.settings.upgradeLeaveOld && !facts.foundFolder.empty() &&
       equalsNoCase(folder, facts.foundFolder)) {
     if (run.settings.upgradeFolderMode == 1)
       run.notify(run.string(51), "A version already resides in this folder location. Folder location is: " + folder,

@@ -59,6 +59,10 @@ InstallRun windowRun(platform::Platform& p, const DefinitionRun& reading, UserNo
 ChosenFolder chooseProgramFolder(InstallRun& run, const InterfaceFacts& facts, InterfaceHost& host,
                                  const std::string& shownFolder);
 
+// Before the user changes the install folder: the definition's own notice, and
+// the warning to a user without administrator rights.
+void noticeFolderChange(InstallRun& run);
+
 // The default folder name: INITIALFOLDER:, else name and version.
 std::string defaultFolderName(const SetupSettings& settings);
 

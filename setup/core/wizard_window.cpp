@@ -266,16 +266,7 @@ void Wizard::click(int id) {
 }
 
 void Wizard::changeFolder() {
-  const SetupSettings& st = run_.settings;
-  if (st.msgOnFolderChange.find_first_not_of(' ') != std::string::npos)
-    run_.notices->show(Notice{NoticeStyle::NoticeDialog, {}, st.msgOnFolderChange, {}, false});
-  if (!run_.allUsers)
-    run_.notices->show(Notice{NoticeStyle::NoticeDialog,
-                              {},
-                              "Because you are not an Administrator user, it is highly suggested that you install to "
-                              "the default folder.  If you choose a different folder, the installation may fail.",
-                              {},
-                              false});
+  noticeFolderChange(run_);
   const auto chosen = host_.browseFolder(realCaption_);
   if (!chosen) return;
   realCaption_ = chosen->find_first_not_of(' ') == std::string::npos ? facts_.proposedFolder : *chosen;
