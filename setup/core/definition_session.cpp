@@ -3,6 +3,8 @@
 
 #include "setup/core/definition_reader.h"
 
+#include <algorithm>
+
 namespace shelvix::setup {
 
 ReadOutcome loadDefinition(const DefinitionRunInput& input, const ReadingContext& ctx, DefinitionRun& run) {
@@ -70,8 +72,23 @@ ReadOutcome replaceDefinitionFolders(const DefinitionRunInput& input, Definition
 }
 
 ReadOutcome readDefinitionSecond(const DefinitionRunInput& input, DefinitionRun& run) {
-  if (secondReading(run.lines, run.sections, contextOf(input, run), run.settings, run.lists) == ReadOutcome::Ended)
+  const ReadingContext ctx = contextOf(input, run);
+  if (secondReading(run.lines, run.sections, ctx, run.settings, run.lists) == ReadOutcome::Ended) return ended(run);
+  // A source that climbs out of the setup folder ("..\..\Windows\x") would copy
+  // files the package does not hold: the file is refused as a whole, before any
+  // window or silent install can act on it.
+  for (const auto& line : run.lists.install) {
+    std::string source = "\\" + line.source + "\\";
+    std::replace(source.begin(), source.end(), '/', '\\');  // Windows takes either separator
+    if (source.find("\\..\\") == std::string::npos) continue;
+    showNotice(ctx, Notice{NoticeStyle::NoticeDialog,
+                           {},
+                           "QMXset.dat error: The install line source " + line.source +
+                               " lies outside the setup folder.  Setup has been aborted.",
+                           "The install line source " + line.source + " lies outside the setup folder.",
+                           true});
     return ended(run);
+  }
   return ReadOutcome::Continue;
 }
 

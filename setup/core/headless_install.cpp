@@ -67,21 +67,6 @@ HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& req
 HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& request, const DefinitionRun& reading,
                                UserNotices& notices) {
   HeadlessResult result;
-  // A source that climbs out of the setup folder ("..\..\Windows\x") would copy
-  // files the package does not hold: the file is refused as a whole.
-  for (const auto& line : reading.lists.install) {
-    const std::string source = "\\" + line.source + "\\";
-    if (source.find("\\..\\") != std::string::npos) {
-      notices.show(Notice{NoticeStyle::NoticeDialog,
-                          {},
-                          "QMXset.dat error: The install line source " + line.source +
-                              " lies outside the setup folder.  Setup has been aborted.",
-                          "The install line source " + line.source + " lies outside the setup folder.",
-                          true});
-      result.code = ExitCode::Refused;
-      return result;
-    }
-  }
   InstallRun run;
   run.platform = &p;
   run.notices = &notices;

@@ -444,6 +444,33 @@ TEST_F(DefinitionFile, ReadsQmxsetDatFromTheSetupFolder) {
   EXPECT_EQ(run.settings.version, " 2");
 }
 
+// A package's sources stay inside its own folder, for the windows as for the
+// silent install: the reading refuses the file before either can act on it.
+TEST_F(DefinitionFile, InstallSourcesOutsideTheSetupFolderEndSetup) {
+  const std::vector<std::pair<std::string, bool>> cases{
+      {"..\\Windows\\win.ini", true}, {"data\\..\\..\\boot.ini", true},
+      {"../Windows/win.ini", true},   {"data\\..", true},
+      {"..x\\app.exe", false},        {"docs\\a..b.txt", false},
+  };
+  for (const auto& [source, refused] : cases) {
+    ASSERT_TRUE(
+        sim_->writeFile("C:\\Setup\\QMXset.dat", crlf({"<PROGRAMINFO>", "NAME:Shelvix", "</PROGRAMINFO>", "<INSTALL>",
+                                                       source + " <TO> <PROGRAMFOLDER>\\app.exe", "</INSTALL>"})));
+    RecordedNotices notices;
+    DefinitionRunInput in;
+    in.platform = sim_.get();
+    in.notices = &notices;
+    in.setupFolder = "C:\\Setup";
+    const DefinitionRun run = runDefinitionReadings(in);
+    EXPECT_EQ(run.ended, refused) << source;
+    if (refused) {
+      ASSERT_FALSE(notices.shown.empty()) << source;
+      EXPECT_EQ(notices.shown.back().text, "QMXset.dat error: The install line source C:\\Setup\\" + source +
+                                               " lies outside the setup folder.  Setup has been aborted.");
+    }
+  }
+}
+
 TEST_F(DefinitionFile, BadInputNeverCrashes) {
   const std::string longLine(100 * 1024, 'x');
   std::string many;
