@@ -40,12 +40,17 @@ void noteRoot(InstallRun& run, const RegistryKeyText& k) {
 }
 
 // The undo statement of a value about to change, from what it held before; empty
-// when it held a kind the statements cannot write back (binary, multi-string).
+// when it held a kind the statements cannot write back (binary, multi-string) or
+// text that one line of the uninstall file cannot carry: after a line break the
+// rest would be read as statements of their own.
 std::string restoreStatement(const std::string& keyText, const std::string& name,
                              const std::optional<RegistryValue>& before) {
   const std::string head = "SETKEYVALUE:" + keyText + "<VALUE>" + name + "<TO>";
   if (!before) return head;
-  if (isString(*before)) return head + before->text;
+  if (isString(*before)) {
+    if (before->text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return {};
+    return head + before->text;
+  }
   if (before->type == RegistryType::Dword) return head + std::to_string(before->number) + "<TYPE>DWORD";
   return {};
 }

@@ -211,7 +211,8 @@ bool parseUninstallDefinition(const std::string& text, UninstallDefinition& out)
     } else if (section == "<UNINSTALLFILES>") {
       out.files.push_back(line);
     } else if (section == "<REGISTRY>") {
-      out.registry.push_back(line);
+      // Blanks at the end may be the old data a value gets back.
+      out.registry.push_back(raw.substr(raw.find_first_not_of(' ')));
     } else if (section == "<REMOVEPROGRAMFOLDERS>") {
       out.removeProgramFolders.push_back(line);
     } else if (section == "<RUNPROGRAMS>") {

@@ -346,5 +346,43 @@ TEST(RegistryStatements, InstallThenUninstallRestoresTheRegistry) {
   }
 }
 
+// The old data of an overwritten value goes into the uninstall file as one line:
+// blanks at its end come back as they were, and data holding a line break is not
+// written there at all (its lines would read as statements of their own, here a
+// key removal the package never asked for), so that value keeps the new data.
+TEST(RegistryStatements, OldDataComesBackOnlyWhenOneLineCarriesIt) {
+  struct Case {
+    const char* old;
+    const char* afterUninstall;
+  };
+  const Case cases[]{
+      {"notepad  ", "notepad  "},
+      {"  padded", "  padded"},
+      {"a\r\nDELETEKEY:HKEY_LOCAL_MACHINE\\Software\\Victim", "acme"},
+      {"a\nDELETEKEY:HKEY_LOCAL_MACHINE\\Software\\Victim", "acme"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.old);
+    testing::SimInstallMachine m;
+    m.putDefinition({"<PROGRAMINFO>", "NAME:Acme Tool", "VERSION:2.0", "TYPE:APPLICATION", "UNINSTALLSUPPORT:1",
+                     "INITIALFOLDER:Acme", "</PROGRAMINFO>", "<INSTALL>", "tool.exe <TO> <PROGRAMFOLDER>\\tool.exe",
+                     "</INSTALL>", "<REGISTRY>",
+                     "SETKEYVALUE:HKEY_LOCAL_MACHINE\\Software\\Shared <VALUE> Editor <TO> acme", "</REGISTRY>"});
+    m.put({"C:\\Setup\\tool.exe", "MZ tool", {}});
+    const std::string shared = "HKEY_LOCAL_MACHINE\\Software\\Shared";
+    m.with([&](platform::Platform& p) {
+      ASSERT_TRUE(p.registryCreateKey(shared, RegistryView::Default));
+      ASSERT_TRUE(p.registryCreateKey("HKEY_LOCAL_MACHINE\\Software\\Victim", RegistryView::Default));
+      ASSERT_TRUE(p.registrySetValue(shared, "Editor", RegistryValue::string(c.old), RegistryView::Default));
+    });
+    ASSERT_EQ(m.install().code, ExitCode::Success);
+    EXPECT_EQ(m.uninstall("C:\\Program Files (x86)\\Acme\\QMXun.dat"), 0);
+    m.with([&](platform::Platform& p) {
+      EXPECT_EQ(p.registryQueryValue(shared, "Editor", RegistryView::Default), RegistryValue::string(c.afterUninstall));
+      EXPECT_TRUE(p.registryKeyExists("HKEY_LOCAL_MACHINE\\Software\\Victim", RegistryView::Default));
+    });
+  }
+}
+
 }  // namespace
 }  // namespace shelvix::setup
