@@ -29,7 +29,7 @@ extern const LanguageBlock kDutchBlock = {
         "In de map Programma's plaatsen",
         "Snelkoppeling in het menu Start",
         "Snelkoppeling op het bureaublad",
-        "Standaardwaarden herstellen",
+        "Standaardwaarden",
         "Map maken?",
         "De geselecteerde map bestaat niet.  Wilt u deze map maken en het programma daarin installeren?",
         "Ja",
@@ -69,8 +69,10 @@ extern const LanguageBlock kDutchBlock = {
         "Ik ga hier niet mee akkoord",
         "Uw computer moet opnieuw worden opgestart om dit programma goed te laten werken. Wanneer u op OK klikt, "
         "wordt uw computer opnieuw opgestart. Sla alle geopende documenten op voordat u op OK klikt.",
-        "De wizard heeft",
-        "op uw computer gevonden. Het wordt bijgewerkt en komt te staan in:",
+        // String 48 also stands alone before the name and ". " + string 50, so it
+        // carries its own verb.
+        "De wizard vond",
+        "op uw computer. Het wordt bijgewerkt en komt te staan in:",
         "Het wordt bijgewerkt.",
         "U moet een andere installatiemap kiezen, omdat in die map al een eerdere versie staat die op uw computer "
         "blijft staan.",

@@ -30,7 +30,7 @@ extern const LanguageBlock kFrenchBlock = {
         "Ajouter au dossier Programmes",
         "Raccourci dans le menu Démarrer",
         "Raccourci sur le Bureau",
-        "Rétablir les valeurs par défaut",
+        "Valeurs par défaut",
         "Créer le dossier\u00a0?",
         "Le dossier choisi n'existe pas.  Voulez-vous créer ce dossier et y installer le programme\u00a0?",
         "Oui",
@@ -42,7 +42,7 @@ extern const LanguageBlock kFrenchBlock = {
         "Ne pas supprimer le fichier JOURNAL d'installation",
         "Information",
         "Avertissement légal",
-        "En installant ce programme, vous déclarez l'avoir lu, le comprendre et l'accepter.",
+        "En installant ce programme, vous déclarez avoir lu ce texte, le comprendre et l'accepter.",
         "Annuler l'installation",
         "Installer",
         "Installation réussie",
@@ -119,7 +119,8 @@ extern const LanguageBlock kFrenchBlock = {
         "s'arrêter.",
         "Installer ce programme pour moi uniquement",
         "Installer ce programme pour tous les utilisateurs de cet ordinateur",
-        "Pour corriger ce programme, il est important de fermer un ou plusieurs des programmes ouverts.",
+        "Pour appliquer le correctif à ce programme, il est important de fermer un ou plusieurs des programmes "
+        "ouverts.",
         "Il est recommandé de laisser ce programme d'installation les fermer pour vous, mais si vous devez "
         "enregistrer quelque chose dans un programme ouvert, faites-le maintenant avant de cliquer sur \"Oui\".",
         "Voulez-vous que ce programme d'installation les ferme automatiquement avant de continuer\u00a0?",

@@ -29,7 +29,7 @@ extern const LanguageBlock kGermanBlock = {
         "In den Ordner Programme aufnehmen",
         "Verknüpfung im Startmenü",
         "Verknüpfung auf dem Desktop",
-        "Standardwerte wiederherstellen",
+        "Standardwerte",
         "Ordner erstellen?",
         "Der ausgewählte Ordner ist nicht vorhanden.  Möchten Sie diesen Ordner erstellen und das Programm dort "
         "installieren?",
@@ -72,8 +72,10 @@ extern const LanguageBlock kGermanBlock = {
         "Ihr Computer muss neu gestartet werden, damit dieses Programm richtig funktioniert. Wenn Sie auf OK "
         "klicken, wird Ihr Computer neu gestartet. Bitte speichern Sie alle geöffneten Dokumente, bevor Sie auf OK "
         "klicken.",
-        "Der Assistent hat",
-        "auf Ihrem Computer gefunden. Es wird aktualisiert und befindet sich dann in:",
+        // String 48 also stands alone before the name and ". " + string 50, so it
+        // carries its own verb.
+        "Der Assistent fand",
+        "auf Ihrem Computer. Es wird aktualisiert und befindet sich dann in:",
         "Es wird aktualisiert.",
         "Sie müssen einen anderen Installationsordner wählen, da sich in diesem Ordner bereits eine frühere Version "
         "befindet, die auf Ihrem Computer erhalten bleibt.",
@@ -85,7 +87,7 @@ extern const LanguageBlock kGermanBlock = {
         "Nichts zum Aktualisieren/Patchen gefunden.",
         "Dieser Patch kann später auf Wunsch wieder entfernt werden.",
         "Nach der Installation kann dieser Patch nicht mehr entfernt werden.",
-        "Klicken Sie auf 'Weiter', um diesen Patch anzuwenden auf",
+        "Klicken Sie auf 'Weiter', um diesen Patch auf folgendes Programm anzuwenden:",
         "Der Update-Patch wurde erfolgreich installiert.",
         "Beschreibung",
         "Weiter",

@@ -65,7 +65,7 @@ extern const LanguageBlock kPortugueseBlock = {
         "O assistente instalará o programa no seu computador na seguinte pasta",
         "Quando estiver pronto para instalar, clique na seta abaixo",
         "Alterar",
-        "Li este texto, entendo-o e concordo com ele",
+        "Li este texto, entendi e concordo com ele",
         "Não concordo",
         "É preciso reiniciar o computador para que este programa funcione corretamente. Ao clicar em OK, o "
         "computador será reiniciado. Salve todos os documentos abertos antes de clicar em OK.",
