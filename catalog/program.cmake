@@ -204,11 +204,29 @@ if(SHELVIX_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
     set_tests_properties(catalog_screens_ui PROPERTIES LABELS gui TIMEOUT 300
       PASS_REGULAR_EXPRESSION "(^|\n)[1-9][0-9]* passed, 0 failed")
   endif()
-  # The grid view's real window, driven the same way.
+endif()
+
+if(SHELVIX_BUILD_TESTS)
+  # The grid view's real window, driven the same way. The Windows build runs
+  # it under Wine on a desktop with a window manager and in a prefix of its
+  # own; a fresh prefix takes one to two minutes on a busy machine, the run
+  # itself under one.
   add_executable(catalog_grid_ui_tests screens/tests/grid_screen_ui_test.cpp)
   target_link_libraries(catalog_grid_ui_tests PRIVATE shelvix_test_main shelvix_catalog_screens
     shelvix_storage_test_support)
-  if(SHELVIX_XVFB_RUN)
+  find_program(SHELVIX_OPENBOX openbox)
+  find_program(SHELVIX_XDOTOOL xdotool)
+  find_program(SHELVIX_XVFB Xvfb)
+  if(CMAKE_CROSSCOMPILING)
+    if(CMAKE_CROSSCOMPILING_EMULATOR AND SHELVIX_OPENBOX AND SHELVIX_XDOTOOL AND SHELVIX_XVFB)
+      add_test(NAME catalog_grid_ui
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/screens/tests/wine_ui_test.sh
+          $<TARGET_FILE:catalog_grid_ui_tests> ${CMAKE_CURRENT_BINARY_DIR}/grid_ui)
+      set_tests_properties(catalog_grid_ui PROPERTIES LABELS gui TIMEOUT 600
+        PASS_REGULAR_EXPRESSION "(^|\n)[1-9][0-9]* passed, 0 failed"
+        FAIL_REGULAR_EXPRESSION "wine-ui-test: the program ended with status")
+    endif()
+  elseif(SHELVIX_XVFB_RUN)
     add_test(NAME catalog_grid_ui
       COMMAND ${SHELVIX_XVFB_RUN} -a -s "-screen 0 1024x900x24" $<TARGET_FILE:catalog_grid_ui_tests>)
     set_tests_properties(catalog_grid_ui PROPERTIES LABELS gui TIMEOUT 300

@@ -104,7 +104,7 @@ TEST(GridScreenUi, SortFindFilterMemoExportCopyAndClose) {
   REQUIRE_DISPLAY();
   Items c;
   GridScreen grid(
-      nullptr, c.e.engine, c.memory, [&c] { return c.tableName; }, c.dir.path(""), c.dir.path(""));
+      WxEnvironment::owner(), c.e.engine, c.memory, [&c] { return c.tableName; }, c.dir.path(""), c.dir.path(""));
   std::deque<std::optional<std::string>> files;
   std::vector<FileChoice> asked;
   grid.setFileChooser([&](const FileChoice& choice) -> std::optional<std::string> {
@@ -248,7 +248,7 @@ TEST(GridScreenUi, TypingBelowTheLastRowAppends) {
   REQUIRE_DISPLAY();
   Items c;
   GridScreen grid(
-      nullptr, c.e.engine, c.memory, [&c] { return c.tableName; }, c.dir.path(""), c.dir.path(""));
+      WxEnvironment::owner(), c.e.engine, c.memory, [&c] { return c.tableName; }, c.dir.path(""), c.dir.path(""));
   wxGrid& g = *grid.grid();
   auto& table = grid.table();
   Person p;

@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/stattext.h>
@@ -40,14 +41,34 @@ class WxEnvironment : public ::testing::Environment {
     if (!std::getenv("DISPLAY")) return;
     wxApp::SetInstance(new wxApp);
     guiUp = wxEntryStart(argc, argv) && wxTheApp && wxTheApp->CallOnInit();
-    if (guiUp) wxInitAllImageHandlers();
+    if (!guiUp) return;
+    wxInitAllImageHandlers();
+    // A failed check of the toolkit is a failed test. Its own handler would
+    // show a modal box that nobody here answers, and the run would wait for
+    // it until the test's time runs out.
+    wxSetAssertHandler(
+        [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+          ADD_FAILURE_AT(file.utf8_str(), line) << "wx check failed in " << func << ": " << cond << " " << msg;
+        });
   }
   void TearDown() override {
-    if (guiUp) wxEntryCleanup();
+    if (!guiUp) return;
+    if (owner_) owner_->Destroy();
+    wxEntryCleanup();
+  }
+  // The window the screens under test belong to, as the program's screens
+  // belong to its main window: they float over it and disable it while shown.
+  static wxWindow* owner() {
+    if (!owner_) {
+      owner_ = new wxFrame(nullptr, wxID_ANY, "Owner", wxPoint(0, 0), wxSize(200, 100));
+      owner_->Show();
+    }
+    return owner_;
   }
 
  private:
   std::string name_;
+  static inline wxFrame* owner_ = nullptr;
 };
 
 // Thrown by a step that cannot run yet (its box is not up): the same step runs
@@ -154,23 +175,36 @@ inline std::size_t runScreen(ModalFrame& screen, std::vector<std::function<void(
                              std::function<bool()> busy = {}) {
   wxTimer timer;
   std::size_t next = 0;
+  bool queued = false;
+  wxLongLong lastStart = 0;
   const wxLongLong deadline = wxGetLocalTimeMillis() + ticks * kStepMillis;
   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    if (wxGetLocalTimeMillis() > deadline) {
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (now > deadline) {
       ADD_FAILURE() << "the screen did not close; step " << next;
       if (auto* box = topBox()) box->EndModal(wxID_CANCEL);
       wxTheApp->CallAfter([&screen] { screen.EndModal(wxID_CANCEL); });
       return;
     }
     if (next >= steps.size()) return;
+    // Windows keeps a timer's ticks in step with its start: a tick held up
+    // by a busy moment (a window that takes a while to hide) comes late and
+    // the next one on time, a few milliseconds later. A step starts only
+    // once the one before has, and half a tick after it; otherwise it runs
+    // inside the previous step's wait for the toolkit and its input lands
+    // before the previous step's was handled.
+    if (queued || now - lastStart < kStepMillis / 2) return;
+    queued = true;
     // From the event queue, not the timer: a step that opens a box must not
     // hold up the ticks that answer it.
     const std::size_t index = next++;
     wxTheApp->CallAfter([&, index, step = steps[index]] {
+      queued = false;
       try {
         // A command lets messages run while it works: the next step is not
         // to act in the middle of it.
         if (busy && busy() && !topBox()) throw NotYet{};
+        lastStart = wxGetLocalTimeMillis();
         step();
       } catch (const NotYet&) {
         if (next == index + 1) next = index;
