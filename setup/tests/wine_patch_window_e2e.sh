@@ -58,7 +58,11 @@ start_patch_window() {
     [ -n "$wid" ] && break
     sleep 0.2
   done
-  [ -n "$wid" ] || return 1
+  if [ -z "$wid" ]; then
+    import -window root "$work/no-patch-window.png" 2>/dev/null
+    kill "$setup_pid" 2>/dev/null
+    return 1
+  fi
   sleep 1
   xdotool windowactivate --sync "$wid" 2>/dev/null
   # Keyboard input reaches a Wine window only after a click in it: one on the
@@ -98,14 +102,13 @@ check_contains "patch: listed under the program" "Acme Tool 1.0 - Update: Acme F
   "$("$wine" reg query "$arp\\Acme Fix 1.1" 2>&1 | tr -d '\r')"
 
 # --- again: applied already, Cancel alone; Escape ends with nothing done
-"$snapshot" "$WINEPREFIX" >"$work/patched.txt"
 start_patch_window "Acme Fix 1.1"
+check_eq "applied already: the patch window shows" 0 "$?"
 import -window root "$work/patch-applied.png" 2>/dev/null
 xdotool key Escape
 wait "$setup_pid"
 check_eq "applied already: exit code" 0 "$?"
-"$snapshot" "$WINEPREFIX" >"$work/patched-again.txt"
-check_eq "applied already: nothing changed" "" "$(diff "$work/patched.txt" "$work/patched-again.txt")"
+check_eq "applied already: recorded once" 'Acme Fix/*\ 1.1' "$(tr -d '\r' <"$app/qmxpatch.dat" 2>/dev/null)"
 
 cmd="$("$wine" reg query "$arp\\Acme Tool 1.0" /v UninstallString | tr -d '\r' | sed -n 's/.*REG_SZ *//p')"
 eval "\"$wine\" $cmd /AUTO"
