@@ -43,6 +43,20 @@ bool createProgramFolder(platform::Platform& p, const std::string& folder, std::
   return true;
 }
 
+std::optional<Notice> sourceOutsideSetupFolder(const DefinitionLists& lists) {
+  for (const auto& line : lists.install) {
+    const std::string source = "\\" + line.source + "\\";
+    if (source.find("\\..\\") != std::string::npos)
+      return Notice{NoticeStyle::NoticeDialog,
+                    {},
+                    "QMXset.dat error: The install line source " + line.source +
+                        " lies outside the setup folder.  Setup has been aborted.",
+                    "The install line source " + line.source + " lies outside the setup folder.",
+                    true};
+  }
+  return std::nullopt;
+}
+
 HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& request, UserNotices& notices) {
   HeadlessResult result;
   const auto bytes = p.readFile(request.definitionFile);
@@ -67,20 +81,10 @@ HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& req
 HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& request, const DefinitionRun& reading,
                                UserNotices& notices) {
   HeadlessResult result;
-  // A source that climbs out of the setup folder ("..\..\Windows\x") would copy
-  // files the package does not hold: the file is refused as a whole.
-  for (const auto& line : reading.lists.install) {
-    const std::string source = "\\" + line.source + "\\";
-    if (source.find("\\..\\") != std::string::npos) {
-      notices.show(Notice{NoticeStyle::NoticeDialog,
-                          {},
-                          "QMXset.dat error: The install line source " + line.source +
-                              " lies outside the setup folder.  Setup has been aborted.",
-                          "The install line source " + line.source + " lies outside the setup folder.",
-                          true});
-      result.code = ExitCode::Refused;
-      return result;
-    }
+  if (auto refused = sourceOutsideSetupFolder(reading.lists)) {
+    notices.show(*refused);
+    result.code = ExitCode::Refused;
+    return result;
   }
   InstallRun run;
   run.platform = &p;

@@ -33,6 +33,11 @@ struct HeadlessResult {
 // far go again.
 bool createProgramFolder(platform::Platform& p, const std::string& folder, std::vector<std::string>& created);
 
+// A source that climbs out of the setup folder ("..\..\Windows\x") would copy
+// files the package does not hold: the notice that refuses the file as a whole,
+// or nothing when every source stays inside.
+std::optional<Notice> sourceOutsideSetupFolder(const DefinitionLists& lists);
+
 HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& request, UserNotices& notices);
 
 // The same installation from a reading already made (the setup program's start-up

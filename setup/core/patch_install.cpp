@@ -1,6 +1,7 @@
 // The patch window's install: disclaimer, install sequence, closing notice.
 #include "setup/core/patch_install.h"
 
+#include "setup/core/headless_install.h"
 #include "setup/core/setup_dialogs.h"
 #include "setup/core/startup_exit.h"
 #include "setup/core/upgrade_start.h"
@@ -61,6 +62,11 @@ bool disclaimerAccepted(InstallRun& run, const InterfaceFacts& facts, InterfaceH
 
 ExitCode installPatch(InstallRun& run, const InterfaceFacts& facts, InterfaceHost& host) {
   const RunMode mode = run.settings.runMode;
+  if (auto refused = sourceOutsideSetupFolder(run.lists)) {
+    run.notify(refused->text, refused->reportText, true);
+    if (mode == RunMode::VerySilent) writeErrorReport(*run.platform, run.folders.temp, run.errorReport);
+    return ExitCode::Refused;
+  }
   if (mode == RunMode::Normal && !disclaimerAccepted(run, facts, host)) return ExitCode::Cancelled;
 
   HostProgress progress(host);

@@ -43,11 +43,12 @@ void installVersionOne(SimInstallMachine& m) {
 }
 
 // The patch replaces the program and adds a library and a key.
-void putPatch(SimInstallMachine& m, const std::vector<std::string>& extra = {}) {
+void putPatch(SimInstallMachine& m, const std::vector<std::string>& extra = {},
+              const std::string& source = "fix\\fix.dll") {
   std::vector<std::string> lines{"<PROGRAMINFO>",      "NAME:Acme Fix",           "VERSION:1.1",   "TYPE:PATCH",
                                  "UNINSTALLSUPPORT:1", "PATCHTHIS:Acme Tool 1.0", "</PROGRAMINFO>"};
   lines.insert(lines.end(), extra.begin(), extra.end());
-  lines.insert(lines.end(), {"<INSTALL>", "fix\\fix.dll <TO> <PROGRAMFOLDER>\\fix.dll", "</INSTALL>", "<REGISTRY>",
+  lines.insert(lines.end(), {"<INSTALL>", source + " <TO> <PROGRAMFOLDER>\\fix.dll", "</INSTALL>", "<REGISTRY>",
                              "CREATEKEY:HKEY_LOCAL_MACHINE\\SOFTWARE\\AcmeFix", "</REGISTRY>"});
   m.putDefinition(lines);
   m.put({"C:\\Setup\\fix\\fix.dll", "MZ fix", {}});
@@ -187,18 +188,21 @@ TEST(PatchThroughWindow, NextAppliesThePatchAndRemovingTheProgramTakesItAway) {
   }
 }
 
-TEST(PatchThroughWindow, CancelLeavesTheProgramAsItWasButIsNotHeardDuringTheInstall) {
+TEST(PatchThroughWindow, CancelAndRefusalsLeaveTheProgramAsItWasButCancelIsNotHeardDuringTheInstall) {
   struct Case {
     const char* what;
     std::function<void(PatchWindow&, RecordingHost&, InstallRun&)> press;
     bool acceptDisclaimer;
     ExitCode code;
+    std::string source;
   };
   const Case cases[] = {
       {"Cancel", [](PatchWindow& w, RecordingHost&, InstallRun&) { w.click(patchwin::Cancel); }, true,
-       ExitCode::Cancelled},
-      {"the close box", [](PatchWindow& w, RecordingHost&, InstallRun&) { w.closeBox(); }, true, ExitCode::Cancelled},
-      {"the disclaimer declined", next, false, ExitCode::Cancelled},
+       ExitCode::Cancelled, "fix\\fix.dll"},
+      {"the close box", [](PatchWindow& w, RecordingHost&, InstallRun&) { w.closeBox(); }, true, ExitCode::Cancelled,
+       "fix\\fix.dll"},
+      {"the disclaimer declined", next, false, ExitCode::Cancelled, "fix\\fix.dll"},
+      {"a source outside the setup folder", next, true, ExitCode::Refused, "..\\Windows\\fix.dll"},
       {"Cancel and the close box while files are copied",
        [](PatchWindow& w, RecordingHost& host, InstallRun& run) {
          host.onRefresh = [&w, &run] {
@@ -208,13 +212,13 @@ TEST(PatchThroughWindow, CancelLeavesTheProgramAsItWasButIsNotHeardDuringTheInst
          };
          w.click(patchwin::Next);
        },
-       true, ExitCode::Success},
+       true, ExitCode::Success, "fix\\fix.dll"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SimInstallMachine m;
     installVersionOne(m);
-    putPatch(m, {"<DISCLAIMER>", "Use at your own risk.", "</DISCLAIMER>"});
+    putPatch(m, {"<DISCLAIMER>", "Use at your own risk.", "</DISCLAIMER>"}, c.source);
     const std::string before = machine(m);
     const PatchResult r = applyThroughWindow(m, {}, c.press, c.acceptDisclaimer);
     EXPECT_EQ(r.code, c.code);

@@ -4,8 +4,9 @@
 # setup.exe shows its window naming version 1, Enter presses Next, the patch is
 # installed and the closing notice shown, Enter ends setup with exit code 0; the
 # patch's files and its line in qmxpatch.dat are there; run again, the window
-# says the patch is applied already and Escape ends it. Removing version 1
-# through its UninstallString removes the patch first, and the prefix equals the
+# says the patch is applied already and Escape ends it. A second patch run
+# /SILENT shows nothing and leaves the result file. Removing version 1
+# through its UninstallString removes the patches first, and the prefix equals the
 # one before version 1. Screenshots go to WORK_DIR.
 #   setup/tests/wine_patch_window_e2e.sh build/windows64/setup/setup.exe build/windows64/setup/setup_runner.exe WORK_DIR
 # Uses the X display in SHELVIX_DISPLAY when set, else a desktop of its own.
@@ -46,6 +47,12 @@ printf '%s\r\n' '<PROGRAMINFO>' 'NAME:Acme Tool' 'VERSION:1.0' 'TYPE:APPLICATION
 printf '%s\r\n' '<PROGRAMINFO>' 'NAME:Acme Fix' 'VERSION:1.1' 'TYPE:PATCH' 'UNINSTALLSUPPORT:1' \
   'PATCHTHIS:Acme Tool 1.0' 'PATCHINFO:Fixes the printing of labels.' '</PROGRAMINFO>' '<INSTALL>' \
   'bin\fix.dll <TO> <PROGRAMFOLDER>\fix.dll' '</INSTALL>' >"$c/fix/QMXset.dat"
+mkdir -p "$c/fix2/bin"
+cp "$setup" "$c/fix2/setup.exe"
+echo "fix 2" >"$c/fix2/bin/fix2.dll"
+printf '%s\r\n' '<PROGRAMINFO>' 'NAME:Acme Fix' 'VERSION:1.2' 'TYPE:PATCH' 'UNINSTALLSUPPORT:1' \
+  'PATCHTHIS:Acme Tool 1.0' '</PROGRAMINFO>' '<INSTALL>' 'bin\fix2.dll <TO> <PROGRAMFOLDER>\fix2.dll' '</INSTALL>' \
+  >"$c/fix2/QMXset.dat"
 arp='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
 # Starts the patch's setup.exe, waits for the window named $1 and gives it the keyboard.
@@ -109,6 +116,16 @@ xdotool key Escape
 wait "$setup_pid"
 check_eq "applied already: exit code" 0 "$?"
 check_eq "applied already: recorded once" 'Acme Fix/*\ 1.1' "$(tr -d '\r' <"$app/qmxpatch.dat" 2>/dev/null)"
+
+# --- a second patch /SILENT: no window, the result file for whoever started it
+"$wine" 'C:\fix2\setup.exe' /SILENT /BS >/dev/null 2>&1
+check_eq "silent patch: exit code" 0 "$?"
+check_eq "silent patch: its file" "fix 2" "$(cat "$app/fix2.dll" 2>/dev/null)"
+check_eq "silent patch: recorded after the first" 'Acme Fix/*\ 1.1 Acme Fix/*\ 1.2' \
+  "$(tr -d '\r' <"$app/qmxpatch.dat" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
+check_eq "silent patch: the result file" "PATCH 0" \
+  "$(tr -d '\r' <"$app/qmxrebtemp.dat" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
+rm -f "$app/qmxrebtemp.dat" # the launcher's to read and remove
 
 cmd="$("$wine" reg query "$arp\\Acme Tool 1.0" /v UninstallString | tr -d '\r' | sed -n 's/.*REG_SZ *//p')"
 eval "\"$wine\" $cmd /AUTO"
