@@ -2,9 +2,9 @@
 // folder, runs start-up (core/startup.h: the command line, Windows, the definition
 // file and its refusals, rights, the proposed folder) with the splash and the
 // notices as windows, and then goes where start-up leads: the wizard or the
-// classic window (ui/setup_interface.h), or, silent, the installation without
-// windows (core/headless_install.h). A patch window and the diagnostic log are not
-// built: those outcomes show a summary of what the file says. Every ending goes
+// classic window (ui/setup_interface.h), the patch window (ui/patch_interface.h),
+// or, silent, the installation without windows (core/headless_install.h). The
+// diagnostic log is not built: that outcome shows a summary of what the file says. Every ending goes
 // through the common exit; the exit code tells scripts how it ended
 // (core/exit_codes.h, README).
 //
@@ -34,6 +34,7 @@
 #include "setup/core/startup_handoff.h"
 #include "setup/core/upgrade_start.h"
 #include "setup/platform/win32/win32_platform.h"
+#include "setup/ui/patch_interface.h"
 #include "setup/ui/setup_interface.h"
 
 namespace shelvix::setup::app {
@@ -144,6 +145,8 @@ class Setup {
     if (start.splashShown) report_ += "splash: " + start.captions.welcome + " | " + start.captions.title + "\n";
     if (start.next == StartupNext::Exit) return finish(start, start.code);
     report_ += "proposed folder: " + start.proposal.proposed + "\n";
+    if (ui::patchRun(start) && !(start.next == StartupNext::PatchWindow && unattended_.active))
+      return finish(start, ui::runPatchSetup(instance_, platform_, start, screen));
     if (start.next == StartupNext::SilentInstall) return finish(start, installSilently(start, screen, reported));
     if ((start.next == StartupNext::Wizard || start.next == StartupNext::Classic) && !unattended_.active)
       return finish(start, showInterface(start, screen));

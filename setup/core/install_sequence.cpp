@@ -225,6 +225,9 @@ InstallOutcome runInstall(InstallRun& run, InstallLog& log, const InstallInput& 
       p.registryDeleteKey(uninstallKey(run),
                           run.install64 ? platform::RegistryView::Bits64 : platform::RegistryView::Default);
     const InstallError e = installErrorOf(p.lastFileStatus());
+    // Nor may the patched program's removal go on to run a removal that has no file.
+    if (run.patch())
+      detachPatch(p, run.found.definitionFile, run.uninstallFilePath, run.settings.name, run.settings.version);
     log.failureBanner(e.number, e.description);
     rollback(run);
     log.closeAndKeep(run.programFolder);

@@ -44,7 +44,11 @@ void specialPatchProcessing(InstallRun& run) {
   bool ok = text && p.writeFile(temp, withPatchRemoval(*text, command));
   if (ok) {
     p.setFileAttributes(target, 0);
-    ok = p.deleteFile(target) && p.copyFile(temp, target);
+    const bool deleted = p.deleteFile(target);
+    ok = deleted && p.copyFile(temp, target);
+    // The program's only way out must not be lost with the patch's line: the
+    // original text goes back when its replacement could not be made.
+    if (deleted && !ok) p.writeFile(target, *text);
     p.setFileAttributes(target, ok ? attributes.value_or(0) : platform::kAttrHidden | platform::kAttrReadOnly);
   }
   p.deleteFile(temp);

@@ -8,6 +8,8 @@
 
 #include "setup/core/exit_codes.h"
 #include "setup/core/patch_window.h"
+#include "setup/core/startup.h"
+#include "setup/platform/platform.h"
 
 namespace shelvix::setup::ui {
 
@@ -21,5 +23,14 @@ bool runPatchWindow(HINSTANCE instance, PatchWindow& window);
 // for its dialogs; null when the window was never shown). Returns what `install`
 // returns, or window.exitCode() when setup ends without installing.
 ExitCode runPatchWindow(HINSTANCE instance, PatchWindow& window, const std::function<ExitCode(HWND owner)>& install);
+
+// Whether start-up led to a patch: the window in a normal run, its silent
+// equivalent in the silent modes.
+bool patchRun(const StartupResult& start);
+
+// A patch as setup.exe runs it after start-up: the patch window on the run and
+// facts start-up decided (not shown in the silent modes), the install after its
+// Next, and every notice of the run as a notice dialog. Returns how setup ends.
+ExitCode runPatchSetup(HINSTANCE instance, platform::Platform& p, const StartupResult& start, UserNotices& screen);
 
 }  // namespace shelvix::setup::ui

@@ -28,7 +28,10 @@ Task taskOf(const setup::UninstallCommand& command) {
 
 bool mustStepAside(const std::string& ownPath, const std::string& definitionFile,
                    const setup::UninstallDefinition& definition) {
-  if (isBelow(ownPath, folderOf(definitionFile))) return true;
+  // A patch's removal leaves the program folder and the program's uninstaller to
+  // the program's removal, which may run it and then further patch removals with
+  // that same file: moving it away would leave those without a program to start.
+  if (definition.addedAutoRunTo.empty() && isBelow(ownPath, folderOf(definitionFile))) return true;
   for (const auto& entry : definition.files) {
     const std::string path =
         setup::trimBlanks(setup::replaceNoCase(setup::replaceNoCase(entry, "<32BIT>", ""), "<64BIT>", ""));

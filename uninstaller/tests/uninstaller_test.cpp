@@ -83,6 +83,12 @@ TEST(UninstallerProgram, StepsAsideOnlyWhenTheRemovalReachesItsOwnFile) {
     SCOPED_TRACE(c.own);
     EXPECT_EQ(mustStepAside(c.own, "C:\\App\\QMXun.dat", listed), c.stepAside);
   }
+  // A patch's removal, run by the program's removal with the program's uninstaller,
+  // moves that file only when the patch itself lists it.
+  setup::UninstallDefinition patch = listed;
+  patch.addedAutoRunTo = "C:\\App\\QMXun.dat";
+  EXPECT_FALSE(mustStepAside("C:\\App\\Uninstall-App.exe", "C:\\App\\QMXun1.dat", patch));
+  EXPECT_TRUE(mustStepAside("C:\\Tools\\un.exe", "C:\\App\\QMXun1.dat", patch));
   EXPECT_EQ(stepAsidePath("C:\\Temp\\", 42), "C:\\Temp\\QMXUn42.tmp");
   EXPECT_EQ(stepAsidePath("C:\\Temp", 42), "C:\\Temp\\QMXUn42.tmp");
 }
