@@ -10,17 +10,22 @@ prefix="$(cd "$1" && pwd)"
 wine="${2:-/usr/lib/wine/wine64}"
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 wineserver -w
-cd "$prefix/drive_c"
-find . \( -ipath './windows/temp' -o -ipath './users/*/temp' -o -ipath './users/*/appdata/local/temp' \) -prune \
-  -o -printf '%y\t%p\t%s\n' | LC_ALL=C sort -t "$(printf '\t')" -k2 | while IFS="$(printf '\t')" read -r kind path size; do
-  case "$kind" in
-    d) echo "folder $path" ;;
-    f) echo "file $path size=$size md5=$(md5sum <"$path" | cut -c1-32)" ;;
-    *) echo "other($kind) $path" ;;
-  esac
-done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+cd "$prefix/drive_c"
+# The checksums in one pass (a prefix holds thousands of files: one md5sum per
+# file took minutes on a busy machine), then joined to the sorted listing.
+walk() {
+  find . \( -ipath './windows/temp' -o -ipath './users/*/temp' -o -ipath './users/*/appdata/local/temp' \) -prune \
+    -o "$@"
+}
+walk -type f -print0 | xargs -0 -r md5sum -z | tr '\0' '\n' >"$work/sums"
+walk -printf '%y\t%p\t%s\n' | LC_ALL=C sort -t "$(printf '\t')" -k2 |
+  awk -F '\t' -v sums="$work/sums" '
+    BEGIN { while ((getline line < sums) > 0) md5[substr(line, 35)] = substr(line, 1, 32) }
+    $1 == "d" { print "folder " $2; next }
+    $1 == "f" { print "file " $2 " size=" $3 " md5=" md5[$2]; next }
+    { print "other(" $1 ") " $2 }'
 for key in 'HKEY_LOCAL_MACHINE\Software' 'HKEY_CURRENT_USER\Software' 'HKEY_CLASSES_ROOT'; do
   echo "registry $key:"
   "$wine" reg export "$key" 'Z:'"$(echo "$work/export.reg" | tr / '\\')" /y >/dev/null 2>&1 || true

@@ -77,8 +77,12 @@ std::string fileName(const std::string& path) {
   return path.substr(path.rfind('\\') + 1);
 }
 
-// One entry; false when it counts as an error.
-bool processLink(InstallRun& run, LinkLine link) {
+enum class Outcome { Made, Error, Broken };
+
+// One entry: Made (or passed over on purpose), Error (counted for the notice
+// after the last entry) or Broken: writing the link file failed, which ends the
+// links step (the caller reports it).
+Outcome processLink(InstallRun& run, LinkLine link) {
   Platform& p = *run.platform;
   LogWriter& log = *run.log;
   log.empty();
@@ -100,7 +104,7 @@ bool processLink(InstallRun& run, LinkLine link) {
   const bool web = isWebAddress(link.target);
   if (!web && !p.fileExists(link.target)) {
     log.dated(" - ERROR: Link path is not valid - link not created");
-    return false;
+    return Outcome::Error;
   }
   log.dated(" - Preparing to create link");
   const std::string upper = upperAnsi(trimBlanks(link.location));
@@ -116,7 +120,7 @@ bool processLink(InstallRun& run, LinkLine link) {
   std::string folder;
   if (upper.find("<FOLDERNOTFOUND>") != std::string::npos) {
     log.dated(" - Link not created because the " + link.location + " location couldn't be located on this computer");
-    return false;
+    return Outcome::Error;
   }
   if (found) {
     log.dated(found->logText);
@@ -141,7 +145,7 @@ bool processLink(InstallRun& run, LinkLine link) {
   }
   if (veto) {
     log.dated(" - Link not created because the user chose not to allow links to this location");
-    return true;
+    return Outcome::Made;
   }
   if (!p.folderExists(folder)) {
     log.dated(" - Folder does not exist so creating it: " + folder);
@@ -152,10 +156,10 @@ bool processLink(InstallRun& run, LinkLine link) {
   if (p.fileExists(path) || p.folderExists(path)) {
     // Someone's own link: neither replaced nor removed with the program.
     log.dated(" - Link cannot be created because a link with the same name already exists");
-    return false;
+    return Outcome::Error;
   }
   log.dated(" - Ready to create link");
-  bool written = false;
+  bool written = false;  // false: the file system or the shell's link object refused
   if (web) {
     written = p.writeFile(path, internetShortcutText(link.target, link.iconIndex, link.iconFile));
   } else {
@@ -174,13 +178,14 @@ bool processLink(InstallRun& run, LinkLine link) {
     s.description = description;
     written = p.createShellLink(path, s);
   }
-  if (written && p.fileExists(path)) {
+  if (!written) return Outcome::Broken;
+  if (p.fileExists(path)) {
     log.dated(" - Link created successfully");
     run.lists.uninstallFiles.push_back(path);
-    return true;
+    return Outcome::Made;
   }
   log.dated(" - ERROR: The link was supposed to be created, but an error occurred and it was not.");
-  return false;
+  return Outcome::Error;
 }
 
 }  // namespace
@@ -195,12 +200,29 @@ std::string internetShortcutText(const std::string& url, const std::string& icon
 void processLinks(InstallRun& run) {
   if (run.lists.links.empty()) return;
   bool error = false;
-  for (const auto& link : run.lists.links)
-    if (!processLink(run, link)) error = true;
+  for (const auto& link : run.lists.links) {
+    const Outcome outcome = processLink(run, link);
+    if (outcome == Outcome::Broken) {
+      // A write the system refused is no per-link matter: the links left are not
+      // tried, the installation goes on without them, and the user is told in
+      // every run mode, since a silent install must not hide missing shortcuts.
+      const InstallError e = installErrorOf(run.platform->lastFileStatus());
+      run.log->line("**MAJOR LINK ERROR ENCOUNTERED!**");
+      run.log->line("ERROR NUMBER: " + std::to_string(e.number));
+      run.log->line("ERROR DESCRIPTION: " + e.description);
+      run.log->empty();
+      run.log->dated(" - Link processing suspended - Installation will now continue.");
+      run.notices->show(Notice{NoticeStyle::NoticeDialog, {}, run.string(39), {}, false});
+      return;
+    }
+    if (outcome == Outcome::Error) error = true;
+  }
   if (!error) return;
   run.log->empty();
   run.log->dated(" - An error occurred trying to set one or more links so show message to user and then continue");
-  if (run.settings.runMode != RunMode::VerySilent || run.patch())
+  // The very silent mode keeps quiet about it, except when an installed version
+  // was patched or upgraded: its user would otherwise lose shortcuts unawares.
+  if (run.settings.runMode != RunMode::VerySilent || run.patch() || run.upgrade())
     run.notices->show(Notice{NoticeStyle::NoticeDialog, {}, run.string(38), {}, false});
 }
 

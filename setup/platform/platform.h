@@ -218,7 +218,8 @@ class Platform {
   virtual bool registryDeleteValue(const std::string& key, const std::string& name, RegistryView view) = 0;
 
   // --- Shell -------------------------------------------------------------------
-  // Writes a .lnk file (replacing one that exists); the folder must exist.
+  // Writes a .lnk file (replacing one that exists); the folder must exist. On
+  // failure lastFileStatus says why.
   virtual bool createShellLink(const std::string& linkPath, const ShellLink& link) = 0;
   virtual std::optional<ShellLink> readShellLink(const std::string& linkPath) = 0;
   // ShellExecute with a normal window; `verb` empty = the default verb. True when

@@ -1,6 +1,7 @@
 // The links step on the simulated machine: locations, program groups, the check
 // boxes' vetoes, web links, the uninstaller's link, a name already taken; and an
-// installation's links gone again after its removal, a link the user had kept.
+// installation's links gone again after its removal, a link the user had kept;
+// the notices of links not made and of link files the system refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,11 +42,12 @@ LinkLine link(std::string target, std::string location, std::string name) {
 
 struct Machine {
   std::filesystem::path root = testing::freshFolder("links");
-  platform::sim::SimPlatform sim{platform::sim::SimMachine::windows7x64(), root};
+  platform::sim::SimPlatform sim;
   LinesLog log;
   RecordedNotices notices;
   InstallRun run;
-  Machine() {
+  explicit Machine(const platform::sim::SimMachine& machine = platform::sim::SimMachine::windows7x64())
+      : sim(machine, root) {
     run.platform = &sim;
     run.log = &log;
     run.notices = &notices;
@@ -208,6 +210,92 @@ TEST(Links, PatchUninstallLinkGoesIntoThePatchedProgramsGroup) {
   }
 }
 
+// The links notice after the last entry: shown unless the run is very silent, and
+// then too when the run patches or upgrades an installed version.
+TEST(Links, TheNoticeOfLinksNotMadeInEachRunMode) {
+  struct Case {
+    RunMode mode;
+    const char* declaredType;
+    const char* workingType;  // Patch once an installed version was found to patch or upgrade
+    bool shown;
+  };
+  const Case cases[] = {
+      {RunMode::Normal, "Application", "Application", true},
+      {RunMode::Silent, "ApplicationWithUpgradeSupport", "ApplicationWithUpgradeSupport", true},
+      {RunMode::VerySilent, "ApplicationWithUpgradeSupport", "ApplicationWithUpgradeSupport", false},
+      {RunMode::VerySilent, "Patch", "Patch", true},
+      {RunMode::VerySilent, "ApplicationWithUpgradeSupport", "Patch", true},
+      {RunMode::VerySilent, "UpgradeOnly", "Patch", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " " + c.declaredType + " " + c.workingType);
+    Machine m;
+    m.run.settings.runMode = c.mode;
+    m.run.settings.declaredType = c.declaredType;
+    m.run.settings.workingType = c.workingType;
+    m.run.lists.links = {link(std::string(kFolder) + "\\gone.exe", "DESKTOPUSER", "Notes"),
+                         link(kTool, "DESKTOPUSER", "Notes")};
+    processLinks(m.run);
+    EXPECT_TRUE(m.sim.fileExists(std::string(kUserDesktop) + "\\Notes.lnk"));
+    EXPECT_TRUE(
+        m.log.has(" - An error occurred trying to set one or more links so show message to user and then continue"));
+    ASSERT_EQ(m.notices.shown.size(), c.shown ? 1u : 0u);
+    if (c.shown) {
+      EXPECT_EQ(m.notices.shown[0].text, "Setup error: One or more of the links could not be created.");
+    }
+  }
+}
+
+// A link file the system refuses to write ends the links step at once: the links
+// made so far stay (and are listed for removal), the rest are not tried, the log
+// tells why and the user is told in every run mode.
+TEST(Links, AWriteTheSystemRefusesSuspendsTheLinks) {
+  struct Case {
+    const char* what;
+    std::function<void(platform::sim::SimMachine&)> fault;
+    bool web;  // the refused link is an Internet shortcut
+    const char* number;
+    const char* description;
+  };
+  const Case cases[] = {
+      {"a shell link into a folder the user may not write",
+       [](platform::sim::SimMachine& s) { s.readOnlyFolders = {kUserDesktop}; }, false, "ERROR NUMBER: 70",
+       "ERROR DESCRIPTION: Permission denied"},
+      {"an Internet shortcut into that folder",
+       [](platform::sim::SimMachine& s) { s.readOnlyFolders = {kUserDesktop}; }, true, "ERROR NUMBER: 70",
+       "ERROR DESCRIPTION: Permission denied"},
+      {"no shell link object", [](platform::sim::SimMachine& s) { s.linkObjectMissing = true; }, false,
+       "ERROR NUMBER: 75", "ERROR DESCRIPTION: Path/File access error"},
+  };
+  for (const auto& c : cases) {
+    for (const RunMode mode : {RunMode::Normal, RunMode::Silent, RunMode::VerySilent}) {
+      SCOPED_TRACE(std::string(c.what) + ", run mode " + std::to_string(static_cast<int>(mode)));
+      auto machine = platform::sim::SimMachine::windows7x64();
+      c.fault(machine);
+      Machine m(machine);
+      m.run.settings.runMode = mode;
+      LinkLine web = link("http://example.com", "PROGRAMSALL", "Site");
+      web.iconFile.clear();
+      m.run.lists.links = {web,
+                           c.web ? link("www.example.com", "DESKTOPUSER", "Home") : link(kTool, "DESKTOPUSER", "Notes"),
+                           link(kTool, "STARTUPUSER", "Notes")};
+      processLinks(m.run);
+      const std::vector<std::string> banner{"**MAJOR LINK ERROR ENCOUNTERED!**", c.number, c.description, "",
+                                            " - Link processing suspended - Installation will now continue."};
+      EXPECT_NE(std::search(m.log.lines.begin(), m.log.lines.end(), banner.begin(), banner.end()), m.log.lines.end());
+      EXPECT_EQ(m.log.lines.back(), banner.back());
+      EXPECT_FALSE(m.log.has(" - Processing link: " + std::string(kTool) + "<TO>STARTUPUSER"));
+      EXPECT_FALSE(m.sim.fileExists(std::string(kUserStartup) + "\\Notes.lnk"));
+      EXPECT_EQ(m.run.lists.uninstallFiles,
+                std::vector<std::string>{std::string(kAllPrograms) + "\\Notes 2.1\\Site.url"});
+      ASSERT_EQ(m.notices.shown.size(), 1u);
+      EXPECT_EQ(
+          m.notices.shown[0].text,
+          "Setup error: There was a problem in setting one or more of the links.  Installation will now continue.");
+    }
+  }
+}
+
 // Links made by an installation go with its removal, their new folders too; a
 // link the user had under the same name stays as it was.
 TEST(Links, InstallThenUninstallRemovesTheLinksOnly) {
@@ -236,6 +324,36 @@ TEST(Links, InstallThenUninstallRemovesTheLinksOnly) {
   });
   EXPECT_EQ(m.uninstall(std::string(kFolder) + "\\QMXun.dat"), 0);
   EXPECT_EQ(testing::snapshotDifference(before, m.snapshot()), "");
+}
+
+// Without the shell's link object an installation, shown or silent, still
+// completes with its web shortcut, says that links are missing, and is removed
+// without a trace.
+TEST(Links, AnInstallWhoseLinksFailIsCompleteAndRemovable) {
+  for (const char* switches : {"", "/SILENT", "/VERYSILENT"}) {
+    SCOPED_TRACE(switches);
+    testing::SimInstallMachine m;
+    m.machine.linkObjectMissing = true;
+    m.putDefinition({"<PROGRAMINFO>", "NAME:Notes", "VERSION:2.1", "TYPE:APPLICATIONWITHUPGRADESUPPORT",
+                     "UNINSTALLSUPPORT:1", "INITIALFOLDER:Notes", "</PROGRAMINFO>", "<INSTALL>",
+                     "notes.exe <TO> <PROGRAMFOLDER>\\notes.exe", "</INSTALL>", "<LINKS>",
+                     "http://example.com <LOCATION> PROGRAMSALL <NAME> Notes on the web",
+                     "<PROGRAMFOLDER>\\notes.exe <LOCATION> PROGRAMSALL <NAME> Notes", "</LINKS>"});
+    m.put({"C:\\Setup\\notes.exe", "MZ notes", {}});
+    const std::string before = m.snapshot();
+    const auto r = m.install({}, switches);
+    ASSERT_EQ(r.code, ExitCode::Success);
+    ASSERT_EQ(r.notices.size(), 1u);
+    EXPECT_EQ(r.notices[0].text,
+              "Setup error: There was a problem in setting one or more of the links.  Installation will now continue.");
+    m.with([&](platform::Platform& p) {
+      EXPECT_TRUE(p.fileExists(std::string(kAllPrograms) + "\\Notes 2.1\\Notes on the web.url"));
+      EXPECT_FALSE(p.fileExists(std::string(kAllPrograms) + "\\Notes 2.1\\Notes.lnk"));
+      EXPECT_TRUE(p.fileExists(std::string(kFolder) + "\\QMXun.dat"));
+    });
+    EXPECT_EQ(m.uninstall(std::string(kFolder) + "\\QMXun.dat"), 0);
+    EXPECT_EQ(testing::snapshotDifference(before, m.snapshot()), "");
+  }
 }
 
 }  // namespace

@@ -220,6 +220,7 @@ TEST_F(PlatformContract, ShellLinkRoundTrip) {
   EXPECT_EQ(back->showCommand, 3);
   EXPECT_FALSE(p_->readShellLink(put_->scratchFolder + "\\none.lnk").has_value());
   EXPECT_FALSE(p_->createShellLink(put_->scratchFolder + "\\Missing\\x.lnk", link));
+  EXPECT_EQ(p_->lastFileStatus(), platform::FileStatus::NotFound);
 }
 
 TEST_F(PlatformContract, ShellExecuteRefusesAMissingFile) {

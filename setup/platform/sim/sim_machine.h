@@ -70,6 +70,7 @@ struct SimMachine {
   std::vector<std::string> lockedFiles;
   std::vector<std::string> readOnlyFolders;
   int failingWrite = 0;
+  bool linkObjectMissing = false;  // the shell's link object cannot be created: no .lnk is written
 
   // 64-bit Windows 7 SP1, administrator, English, folders as a 32-bit program sees them.
   static SimMachine windows7x64();

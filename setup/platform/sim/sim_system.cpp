@@ -51,6 +51,7 @@ std::string unescapeLine(const std::string& s) {
 }  // namespace
 
 bool SimPlatform::createShellLink(const std::string& linkPath, const ShellLink& link) {
+  if (machine_.linkObjectMissing) return fail(FileStatus::Failed);
   std::ostringstream out;
   out << kLinkHeader << "\n"
       << "target=" << escapeLine(link.target) << "\n"

@@ -526,20 +526,29 @@ bool Win32Platform::registryDeleteValue(const std::string& key, const std::strin
 
 bool Win32Platform::createShellLink(const std::string& linkPath, const ShellLink& link) {
   ComScope com;
+  // A refused call says why through lastFileStatus, as a file write does: a
+  // Win32 reason inside the result (a folder denied or missing, a full disk)
+  // keeps its meaning, anything else from the shell is a general failure.
+  const auto refused = [this](HRESULT hr) {
+    SetLastError(HRESULT_FACILITY(hr) == FACILITY_WIN32 ? HRESULT_CODE(hr) : ERROR_GEN_FAILURE);
+    return noted(false);
+  };
   ComPtr<IShellLinkA> shell;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              reinterpret_cast<void**>(shell.out()))))
-    return false;
+  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(shell.out()));
+  if (FAILED(hr)) return refused(hr);
   // Each setting must hold: a link saved without one of them points or looks wrong.
-  if (FAILED(shell->SetPath(link.target.c_str()))) return false;
-  if (!link.arguments.empty() && FAILED(shell->SetArguments(link.arguments.c_str()))) return false;
-  if (FAILED(shell->SetWorkingDirectory(link.workingFolder.c_str()))) return false;
-  if (FAILED(shell->SetDescription(link.description.c_str()))) return false;
-  if (!link.iconFile.empty() && FAILED(shell->SetIconLocation(link.iconFile.c_str(), link.iconIndex))) return false;
-  if (FAILED(shell->SetShowCmd(link.showCommand))) return false;
+  if (FAILED(hr = shell->SetPath(link.target.c_str()))) return refused(hr);
+  if (!link.arguments.empty() && FAILED(hr = shell->SetArguments(link.arguments.c_str()))) return refused(hr);
+  if (FAILED(hr = shell->SetWorkingDirectory(link.workingFolder.c_str()))) return refused(hr);
+  if (FAILED(hr = shell->SetDescription(link.description.c_str()))) return refused(hr);
+  if (!link.iconFile.empty() && FAILED(hr = shell->SetIconLocation(link.iconFile.c_str(), link.iconIndex)))
+    return refused(hr);
+  if (FAILED(hr = shell->SetShowCmd(link.showCommand))) return refused(hr);
   ComPtr<IPersistFile> file;
-  if (FAILED(shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.out())))) return false;
-  return SUCCEEDED(file->Save(widen(linkPath).c_str(), TRUE));
+  if (FAILED(hr = shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.out())))) return refused(hr);
+  if (FAILED(hr = file->Save(widen(linkPath).c_str(), TRUE))) return refused(hr);
+  return true;
 }
 
 std::optional<ShellLink> Win32Platform::readShellLink(const std::string& linkPath) {
