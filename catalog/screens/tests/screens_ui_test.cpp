@@ -364,23 +364,27 @@ TEST(ScreensUi, SearchAsksFindsAndKeepsItsPlacement) {
   std::vector<wxString> captions;
   std::size_t ran = runScreen(screen, {[&] { p.key('s', wxMOD_ALT); },  // "&Search"
                                        [&] {
-                                         wxDialog* box = awaitedBox();
+                                         wxDialog* box = p.box();
                                          inputPlace = box->GetScreenRect();
                                          captions.push_back(box->GetTitle());
                                          p.type("PG");
                                        },
-                                       [&] { p.click(buttonOf(topBox(), "OK")); },
+                                       [&] { p.click(buttonOf(p.box(), "OK")); },
                                        [&] {
-                                         wxDialog* box = awaitedBox();
+                                         wxDialog* box = p.box();
                                          captions.push_back(box->GetTitle());
                                          p.click(buttonOf(box, "Yes"));
                                        },
                                        [&] {
-                                         wxDialog* box = awaitedBox();
+                                         wxDialog* box = p.box();
                                          captions.push_back(box->GetTitle());
                                          p.click(buttonOf(box, "No"));
                                        },
-                                       [&] { p.key(WXK_ESCAPE); }, [&] { p.click(screen.closeButton()); }});
+                                       [&] {
+                                         p.awaitHandled();
+                                         p.key(WXK_ESCAPE);
+                                       },
+                                       [&] { p.click(screen.closeButton()); }});
   EXPECT_EQ(ran, 7u);
   const wxString blanks(' ', 38);
   EXPECT_EQ(captions, (std::vector<wxString>{"Exact Case-Sensitive Search For?", "Found PG-13" + wxString(' ', 35),

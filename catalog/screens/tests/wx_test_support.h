@@ -16,9 +16,11 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,10 +124,34 @@ class Person {
  public:
   void click(wxWindow* w) {
     ASSERT_TRUE(w && w->IsShownOnScreen());
-    wxRect r = w->GetScreenRect();
-    clickAt({r.x + r.width / 2, r.y + r.height / 2});
+    if (auto* button = dynamic_cast<wxButton*>(w)) {
+      auto pending = std::make_shared<PendingClick>();
+      pending->button = button;
+      button->Bind(wxEVT_BUTTON, [pending](wxCommandEvent& e) {
+        pending->handled = true;
+        e.Skip();
+      });
+      pending_ = pending;
+    }
+    press(w);
+  }
+  // The box on top once the button clicked last has been handled. The press
+  // reaches the program through the X server: on a busy machine it can come
+  // after the next step's tick, which would then still see the box that click
+  // answers (and answer it again). A press that got lost (it went to where the
+  // pointer came from) is given again after two seconds.
+  wxDialog* box() {
+    awaitHandled();
+    return awaitedBox();
+  }
+  void awaitHandled() {
+    if (!pending_ || pending_->handled) return;
+    if (pending_->button && wxGetLocalTimeMillis() - pending_->at > 2000 && pending_->tries < 3)
+      press(pending_->button);
+    throw NotYet{};
   }
   void clickAt(wxPoint screen, int button = wxMOUSE_BTN_LEFT) {
+    pending_.reset();
     sim_.MouseMove(screen);
     // The toolkit must see the pointer arrive before the press, or the press
     // goes to the control the pointer came from.
@@ -155,7 +181,25 @@ class Person {
   }
 
  private:
+  struct PendingClick {
+    wxWeakRef<wxButton> button;
+    bool handled = false;
+    wxLongLong at = 0;
+    int tries = 0;
+  };
+  void press(wxWindow* w) {
+    const wxRect r = w->GetScreenRect();
+    auto pending = pending_;
+    clickAt({r.x + r.width / 2, r.y + r.height / 2});
+    pending_ = pending;
+    if (pending_) {
+      pending_->at = wxGetLocalTimeMillis();
+      ++pending_->tries;
+    }
+  }
+
   wxUIActionSimulator sim_;
+  std::shared_ptr<PendingClick> pending_;
 };
 
 // A step's input is handled a moment after the step sends it; the next step
