@@ -6,6 +6,7 @@
 #include "setup/core/definition_text.h"
 #include "setup/core/setup_dialogs.h"
 #include "setup/core/uninstall_file.h"
+#include "setup/core/window_language.h"
 #include "setup/core/wizard_window.h"
 #include "setup/platform/ansi_text.h"
 
@@ -120,6 +121,7 @@ Form ClassicWindow::form() const {
   cancel.isCancel = true;
   f.controls.push_back(cancel);
   f.controls.push_back(make(Restore, ControlKind::Button, {12, bottom, 150, 28}, s(15), restoreVisible_));
+  applyLanguageFont(f, run_.text);
   return f;
 }
 

@@ -3,6 +3,7 @@
 
 #include "setup/core/definition_text.h"
 #include "setup/core/uninstall_file.h"
+#include "setup/core/window_language.h"
 #include "setup/platform/ansi_text.h"
 
 namespace shelvix::setup {
@@ -214,6 +215,7 @@ Form Wizard::form() const {
   o.look = style_.buttons;
   o.isDefault = done;
   if (done) f.focus = Ok;
+  applyLanguageFont(f, run_.text);
   return f;
 }
 
