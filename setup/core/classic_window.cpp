@@ -87,18 +87,36 @@ Form ClassicWindow::form() const {
                                                           ".  When you are ready, click the 'Install Now' button and " +
                                                           st.name + " will be installed."
                                                     : s(4);
-  f.controls.push_back(make(Instructions, ControlKind::Label, {12, 46, 550, 34}, instructions));
-  f.controls.push_back(make(DriveLabel, ControlKind::Label, {12, 88, 200, 16}, s(7)));
+  // The East Asian and Russian fonts ask for larger instructions and labels, the
+  // Traditional Chinese one larger still.
+  const bool fontBlock = switchesFont(facts_.languageBlock);
+  const bool traditional = facts_.languageBlock == 1000;
+  const int labelPoints = traditional ? 14 : fontBlock ? 12 : 0;
+  // The larger texts take the room up to the controls below them.
+  Control instructionLabel =
+      make(Instructions, ControlKind::Label, fontBlock ? Rect{12, 44, 550, 40} : Rect{12, 46, 550, 34}, instructions);
+  instructionLabel.fontPoints = traditional ? 16 : fontBlock ? 14 : 0;
+  f.controls.push_back(instructionLabel);
+  auto label = [&](int id, Rect r, const std::string& text) {
+    if (labelPoints) {
+      r.y -= 4;
+      r.height += 4;
+    }
+    Control c = make(id, ControlKind::Label, r, text);
+    c.fontPoints = labelPoints;
+    f.controls.push_back(c);
+  };
+  label(DriveLabel, {12, 88, 200, 16}, s(7));
   Control drive = make(Drive, ControlKind::DropList, {12, 106, 200, 200}, facts_.drive);
   drive.items = {facts_.drive};
   drive.selected = 0;
   f.controls.push_back(drive);
-  f.controls.push_back(make(FolderLabel, ControlKind::Label, {12, 136, 200, 16}, s(8)));
+  label(FolderLabel, {12, 136, 200, 16}, s(8));
   Control list = make(Folders, ControlKind::List, {12, 154, 200, 150}, listed_, driveReadable_);
   list.items.push_back("[..]");
   for (const auto& sub : subfolders_) list.items.push_back("[" + sub + "]");
   f.controls.push_back(list);
-  f.controls.push_back(make(FolderBoxLabel, ControlKind::Label, {230, 88, 330, 16}, s(9)));
+  label(FolderBoxLabel, {230, 88, 330, 16}, s(9));
   f.controls.push_back(make(FolderBox, ControlKind::Edit, {230, 106, 330, 22}, folderText_));
   int y = 140;
   auto box = [&](int id, int string, const Box& b) {

@@ -71,21 +71,68 @@ TEST_F(StartupLanguageTest, ChoiceReachesTheSplashTheWindowsAndTheDialogs) {
     int block;                // the windows' language
     const char* word;
     int charset;  // the windows' font
+    // Sizes asked for: the wizard's instructions and buttons, the classic
+    // window's instructions and labels (0 = as designed).
+    int wizardText, wizardButtons, classicText, classicLabels;
   };
   const Case cases[] = {
-      {"English system", 0x409, 1252, {}, {100, 100}, 100, "ENGLISH", 0},
-      {"French system", 0x40C, 1252, {}, {200, 200}, 200, "FRENCH", 0},
-      {"German system, German disabled", 0x407, 1252, {"DISABLELANGUAGE:german"}, {400, 100}, 100, "ENGLISH", 0},
-      {"English system, Spanish named", 0x409, 1252, {"USELANGUAGE:SPANISH"}, {100, 300}, 300, "SPANISH", 0},
-      {"French system, CHOOSE", 0x40C, 1252, {"USELANGUAGE:CHOOSE"}, {200, 200}, 200, "FRENCH", 0},
-      {"Japanese system", 0x411, 932, {}, {800, 800}, 800, "JAPANESE", 128},
-      {"Korean system", 0x412, 949, {}, {900, 900}, 900, "KOREAN", 129},
-      {"Hong Kong system", 0xC04, 950, {}, {1000, 1000}, 1000, "CHINESE-TRAD", 136},
-      {"Singapore system", 0x1004, 936, {}, {1100, 1100}, 1100, "CHINESE-SIMP", 134},
-      {"Russian system", 0x419, 1251, {}, {1200, 1200}, 1200, "RUSSIAN", 204},
+      {"English system", 0x409, 1252, {}, {100, 100}, 100, "ENGLISH", 0, 0, 0, 0, 0},
+      {"French system", 0x40C, 1252, {}, {200, 200}, 200, "FRENCH", 0, 0, 0, 0, 0},
+      {"German system, German disabled",
+       0x407,
+       1252,
+       {"DISABLELANGUAGE:german"},
+       {400, 100},
+       100,
+       "ENGLISH",
+       0,
+       0,
+       0,
+       0,
+       0},
+      {"English system, Spanish named",
+       0x409,
+       1252,
+       {"USELANGUAGE:SPANISH"},
+       {100, 300},
+       300,
+       "SPANISH",
+       0,
+       0,
+       0,
+       0,
+       0},
+      {"French system, CHOOSE", 0x40C, 1252, {"USELANGUAGE:CHOOSE"}, {200, 200}, 200, "FRENCH", 0, 0, 0, 0, 0},
+      {"Japanese system", 0x411, 932, {}, {800, 800}, 800, "JAPANESE", 128, 12, 12, 14, 12},
+      {"Korean system", 0x412, 949, {}, {900, 900}, 900, "KOREAN", 129, 12, 12, 14, 12},
+      {"Hong Kong system", 0xC04, 950, {}, {1000, 1000}, 1000, "CHINESE-TRAD", 136, 14, 12, 16, 14},
+      {"Singapore system", 0x1004, 936, {}, {1100, 1100}, 1100, "CHINESE-SIMP", 134, 12, 12, 14, 12},
+      {"Russian system", 0x419, 1251, {}, {1200, 1200}, 1200, "RUSSIAN", 204, 12, 12, 14, 12},
       // The splash cannot show Japanese in Windows-1252: English from there on.
-      {"Japanese named, Western system", 0x409, 1252, {"USELANGUAGE:JAPANESE"}, {100, 800, 100}, 100, "ENGLISH", 0},
-      {"Russian named, Western system", 0x40C, 1252, {"USELANGUAGE:RUSSIAN"}, {200, 1200, 100}, 100, "ENGLISH", 0},
+      {"Japanese named, Western system",
+       0x409,
+       1252,
+       {"USELANGUAGE:JAPANESE"},
+       {100, 800, 100},
+       100,
+       "ENGLISH",
+       0,
+       0,
+       0,
+       0,
+       0},
+      {"Russian named, Western system",
+       0x40C,
+       1252,
+       {"USELANGUAGE:RUSSIAN"},
+       {200, 1200, 100},
+       100,
+       "ENGLISH",
+       0,
+       0,
+       0,
+       0,
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,10 +161,18 @@ TEST_F(StartupLanguageTest, ChoiceReachesTheSplashTheWindowsAndTheDialogs) {
     }
     EXPECT_EQ(wf.fontCharset, c.charset);
     EXPECT_EQ(wf.fontFace.empty(), c.charset == 0 || c.block == 1200);
+    EXPECT_EQ(wf.find(wizard::MainInstructions)->fontPoints, c.wizardText);
+    EXPECT_EQ(wf.find(wizard::MoreInstructions)->fontPoints, c.wizardText);
+    EXPECT_EQ(wf.find(wizard::Next)->fontPoints, c.wizardButtons);
+    EXPECT_EQ(wf.find(wizard::Desktop)->fontPoints, c.wizardButtons);
     const ClassicWindow classic(run, facts, host);
     const Form cf = classic.form();
     EXPECT_EQ(cf.title, "Shelvix " + shown(c.block, 2, c.codePage));
     EXPECT_EQ(cf.fontCharset, c.charset);
+    EXPECT_EQ(cf.find(classic::Instructions)->fontPoints, c.classicText);
+    for (int id : {classic::DriveLabel, classic::FolderLabel, classic::FolderBoxLabel}) {
+      EXPECT_EQ(cf.find(id)->fontPoints, c.classicLabels) << id;
+    }
     // Every dialog: its title or buttons in the language, its font the window's.
     const NoticeDialog notice("x", run, false, false);
     EXPECT_EQ(notice.form().title, shown(c.block, 22, c.codePage));
