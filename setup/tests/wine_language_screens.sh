@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Pictures of setup.exe in each of its twelve languages under Wine, for looking
-# at: the wizard's first screen and the notice dialog of a refusal (the Windows
-# version the definition file excludes), each with the language named by
-# USELANGUAGE: and Wine running in that language's locale (so that its ANSI code
-# page holds the language's characters). The report of the test build tells which
+# at: the wizard's first screen, the classic window and the notice dialog of a
+# refusal (the definition file excludes every Windows), each with the language
+# named by USELANGUAGE: and Wine running in that language's locale (so that its
+# ANSI code page holds the language's characters). East Asian text needs a font
+# with those scripts on the host (Debian: fonts-wqy-zenhei), or it shows as boxes. The report of the test build tells which
 # language start-up settled on.
 #   setup/tests/wine_language_screens.sh build/windows64/setup WORK_DIR [LANGUAGE...]
 # BUILD_DIR holds setup.exe and setup-test.exe. Uses the X display in
 # SHELVIX_DISPLAY when set, else a desktop of its own. The pictures are
-# WORK_DIR/<language>-wizard.png and <language>-notice.png. Prints
+# WORK_DIR/<language>-wizard.png, -classic.png and -notice.png. Prints
 # "N passed, N failed" for the languages start-up chose as asked.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -41,13 +42,13 @@ languages=(
   "KOREAN 900 ko_KR.UTF-8" "CHINESE-TRAD 1000 zh_TW.UTF-8" "CHINESE-SIMP 1100 zh_CN.UTF-8" "RUSSIAN 1200 ru_RU.UTF-8"
 )
 
-# package NAME GUI-LINES PREREQUISITE-LINES: a package in C:\NAME.
+# package NAME GUITYPE LANGUAGE-LINE PREREQUISITE-LINE: a package in C:\NAME.
 package() {
   mkdir -p "$c/$1/bin"
   echo tool >"$c/$1/bin/tool.exe"
   cp "$build/setup.exe" "$build/setup-test.exe" "$c/$1/"
   printf '%s\r\n' '<PROGRAMINFO>' 'NAME:Acme Tool' 'VERSION:2.0' 'UNINSTALLSUPPORT:1' 'INITIALFOLDER:Acme' \
-    '</PROGRAMINFO>' '<PREREQUISITES>' "$3" '</PREREQUISITES>' '<GUI>' 'GUITYPE:WIZARD1' 'SHOWWELCOME:0' "$2" \
+    '</PROGRAMINFO>' '<PREREQUISITES>' "$4" '</PREREQUISITES>' '<GUI>' "GUITYPE:$2" 'SHOWWELCOME:0' "$3" \
     '</GUI>' '<INSTALL>' 'bin\tool.exe <TO> <PROGRAMFOLDER>\tool.exe' '</INSTALL>' >"$c/$1/QMXset.dat"
 }
 
@@ -74,13 +75,15 @@ for entry in "${languages[@]}"; do
   if [ "${#wanted[@]}" -gt 0 ] && [[ " ${wanted[*]} " != *" $word "* ]]; then continue; fi
   name="$(echo "$word" | tr 'A-Z' 'a-z')"
   export LANG="$locale" LC_ALL="$locale"
-  package "w-$name" "USELANGUAGE:$word" ""
-  package "n-$name" "USELANGUAGE:$word" "NOINSTALLOS:ALL32BIT,ALL64BIT"
+  package "w-$name" WIZARD1 "USELANGUAGE:$word" ""
+  package "c-$name" CLASSIC "USELANGUAGE:$word" ""
+  package "n-$name" WIZARD1 "USELANGUAGE:$word" "NOINSTALLOS:ALL32BIT,ALL64BIT"
   # Which language start-up settled on, from the test build's report.
   SHELVIX_SETUP_REPORT='C:\report.txt' "$wine" "C:\\w-$name\\setup-test.exe" >/dev/null 2>&1
   check_contains "$word: start-up chose block $base" "language: $base" "$(tr -d '\r' <"$c/report.txt" 2>/dev/null)"
   rm -f "$c/report.txt"
   picture "C:\\w-$name\\setup.exe" "$work/$name-wizard.png"
+  picture "C:\\c-$name\\setup.exe" "$work/$name-classic.png"
   picture "C:\\n-$name\\setup.exe" "$work/$name-notice.png"
 done
 unset LANG LC_ALL
