@@ -79,7 +79,13 @@ Form ClassicWindow::form() const {
   f.height = px(5715) - 30 + grow;
   f.focus = Install;
   f.busy = installing_;
-  Control title = make(ProgramTitle, ControlKind::Title, {12, 8, 550, 34},
+  // The East Asian and Russian fonts ask for larger instructions and labels, the
+  // Traditional Chinese one larger still.
+  const bool fontBlock = switchesFont(facts_.languageBlock);
+  const bool traditional = facts_.languageBlock == 1000;
+  // Their instructions take two lines of the larger size: the title moves up to
+  // give them the room above the labels.
+  Control title = make(ProgramTitle, ControlKind::Title, fontBlock ? Rect{12, 2, 550, 34} : Rect{12, 8, 550, 34},
                        facts_.russian() ? s(3) + " " + st.name : st.name + " " + s(3));
   title.fontPoints = 18;
   f.controls.push_back(title);
@@ -87,14 +93,9 @@ Form ClassicWindow::form() const {
                                                           ".  When you are ready, click the 'Install Now' button and " +
                                                           st.name + " will be installed."
                                                     : s(4);
-  // The East Asian and Russian fonts ask for larger instructions and labels, the
-  // Traditional Chinese one larger still.
-  const bool fontBlock = switchesFont(facts_.languageBlock);
-  const bool traditional = facts_.languageBlock == 1000;
   const int labelPoints = traditional ? 14 : fontBlock ? 12 : 0;
-  // The larger texts take the room up to the controls below them.
   Control instructionLabel =
-      make(Instructions, ControlKind::Label, fontBlock ? Rect{12, 44, 550, 40} : Rect{12, 46, 550, 34}, instructions);
+      make(Instructions, ControlKind::Label, fontBlock ? Rect{12, 36, 550, 48} : Rect{12, 46, 550, 34}, instructions);
   instructionLabel.fontPoints = traditional ? 16 : fontBlock ? 14 : 0;
   f.controls.push_back(instructionLabel);
   auto label = [&](int id, Rect r, const std::string& text) {

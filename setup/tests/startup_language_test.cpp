@@ -173,6 +173,14 @@ TEST_F(StartupLanguageTest, ChoiceReachesTheSplashTheWindowsAndTheDialogs) {
     for (int id : {classic::DriveLabel, classic::FolderLabel, classic::FolderBoxLabel}) {
       EXPECT_EQ(cf.find(id)->fontPoints, c.classicLabels) << id;
     }
+    // The larger texts get their room without covering their neighbours.
+    const auto bottom = [&](int id) { return cf.find(id)->rect.y + cf.find(id)->rect.height; };
+    EXPECT_LE(bottom(classic::ProgramTitle), cf.find(classic::Instructions)->rect.y);
+    EXPECT_LE(bottom(classic::Instructions), cf.find(classic::DriveLabel)->rect.y);
+    EXPECT_LE(bottom(classic::Instructions), cf.find(classic::FolderBoxLabel)->rect.y);
+    EXPECT_LE(bottom(classic::DriveLabel), cf.find(classic::Drive)->rect.y);
+    EXPECT_LE(bottom(classic::FolderLabel), cf.find(classic::Folders)->rect.y);
+    EXPECT_LE(bottom(classic::FolderBoxLabel), cf.find(classic::FolderBox)->rect.y);
     // Every dialog: its title or buttons in the language, its font the window's.
     const NoticeDialog notice("x", run, false, false);
     EXPECT_EQ(notice.form().title, shown(c.block, 22, c.codePage));
