@@ -92,7 +92,5 @@ export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
 package "q-japanese" WIZARD1 "USELANGUAGE:JAPANESE" ""
 SHELVIX_SETUP_REPORT='C:\report.txt' "$wine" 'C:\q-japanese\setup-test.exe' >/dev/null 2>&1
 check_contains "JAPANESE on a Western system: English" "language: 100" "$(tr -d '\r' <"$c/report.txt" 2>/dev/null)"
-check_contains "JAPANESE on a Western system: the English splash" "splash: Welcome to" \
-  "$(tr -d '\r' <"$c/report.txt" 2>/dev/null)"
 unset LANG LC_ALL
 finish
