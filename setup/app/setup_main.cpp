@@ -36,6 +36,7 @@
 #include "setup/platform/win32/win32_platform.h"
 #include "setup/ui/patch_interface.h"
 #include "setup/ui/setup_interface.h"
+#include "setup/ui/startup_notice.h"
 
 namespace shelvix::setup::app {
 
@@ -48,21 +49,21 @@ std::string environment(const char* name) {
 }
 #endif
 
-// Notices as the user sees them: the setup's notice dialog (for now a message box
-// with the application title) or a plain message box with its own title.
+// Notices as the user sees them: the setup's notice dialog in the language chosen
+// so far, or a plain message box with its own title.
 class ScreenNotices final : public UserNotices {
  public:
-  ScreenNotices(const std::string& title, const Unattended& unattended) : title_(title), unattended_(unattended) {}
+  ScreenNotices(HINSTANCE instance, const Unattended& unattended) : instance_(instance), unattended_(unattended) {}
   void show(const Notice& notice) override {
     if (unattended_.active) return;
-    const std::string& caption = notice.style == NoticeStyle::MessageBox ? notice.title : title_;
-    MessageBoxA(nullptr, notice.text.c_str(), caption.c_str(),
-                MB_OK | MB_SETFOREGROUND | (notice.endsSetup ? MB_ICONERROR : MB_ICONINFORMATION));
+    ui::showStartupNotice(instance_, notice, language_);
   }
+  void speak(const LanguageText& language) { language_ = language; }
 
  private:
-  const std::string& title_;
+  HINSTANCE instance_;
   const Unattended& unattended_;
+  LanguageText language_;
 };
 
 // Every notice, shown or not, for the test build's report.
@@ -95,16 +96,18 @@ class BothNotices final : public UserNotices {
 
 class SplashView final : public StartupView {
  public:
-  SplashView(HINSTANCE instance, const std::string& title, const std::string& picturePath)
-      : instance_(instance), title_(title), picturePath_(picturePath) {}
+  SplashView(HINSTANCE instance, const std::string& title, const std::string& picturePath, ScreenNotices& notices)
+      : instance_(instance), title_(title), picturePath_(picturePath), notices_(notices) {}
   void showSplash(const SplashCaptions& captions) override {
     runSplashWindow(instance_, title_, captions, picturePath_);
   }
+  void languageChosen(const LanguageText& text) override { notices_.speak(text); }
 
  private:
   HINSTANCE instance_;
   const std::string& title_;
   std::string picturePath_;
+  ScreenNotices& notices_;
 };
 
 class Setup {
@@ -119,9 +122,9 @@ class Setup {
   }
 
   ExitCode run() {
-    ScreenNotices screen(title_, unattended_);
+    ScreenNotices screen(instance_, unattended_);
     ReportedNotices reported(report_);
-    SplashView splash(instance_, title_, splashPicture_);
+    SplashView splash(instance_, title_, splashPicture_, screen);
     StartupInput input;
     input.platform = &platform_;
     input.screen = &screen;
@@ -140,8 +143,10 @@ class Setup {
     };
     const StartupResult start = runStartup(input);
     title_ = start.title;
+    screen.speak(start.language);
     report_ = "title: " + start.title + "\n" + "setup folder: " + start.setupFolder + "\n" +
               "switches: " + start.switches + "\n" + report_;
+    report_ += "language: " + std::to_string(start.language.blockBase()) + "\n";
     if (start.splashShown) report_ += "splash: " + start.captions.welcome + " | " + start.captions.title + "\n";
     if (start.next == StartupNext::Exit) return finish(start, start.code);
     report_ += "proposed folder: " + start.proposal.proposed + "\n";

@@ -6,6 +6,7 @@
 #include "setup/core/definition_text.h"
 #include "setup/core/setup_dialogs.h"
 #include "setup/core/uninstall_file.h"
+#include "setup/core/window_language.h"
 #include "setup/core/wizard_window.h"
 #include "setup/platform/ansi_text.h"
 
@@ -78,7 +79,13 @@ Form ClassicWindow::form() const {
   f.height = px(5715) - 30 + grow;
   f.focus = Install;
   f.busy = installing_;
-  Control title = make(ProgramTitle, ControlKind::Title, {12, 8, 550, 34},
+  // The East Asian and Russian fonts ask for larger instructions and labels, the
+  // Traditional Chinese one larger still.
+  const bool fontBlock = switchesFont(facts_.languageBlock);
+  const bool traditional = facts_.languageBlock == 1000;
+  // Their instructions take two lines of the larger size: the title moves up to
+  // give them the room above the labels.
+  Control title = make(ProgramTitle, ControlKind::Title, fontBlock ? Rect{12, 2, 550, 34} : Rect{12, 8, 550, 34},
                        facts_.russian() ? s(3) + " " + st.name : st.name + " " + s(3));
   title.fontPoints = 18;
   f.controls.push_back(title);
@@ -86,18 +93,31 @@ Form ClassicWindow::form() const {
                                                           ".  When you are ready, click the 'Install Now' button and " +
                                                           st.name + " will be installed."
                                                     : s(4);
-  f.controls.push_back(make(Instructions, ControlKind::Label, {12, 46, 550, 34}, instructions));
-  f.controls.push_back(make(DriveLabel, ControlKind::Label, {12, 88, 200, 16}, s(7)));
+  const int labelPoints = traditional ? 14 : fontBlock ? 12 : 0;
+  Control instructionLabel =
+      make(Instructions, ControlKind::Label, fontBlock ? Rect{12, 36, 550, 48} : Rect{12, 46, 550, 34}, instructions);
+  instructionLabel.fontPoints = traditional ? 16 : fontBlock ? 14 : 0;
+  f.controls.push_back(instructionLabel);
+  auto label = [&](int id, Rect r, const std::string& text) {
+    if (labelPoints) {
+      r.y -= 4;
+      r.height += 4;
+    }
+    Control c = make(id, ControlKind::Label, r, text);
+    c.fontPoints = labelPoints;
+    f.controls.push_back(c);
+  };
+  label(DriveLabel, {12, 88, 200, 16}, s(7));
   Control drive = make(Drive, ControlKind::DropList, {12, 106, 200, 200}, facts_.drive);
   drive.items = {facts_.drive};
   drive.selected = 0;
   f.controls.push_back(drive);
-  f.controls.push_back(make(FolderLabel, ControlKind::Label, {12, 136, 200, 16}, s(8)));
+  label(FolderLabel, {12, 136, 200, 16}, s(8));
   Control list = make(Folders, ControlKind::List, {12, 154, 200, 150}, listed_, driveReadable_);
   list.items.push_back("[..]");
   for (const auto& sub : subfolders_) list.items.push_back("[" + sub + "]");
   f.controls.push_back(list);
-  f.controls.push_back(make(FolderBoxLabel, ControlKind::Label, {230, 88, 330, 16}, s(9)));
+  label(FolderBoxLabel, {230, 88, 330, 16}, s(9));
   f.controls.push_back(make(FolderBox, ControlKind::Edit, {230, 106, 330, 22}, folderText_));
   int y = 140;
   auto box = [&](int id, int string, const Box& b) {
@@ -120,6 +140,7 @@ Form ClassicWindow::form() const {
   cancel.isCancel = true;
   f.controls.push_back(cancel);
   f.controls.push_back(make(Restore, ControlKind::Button, {12, bottom, 150, 28}, s(15), restoreVisible_));
+  applyLanguageFont(f, run_.text);
   return f;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "setup/core/window_language.h"
 #include "setup/platform/ansi_text.h"
 
 namespace shelvix::setup {
@@ -80,6 +81,7 @@ NoticeDialog::NoticeDialog(const std::string& text, const InstallRun& run, bool 
   form_.controls.push_back(ok);
   form_.focus = Ok;
   form_.width = 56 + width + 16;
+  applyLanguageFont(form_, run.text);
   form_.height = y + 25 + 12;
   ending_ = {Ok};
 }
@@ -112,6 +114,7 @@ DisclaimerWindow::DisclaimerWindow(const InstallRun& run, const InterfaceFacts& 
   const std::string& name = run.settings.name;
   form_.title = nameVersion(run) + " " + run.string(25);
   form_.width = 520;
+  applyLanguageFont(form_, run.text);
   form_.height = 400;
   Control title = make(Title, ControlKind::Title, {12, 10, 496, 34}, form_.title);
   title.fontPoints = facts.languageBlock <= 700 && name.size() > 18 ? 18 : 20;
@@ -135,6 +138,7 @@ CreateFolderDialog::CreateFolderDialog(const InstallRun& run) {
   using namespace dialog;
   form_.title = run.string(16);
   form_.width = 380;
+  applyLanguageFont(form_, run.text);
   form_.height = 120;
   Control icon = make(Icon, ControlKind::Icon, {12, 12, 32, 32}, {});
   icon.picture = Picture::QuestionIcon;
@@ -159,6 +163,7 @@ CloseProgramsDialog::CloseProgramsDialog(const InstallRun& run, const InterfaceF
   form_.title = facts.english() ? "Setup" : run.string(22);
   const int height = linesOf(text, 400, 7) * 16;
   form_.width = 480;
+  applyLanguageFont(form_, run.text);
   form_.height = height + 70;
   Control icon = make(Icon, ControlKind::Icon, {12, 12, 32, 32}, {});
   icon.picture = Picture::QuestionIcon;
@@ -178,6 +183,7 @@ ProgressMessage::ProgressMessage(const InstallRun& run) {
   using namespace dialog;
   form_.title = run.string(20) + " " + run.settings.name;
   form_.width = 420;
+  applyLanguageFont(form_, run.text);
   form_.height = 80;
   form_.closeBox = false;
   form_.busy = true;
@@ -191,6 +197,7 @@ SuccessWindow::SuccessWindow(InstallRun& run, const InterfaceFacts& facts) : run
   const SetupSettings& st = run.settings;
   form_.title = run.string(30);
   form_.width = 440;
+  applyLanguageFont(form_, run.text);
   form_.height = 200;
   Control text = make(Text, ControlKind::Label, {12, 12, 416, 48}, successText(run, facts));
   text.fontPoints = 12;
@@ -288,6 +295,7 @@ Form FolderBrowser::form() const {
   restore.visible = restoreVisible_;
   f.controls.push_back(restore);
   f.focus = Folders;
+  applyLanguageFont(f, run_.text);
   return f;
 }
 

@@ -5,6 +5,7 @@
 
 #include "setup/core/command_line.h"
 #include "setup/core/definition_text.h"
+#include "setup/core/language_choice.h"
 #include "setup/platform/ansi_text.h"
 
 namespace shelvix::setup {
@@ -34,7 +35,7 @@ struct Refused {};
 class Run {
  public:
   Run(const StartupInput& in, StartupResult& r)
-      : in_(in), p_(*in.platform), r_(r), notices_(*in.platform, *in.screen), text_(in.text ? *in.text : english_) {
+      : in_(in), p_(*in.platform), r_(r), notices_(*in.platform, *in.screen), text_(in.text ? *in.text : r.language) {
     notices_.setTrace(in.trace);
   }
 
@@ -83,12 +84,16 @@ class Run {
     if (outcome == ReadOutcome::Ended) throw Refused{};
   }
   void refuseVersion() { refuse(text_.text(53), kNotSupportedReport); }
+  // Settles the language (a fixed one given by a test stays as it is).
+  void useLanguage(int blockBase) {
+    if (!in_.text) r_.language = LanguageText(p_, blockBase);
+    in_.view->languageChosen(text_);
+  }
 
   const StartupInput& in_;
   platform::Platform& p_;
   StartupResult& r_;
   StartupNotices notices_;
-  LanguageText english_;
   const LanguageText& text_;
 };
 
@@ -109,8 +114,10 @@ void Run::firstHalf() {
   }
   r_.title = applicationTitle(description, "Setup");
 
+  useLanguage(chooseLanguage(p_, {}, {}));
   readingStep([&](const DefinitionRunInput& d) { return readDefinitionFirst(d, r_.reading); });
   SetupSettings& s = r_.reading.settings;
+  useLanguage(chooseLanguage(p_, s.useLanguage, s.disableLanguage));
   s.runMode = runModeFor(r_.flags, s.declaredType);
   notices_.setRunMode(s.runMode);
   r_.registryView = platform::RegistryView::Bits32;
@@ -122,7 +129,8 @@ void Run::firstHalf() {
   // No animation helper ships with this setup: the animation is never available.
   r_.animationAvailable = false;
   if (soundMoment(s) == SoundMoment::WithSplash) r_.soundStarted = startSound(p_, s, r_.setupFolder);
-  r_.captions = splashCaptions(s, text_, in_.languageBlock);
+  r_.captions = splashCaptions(s, text_, text_.blockBase());
+  if (r_.captions.english) useLanguage(LanguageText().blockBase());
   if (s.runMode == RunMode::Normal && s.showWelcome) {
     r_.splashShown = true;
     in_.view->showSplash(r_.captions);

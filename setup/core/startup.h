@@ -31,6 +31,10 @@ class StartupView {
  public:
   virtual ~StartupView() = default;
   virtual void showSplash(const SplashCaptions& captions) = 0;
+  // Each time start-up settles the language (from the system, then from the
+  // definition file, then English when the splash cannot show it), so that the
+  // notices that follow speak it.
+  virtual void languageChosen(const LanguageText& /*text*/) {}
 };
 
 struct StartupInput {
@@ -38,8 +42,8 @@ struct StartupInput {
   UserNotices* screen = nullptr;           // required: where shown notices go
   UserNotices* trace = nullptr;            // sees every notice, shown or not; may be null
   StartupView* view = nullptr;             // required
-  const LanguageText* text = nullptr;      // null: English
-  int languageBlock = 101;                 // the chosen language's block number
+  // A fixed language for tests; null: chosen from the system and the definition file.
+  const LanguageText* text = nullptr;
   std::string arguments;                   // the command line after the program's name
   std::string rawCommandLine;              // the whole command line
   CipherSettings cipher = CipherSettings::fromBuild();
@@ -87,6 +91,9 @@ struct StartupResult {
   std::string previousFolder;  // the upgrade's previous version; empty when none
   std::string nonAdminReason;  // why a standard user's installation cannot work; empty when it can
   std::string reported;        // what the error-report file was given; empty when nothing
+  // The language the windows speak. It reads the platform's strings: the platform
+  // must outlive it.
+  LanguageText language;
 };
 
 // Runs both halves and the launch decision. Refusals are shown (or, very silent,

@@ -1,6 +1,7 @@
 #include "setup/core/startup_handoff.h"
 
 #include "setup/core/window_install.h"
+#include "setup/core/window_language.h"
 
 namespace shelvix::setup {
 
@@ -9,11 +10,13 @@ InstallRun startupRun(platform::Platform& p, const StartupResult& start, UserNot
   // Start-up has decided the scope already (rights, /ALLUSERS, /CURRENTUSER, a
   // standard user's own folders); the run follows it rather than asking again.
   if (start.scope != InstallScope::Undecided) run.allUsers = start.scope == InstallScope::AllUsers;
+  run.text = &start.language;
   return run;
 }
 
 InterfaceFacts startupFacts(const StartupResult& start, const InstallRun& run, int screenWidth) {
   InterfaceFacts facts;
+  setFactsLanguage(facts, start.language);
   facts.windows = start.windows.version;
   facts.screenWidth = screenWidth;
   facts.proposedFolder = start.proposal.proposed;

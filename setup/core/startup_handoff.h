@@ -11,7 +11,8 @@
 namespace shelvix::setup {
 
 // The run for the windows: the readings start-up made, its setup folder, switches
-// and scope. `notices` receives the run's notices until the windows take over.
+// and scope, speaking start-up's language (`start` must outlive the run). `notices`
+// receives the run's notices until the windows take over.
 InstallRun startupRun(platform::Platform& p, const StartupResult& start, UserNotices& notices);
 
 // The facts for the windows. `foundVersion`/`foundFolder` come from the run once

@@ -3,6 +3,7 @@
 
 #include "setup/core/definition_text.h"
 #include "setup/core/uninstall_file.h"
+#include "setup/core/window_language.h"
 #include "setup/platform/ansi_text.h"
 
 namespace shelvix::setup {
@@ -121,7 +122,12 @@ Form Wizard::form() const {
   using namespace wizard;
   const SetupSettings& st = run_.settings;
   const int m = scale_.mode;
-  const int big = m == 3 ? 12 : 0;
+  // The East Asian and Russian fonts are unreadable at the designed 8 pt: those
+  // languages ask for 12 pt, and Traditional Chinese larger instructions and title.
+  const bool fontBlock = switchesFont(facts_.languageBlock);
+  const bool traditional = facts_.languageBlock == 1000;
+  const int big = m == 3 || fontBlock ? 12 : 0;
+  const int instructionPoints = traditional ? 14 : big;
   Form f;
   f.title = title_;
   f.width = m == 0 ? 550 : 656;
@@ -156,8 +162,9 @@ Form Wizard::form() const {
   Control& title = add(MainTitle, ControlKind::Title, place(m, 175, 6, 300, 60), heading, true);
   // Long headings (the finish screen's sentence, long names) take the smaller size.
   const bool longName = facts_.languageBlock < 701 && nameVersion().size() > 30;
-  title.fontPoints = longName || heading.size() > 48 ? 12 : 14;
-  add(MainInstructions, ControlKind::Label, place(m, 175, 66, 360, 34), instructions_, folder).fontPoints = big;
+  title.fontPoints = traditional ? 16 : longName || heading.size() > 48 ? 12 : 14;
+  add(MainInstructions, ControlKind::Label, place(m, 175, 66, 360, 34), instructions_, folder).fontPoints =
+      instructionPoints;
   add(InstallPath, ControlKind::PathLabel, place(m, 175, 104, 290, 20), shownPath_, folder).fontPoints = big;
   add(ChangeLink, ControlKind::Link, place(m, 472, 106, 66, 18), s(44), folder && changeVisible_).fontPoints = big;
   int y = 134;
@@ -174,7 +181,7 @@ Form Wizard::form() const {
   box(Desktop, 14, desktop_);
   const std::string more =
       facts_.english() && style_.type == 3 ? "When you are ready to install, click the 'Next' button" : s(43);
-  add(MoreInstructions, ControlKind::Label, place(m, 175, 262, 360, 36), more, folder).fontPoints = big;
+  add(MoreInstructions, ControlKind::Label, place(m, 175, 262, 360, 36), more, folder).fontPoints = instructionPoints;
   add(InfoText, ControlKind::TextView, place(m, 175, 66, 363, 180), infoText_, info).fontPoints = big;
   Control& agree = add(Agree, ControlKind::Option, place(m, 175, 252, 360, 20), s(45), info);
   agree.checked = agreed_;
@@ -184,10 +191,12 @@ Form Wizard::form() const {
   disagree.fontPoints = big;
   add(ProgressBar, ControlKind::Progress, place(m, 175, 160, 363, 22), {}, progressVisible_).value = bar_.value;
   const std::string openText = facts_.english() ? "Open the " + st.name + " program when you click OK" : s(32);
-  add(Finish, ControlKind::Check, place(m, 175, 110, 360, 20), openText, done && finish_.visible).checked =
-      finish_.checked;
-  add(Readme, ControlKind::Check, place(m, 175, 134, 360, 20), s(63), done && readme_.visible).checked =
-      readme_.checked;
+  Control& open = add(Finish, ControlKind::Check, place(m, 175, 110, 360, 20), openText, done && finish_.visible);
+  open.checked = finish_.checked;
+  open.fontPoints = big;
+  Control& readme = add(Readme, ControlKind::Check, place(m, 175, 134, 360, 20), s(63), done && readme_.visible);
+  readme.checked = readme_.checked;
+  readme.fontPoints = big;
   add(Restart, ControlKind::Label, place(m, 175, 110, 360, 60), s(47), done && restartVisible_);
   add(Reboot, ControlKind::Check, place(m, 175, 176, 360, 20), s(41), done && reboot_.visible).checked =
       reboot_.checked;
@@ -214,6 +223,9 @@ Form Wizard::form() const {
   o.look = style_.buttons;
   o.isDefault = done;
   if (done) f.focus = Ok;
+  if (fontBlock)
+    for (Control* button : {&b, &n, &c, &o}) button->fontPoints = 12;
+  applyLanguageFont(f, run_.text);
   return f;
 }
 
