@@ -3,8 +3,9 @@
 // file and its refusals, rights, the proposed folder) with the splash and the
 // notices as windows, and then goes where start-up leads: the wizard or the
 // classic window (ui/setup_interface.h), or, silent, the installation without
-// windows (core/headless_install.h). A patch window and the diagnostic log are not
-// built: those outcomes show a summary of what the file says. Every ending goes
+// windows (core/headless_install.h), or, for /DIAG alone, the diagnostic log
+// (core/diagnostic_run.h). A patch window is not built: that outcome shows a
+// summary of what the file says. Every ending goes
 // through the common exit; the exit code tells scripts how it ended
 // (core/exit_codes.h, README).
 //
@@ -27,6 +28,7 @@
 #include "setup/app/summary_window.h"
 #include "setup/core/command_line.h"
 #include "setup/core/definition_report.h"
+#include "setup/core/diagnostic_run.h"
 #include "setup/core/exit_codes.h"
 #include "setup/core/headless_install.h"
 #include "setup/core/installed_version.h"
@@ -145,6 +147,12 @@ class Setup {
     if (start.next == StartupNext::Exit) return finish(start, start.code);
     report_ += "proposed folder: " + start.proposal.proposed + "\n";
     if (start.next == StartupNext::SilentInstall) return finish(start, installSilently(start, screen, reported));
+    if (start.next == StartupNext::Diagnostic) {
+      BothNotices notices(screen, reported);
+      const DiagnosticOutcome diagnosed = writeDiagnosticLog(platform_, start, notices);
+      report_ += "diagnostic log: " + diagnosed.logPath + (diagnosed.opened ? " (opened)" : "") + "\n";
+      return finish(start, diagnosed.code);
+    }
     if ((start.next == StartupNext::Wizard || start.next == StartupNext::Classic) && !unattended_.active)
       return finish(start, showInterface(start, screen));
     const std::string summary = definitionReportText(start.reading, reported.shown);
