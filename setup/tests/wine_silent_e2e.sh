@@ -52,12 +52,13 @@ printf '%s\r\n' '<PROGRAMINFO>' 'NAME:Acme Tool' 'VERSION:2.0' 'TYPE:APPWITHUPGR
 printf '%s\r\n' '<PROGRAMINFO>' 'NAME:Acme Fix' 'VERSION:2.1' 'TYPE:PATCH' 'UNINSTALLSUPPORT:1' \
   'PATCHTHIS:Acme Tool 2.0' '</PROGRAMINFO>' '<INSTALL>' 'fix.dll <TO> <PROGRAMFOLDER>\fix.dll' '</INSTALL>' \
   >"$c/fix/QMXset.dat"
-# A fresh prefix is Windows 7, version 6.1, which the exclusion entry 2008 names.
-printf '%s\r\n' '<PROGRAMINFO>' 'NAME:Acme Old' 'VERSION:1.0' 'TYPE:APPWITHUPGRADE' 'NOINSTALLOS:2008' \
+# Between them the two word-size entries exclude every Windows, whichever version
+# and word size the prefix reports.
+printf '%s\r\n' '<PROGRAMINFO>' 'NAME:Acme Old' 'VERSION:1.0' 'TYPE:APPWITHUPGRADE' 'NOINSTALLOS:ALL32BIT,ALL64BIT' \
   'INITIALFOLDER:AcmeOld' '</PROGRAMINFO>' '<INSTALL>' 'QMXset.dat <TO> <PROGRAMFOLDER>\QMXset.dat' '</INSTALL>' \
   >"$c/excl/QMXset.dat"
 arp='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
-temp="$(find "$c/users" -maxdepth 4 -ipath '*/appdata/local/temp' -type d | head -1)"
+temp="$("$wine" winepath -u "$("$wine" cmd /c echo %TEMP% | tr -d '\r')" 2>/dev/null)"
 report="$temp/qmxreturnerror.dat"
 
 # Runs setup.exe of package $1 with the switches that follow; a window would stop
