@@ -32,6 +32,7 @@
 #include "setup/core/exit_codes.h"
 #include "setup/core/headless_install.h"
 #include "setup/core/installed_version.h"
+#include "setup/core/silent_install.h"
 #include "setup/core/startup.h"
 #include "setup/core/startup_handoff.h"
 #include "setup/core/upgrade_start.h"
@@ -167,15 +168,9 @@ class Setup {
   }
 
  private:
-  // The classic window's install without showing it, into the proposed folder.
+  // The classic window's install without showing it (core/silent_install.h).
   ExitCode installSilently(const StartupResult& start, UserNotices& screen, ReportedNotices& reported) {
-    BothNotices notices(screen, reported);
-    HeadlessInstall request;
-    request.definitionFile = start.setupFolder + "\\QMXset.dat";
-    request.programFolder = start.proposal.proposed;
-    request.switches = start.switches;
-    if (start.scope != InstallScope::Undecided) request.allUsers = start.scope == InstallScope::AllUsers;
-    const HeadlessResult done = installHeadless(platform_, request, start.reading, notices);
+    const HeadlessResult done = setup::installSilently(platform_, start, screen, &reported);
     report_ += "installed into: " + done.programFolder + "\n";
     return done.code;
   }
