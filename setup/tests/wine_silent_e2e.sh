@@ -54,9 +54,9 @@ printf '%s\r\n' '<PROGRAMINFO>' 'NAME:Acme Fix' 'VERSION:2.1' 'TYPE:PATCH' 'UNIN
   >"$c/fix/QMXset.dat"
 # Between them the two word-size entries exclude every Windows, whichever version
 # and word size the prefix reports.
-printf '%s\r\n' '<PROGRAMINFO>' 'NAME:Acme Old' 'VERSION:1.0' 'TYPE:APPWITHUPGRADE' 'NOINSTALLOS:ALL32BIT,ALL64BIT' \
-  'INITIALFOLDER:AcmeOld' '</PROGRAMINFO>' '<INSTALL>' 'QMXset.dat <TO> <PROGRAMFOLDER>\QMXset.dat' '</INSTALL>' \
-  >"$c/excl/QMXset.dat"
+printf '%s\r\n' '<PROGRAMINFO>' 'NAME:Acme Old' 'VERSION:1.0' 'TYPE:APPWITHUPGRADE' 'INITIALFOLDER:AcmeOld' \
+  '</PROGRAMINFO>' '<PREREQUISITES>' 'NOINSTALLOS:ALL32BIT,ALL64BIT' '</PREREQUISITES>' '<INSTALL>' \
+  'QMXset.dat <TO> <PROGRAMFOLDER>\QMXset.dat' '</INSTALL>' >"$c/excl/QMXset.dat"
 arp='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 temp="$("$wine" winepath -u "$("$wine" cmd /c echo %TEMP% | tr -d '\r')" 2>/dev/null)"
 report="$temp/qmxreturnerror.dat"
