@@ -71,7 +71,11 @@ start_window() {
   "$wine" "C:\\$package\\setup.exe" "$@" >/dev/null 2>&1 &
   window_pid=$!
   if [ -n "${splash_shot:-}" ]; then
-    sleep 1.5
+    # The splash carries the program's title (its version resource) and fades
+    # for about a second before the launch delay.
+    wait_window "Shelvix Setup" 200
+    check_eq "the splash shows" 0 "$?"
+    sleep 1
     import -window root "$splash_shot" 2>/dev/null
   fi
   for _ in $(seq 150); do
