@@ -76,6 +76,7 @@ TEST_F(DiagnosticRunTest, WritesKeepsAndOpensTheLogAndInstallsNothing) {
     SCOPED_TRACE(notepad);
     useMachine(SimMachine::windows7x64());
     if (notepad) sim_->writeFile("C:\\Windows\\system32\\notepad.exe", "MZ");
+    sim_->writeFile("C:\\Windows\\system32\\psapi.dll", "MZ psapi");
     const StartupResult s = start(*sim_, {"VERSION:2.0"}, "/DIAG");
     ASSERT_EQ(s.next, StartupNext::Diagnostic);
     const DiagnosticOutcome done = writeDiagnosticLog(*sim_, s, notices_);
@@ -87,6 +88,9 @@ TEST_F(DiagnosticRunTest, WritesKeepsAndOpensTheLogAndInstallsNothing) {
     EXPECT_EQ(log[1], "***DIAGNOSTIC MODE***");
     EXPECT_TRUE(contains(log, "Installation Destination: " + s.proposal.proposed));
     EXPECT_TRUE(contains(log, "Video resolution: 1024x768"));
+    EXPECT_TRUE(contains(log, "GIF89.DLL in System Folder: False/0"));
+    EXPECT_TRUE(contains(log, "psapi.dll in System Folder: True/8"));
+    EXPECT_TRUE(contains(log, "psapi.dll in Source Folder: False/0"));
     EXPECT_TRUE(contains(log, "END DIAGNOSTIC MODE LOG FILE"));
     EXPECT_FALSE(contains(log, "**PROGRAM INSTALLATION**"));
     EXPECT_FALSE(contains(log, "Not using the main setup bootstrapper!"));
