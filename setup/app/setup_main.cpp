@@ -3,8 +3,8 @@
 // file and its refusals, rights, the proposed folder) with the splash and the
 // notices as windows, and then goes where start-up leads: the wizard or the
 // classic window (ui/setup_interface.h), the patch window (ui/patch_interface.h),
-// or, silent, the installation without windows (core/headless_install.h). The
-// diagnostic log is not built: that outcome shows a summary of what the file says. Every ending goes
+// or, silent, the installation without windows (core/silent_install.h), or, for
+// /DIAG alone, the diagnostic log (core/diagnostic_run.h). Every ending goes
 // through the common exit; the exit code tells scripts how it ended
 // (core/exit_codes.h, README).
 //
@@ -27,9 +27,11 @@
 #include "setup/app/summary_window.h"
 #include "setup/core/command_line.h"
 #include "setup/core/definition_report.h"
+#include "setup/core/diagnostic_run.h"
 #include "setup/core/exit_codes.h"
 #include "setup/core/headless_install.h"
 #include "setup/core/installed_version.h"
+#include "setup/core/silent_install.h"
 #include "setup/core/startup.h"
 #include "setup/core/startup_handoff.h"
 #include "setup/core/upgrade_start.h"
@@ -153,6 +155,12 @@ class Setup {
     if (ui::patchRun(start) && !(start.next == StartupNext::PatchWindow && unattended_.active))
       return finish(start, ui::runPatchSetup(instance_, platform_, start, screen));
     if (start.next == StartupNext::SilentInstall) return finish(start, installSilently(start, screen, reported));
+    if (start.next == StartupNext::Diagnostic) {
+      BothNotices notices(screen, reported);
+      const DiagnosticOutcome diagnosed = writeDiagnosticLog(platform_, start, notices);
+      report_ += "diagnostic log: " + diagnosed.logPath + (diagnosed.opened ? " (opened)" : "") + "\n";
+      return finish(start, diagnosed.code);
+    }
     if ((start.next == StartupNext::Wizard || start.next == StartupNext::Classic) && !unattended_.active)
       return finish(start, showInterface(start, screen));
     const std::string summary = definitionReportText(start.reading, reported.shown);
@@ -167,15 +175,9 @@ class Setup {
   }
 
  private:
-  // The classic window's install without showing it, into the proposed folder.
+  // The classic window's install without showing it (core/silent_install.h).
   ExitCode installSilently(const StartupResult& start, UserNotices& screen, ReportedNotices& reported) {
-    BothNotices notices(screen, reported);
-    HeadlessInstall request;
-    request.definitionFile = start.setupFolder + "\\QMXset.dat";
-    request.programFolder = start.proposal.proposed;
-    request.switches = start.switches;
-    if (start.scope != InstallScope::Undecided) request.allUsers = start.scope == InstallScope::AllUsers;
-    const HeadlessResult done = installHeadless(platform_, request, start.reading, notices);
+    const HeadlessResult done = setup::installSilently(platform_, start, screen, &reported);
     report_ += "installed into: " + done.programFolder + "\n";
     return done.code;
   }

@@ -28,6 +28,13 @@ void measureDiagnostics(platform::Platform& p, const SetupSettings& s, const std
   f.ieVersion = detectInternetExplorer(p, view);
   f.flashVersion = detectFlash(p, systemFolder);
   f.windowsInstallerVersion = detectWindowsInstaller(p, systemFolder);
+  const auto presence = [&p](const std::string& path) {
+    const auto size = p.fileExists(path) ? p.fileSize(path) : std::nullopt;
+    return size ? "True/" + std::to_string(*size) : std::string("False/0");
+  };
+  f.gif89InSystem = presence(systemFolder + "\\GIF89.DLL");
+  f.psapiInSystem = presence(systemFolder + "\\psapi.dll");
+  f.psapiInSource = presence(f.setupFolder + "\\psapi.dll");
 }
 
 }  // namespace shelvix::setup

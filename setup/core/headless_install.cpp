@@ -68,6 +68,7 @@ HeadlessResult installHeadless(platform::Platform& p, const HeadlessInstall& req
                                UserNotices& notices) {
   HeadlessResult result;
   InstallRun run;
+  run.text = request.text;
   run.platform = &p;
   run.notices = &notices;
   run.settings = reading.settings;

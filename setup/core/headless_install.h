@@ -20,6 +20,7 @@ struct HeadlessInstall {
   std::string programFolder;   // empty: the folder the definition file proposes
   std::string switches;
   std::optional<bool> allUsers;  // the scope start-up decided; none: administrators install for all users
+  const LanguageText* text = nullptr;  // the language start-up chose; null: English
 };
 
 struct HeadlessResult {

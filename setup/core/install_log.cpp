@@ -136,9 +136,9 @@ std::vector<std::string> logHeaderLines(const LogHeaderFacts& f) {
               version(f.windowsInstallerVersion, "Unknown, but appears to be installed", nullptr));
   l.push_back("");
   l.push_back("*DLL INFORMATION*");
-  l.push_back("GIF89.DLL in System Folder: Unknown");
-  l.push_back("psapi.dll in System Folder: Unknown");
-  l.push_back("psapi.dll in Source Folder: Unknown");
+  l.push_back("GIF89.DLL in System Folder: " + orUnknown(f.gif89InSystem));
+  l.push_back("psapi.dll in System Folder: " + orUnknown(f.psapiInSystem));
+  l.push_back("psapi.dll in Source Folder: " + orUnknown(f.psapiInSource));
   l.push_back("");
   l.push_back("END DIAGNOSTIC MODE LOG FILE");
   return l;

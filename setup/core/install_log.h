@@ -73,6 +73,11 @@ struct LogHeaderFacts {
   std::string ieVersion;
   std::string flashVersion;             // "-1" registered without a file, "-2" unreadable
   std::string windowsInstallerVersion;  // "-1" unreadable
+  // "True/<bytes>" or "False/0": GIF89.DLL and psapi.dll in the system folder,
+  // psapi.dll in the setup folder; empty texts read "Unknown".
+  std::string gif89InSystem;
+  std::string psapiInSystem;
+  std::string psapiInSource;
 };
 
 // Takes the diagnostic block's measures (screen, colour depth, processor, the

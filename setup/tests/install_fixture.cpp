@@ -103,7 +103,7 @@ InstallOutcomeForTest SimInstallMachine::install(const std::string& folder, cons
     RecordedNotices notices;
     notices.answers = answers;
     if (uninstallersRun) tools::playUninstallers(sim);
-    const HeadlessResult h = installHeadless(sim, {"C:\\Setup\\QMXset.dat", folder, switches, {}}, notices);
+    const HeadlessResult h = installHeadless(sim, {"C:\\Setup\\QMXset.dat", folder, switches, {}, nullptr}, notices);
     r.code = h.code;
     r.restartNeeded = h.restartNeeded;
     r.writes = sim.writesCounted();

@@ -269,7 +269,7 @@ TEST(RunPrograms, ShellNotifiedOfAssociationChanges) {
     m.put({"C:\\Setup\\tool.exe", "MZ tool", {}});
     m.with([&](platform::sim::SimPlatform& sim) {
       RecordedNotices notices;
-      ASSERT_EQ(installHeadless(sim, {"C:\\Setup\\QMXset.dat", {}, {}, {}}, notices).code, ExitCode::Success);
+      ASSERT_EQ(installHeadless(sim, {"C:\\Setup\\QMXset.dat", {}, {}, {}, nullptr}, notices).code, ExitCode::Success);
       EXPECT_EQ(sim.associationNotices(), c.notices);
     });
   }
