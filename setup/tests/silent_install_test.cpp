@@ -1,6 +1,7 @@
-// setup.exe's silent install on the simulated machine: start-up leads there for a
-// patch, and the install's notices keep the run mode's rule (shown when silent;
-// when very silent never shown, the ending one in the error-report file).
+// setup.exe's silent runs on the simulated machine: a file whose install line
+// climbs out of the setup folder is refused before the silent install starts,
+// and the refusal keeps the run mode's rule (shown when silent; when very silent
+// never shown, the text in the error-report file).
 #include <gtest/gtest.h>
 
 #include "setup/core/silent_install.h"
@@ -17,7 +18,7 @@ class NoSplash final : public StartupView {
 
 class SilentInstallTest : public testing::SimMachineTest {};
 
-TEST_F(SilentInstallTest, NoticesFollowTheRunMode) {
+TEST_F(SilentInstallTest, ARefusalFollowsTheRunMode) {
   const std::string source = "C:\\Setup\\..\\x.dat";
   struct Case {
     const char* switches;
@@ -35,7 +36,6 @@ TEST_F(SilentInstallTest, NoticesFollowTheRunMode) {
     SCOPED_TRACE(c.switches);
     useMachine(platform::sim::SimMachine::windows7x64());
     RecordedNotices screen;
-    RecordedNotices trace;
     NoSplash splash;
     StartupInput in;
     in.platform = sim_.get();
@@ -47,13 +47,10 @@ TEST_F(SilentInstallTest, NoticesFollowTheRunMode) {
         testing::crlf({"<PROGRAMINFO>", "NAME:Acme Fix", "VERSION:1.1", "TYPE:Patch", "PATCHTHIS:Acme 1.0",
                        "</PROGRAMINFO>", "<INSTALL>", "..\\x.dat <TO> <PROGRAMFOLDER>\\x.dat", "</INSTALL>"});
     const StartupResult start = runStartup(in);
-    ASSERT_EQ(start.next, StartupNext::SilentInstall);
-    const HeadlessResult done = installSilently(*sim_, start, screen, &trace);
-    EXPECT_EQ(done.code, ExitCode::Refused);
+    EXPECT_NE(start.next, StartupNext::SilentInstall);
     std::vector<std::string> shown;
     for (const auto& n : screen.shown) shown.push_back(n.text);
     EXPECT_EQ(shown, c.shown);
-    EXPECT_EQ(trace.shown.size(), 1u);
     EXPECT_EQ(sim_->readFile(errorReportPath(start.reading.folders.temp)).value_or("<none>"), c.report);
   }
 }
