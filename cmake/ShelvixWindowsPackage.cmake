@@ -50,3 +50,21 @@ add_custom_command(OUTPUT ${_pkg_dir}/QMXset.dat
     setup_program shelvix shelvix-dbf shelvix_help ${_tool_depends}
   COMMENT "Making the Windows setup package in ${_pkg_dir}")
 add_custom_target(windows_package ALL DEPENDS ${_pkg_dir}/QMXset.dat)
+
+if(SHELVIX_BUILD_TESTS)
+  # The package as a person meets it under Wine: the wizard with the keyboard,
+  # the shortcuts, the catalog from its shortcut, an upgrade and the uninstaller
+  # (a few minutes; pictures in package_e2e/shots).
+  find_program(SHELVIX_LNKINFO lnkinfo)
+  find_program(SHELVIX_XDOTOOL xdotool)
+  find_program(SHELVIX_WMCTRL wmctrl)
+  if(SHELVIX_LNKINFO AND SHELVIX_XDOTOOL AND SHELVIX_WMCTRL)
+    add_test(NAME package_windows_e2e
+      COMMAND bash ${_pkg_src}/../tests/wine_package_e2e.sh ${_pkg_dir} $<TARGET_FILE:setupdef>
+        ${CMAKE_BINARY_DIR}/package_e2e)
+    set_tests_properties(package_windows_e2e PROPERTIES LABELS "gui;desktop;package" TIMEOUT 900
+      PASS_REGULAR_EXPRESSION "(^|\n)[1-9][0-9]* passed, 0 failed")
+  else()
+    message(STATUS "package: no lnkinfo, xdotool or wmctrl; the package's Wine test is left out")
+  endif()
+endif()
