@@ -126,9 +126,11 @@ install_through_wizard() {
   shot "$what-folder"
   keys Return
   shot "$what-licence"
-  keys Up space
+  # The focus starts on Cancel: back over Back to "I do not agree", up to
+  # "I have read this ... and agree to it" (space ticks it), then over Back to Next.
+  keys shift+Tab shift+Tab Up space
   shot "$what-agreed"
-  keys Return
+  keys Tab Tab space
   sleep 5
   shot "$what-finish"
   keys Return
@@ -165,8 +167,10 @@ check_eq "Add/Remove Programs: UninstallString" \
   '"C:\Program Files\Shelvix\Uninstall-Shelvix.exe" "C:\Program Files\Shelvix\QMXun.dat"' "$uninstall"
 
 # --- the shortcuts ----------------------------------------------------------------
-desktop_lnk="$c/users/Public/Desktop/Shelvix.lnk"
-menu_dir="$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Shelvix"
+# The all-users desktop and Programs menu, wherever this Wine keeps them.
+desktop_lnk="$(find -L "$c/users" -ipath '*/desktop/Shelvix.lnk' 2>/dev/null | head -1)"
+menu_dir="$(dirname "$(find "$c" -ipath '*/start menu/programs/Shelvix/Shelvix.lnk' 2>/dev/null | head -1)")"
+echo "shortcuts: $desktop_lnk, $menu_dir"
 lnk_field() { lnkinfo "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^[[:space:]]*$2[[:space:]]*: //p" | head -1; }
 for lnk in "$desktop_lnk" "$menu_dir/Shelvix.lnk"; do
   name="${lnk#"$c"/}"
@@ -185,7 +189,9 @@ rm -f "$layout"
 export SHELVIX_LAYOUT="Z:${layout//\//\\}"
 target="$(lnk_field "$menu_dir/Shelvix.lnk" 'Local path')"
 start_in="$(lnk_field "$menu_dir/Shelvix.lnk" 'Working directory')"
-"$wine" start /wait /d "$start_in" "$target" >"$work/catalog.log" 2>&1 &
+# Wine takes the Linux working folder for the Windows one: the shortcut's, on drive C:.
+check_eq "the shortcut starts in the program's folder" 'C:\Program Files\Shelvix' "$start_in"
+(cd "$folder" && exec "$wine" "$target") >"$work/catalog.log" 2>&1 &
 catalog_pid=$!
 book="Book Information Data Entry Screen."
 where() {

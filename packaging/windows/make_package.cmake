@@ -9,14 +9,16 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/Sample)
 file(COPY ${SETUP} ${CATALOG} ${DBF_TOOL} ${HELP} ${ICON} DESTINATION ${OUT})
 
-# Windows' own line ending for the texts a person opens.
-function(write_windows_text from to)
+# Windows' own line ending for the texts a person opens; `lead` goes first.
+function(write_windows_text from to lead)
   file(READ ${from} _text)
   string(REPLACE "\r\n" "\n" _text "${_text}")
   string(REPLACE "\n" "\r\n" _text "${_text}")
-  file(WRITE ${to} "${_text}")
+  file(WRITE ${to} "${lead}${_text}")
 endfunction()
-write_windows_text(${SRC}/licence.txt ${OUT}/licence.txt)
+# The wizard shows the licence file without its first two bytes (the length
+# word a Basic program writes before a string): an empty first line gives them.
+write_windows_text(${SRC}/licence.txt ${OUT}/licence.txt "\r\n")
 
 function(tool_path path out)
   if(EMULATOR)
@@ -55,7 +57,7 @@ foreach(_old ${UPGRADES})
 endforeach()
 get_filename_component(_work ${OUT} DIRECTORY)
 configure_file(${SRC}/QMXset.src ${_work}/package-QMXset.lf @ONLY)
-write_windows_text(${_work}/package-QMXset.lf ${_work}/package-QMXset.txt)
+write_windows_text(${_work}/package-QMXset.lf ${_work}/package-QMXset.txt "")
 file(REMOVE ${_work}/package-QMXset.lf)
 
 tool_path(${_work}/package-QMXset.txt _plain)
