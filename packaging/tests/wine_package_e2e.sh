@@ -127,10 +127,10 @@ install_through_wizard() {
   keys Return
   shot "$what-licence"
   # The focus starts on Cancel: back over Back to "I do not agree", up to
-  # "I have read this ... and agree to it" (space ticks it), then over Back to Next.
+  # "I have read this ... and agree to it" (space ticks it); Return is Next.
   keys shift+Tab shift+Tab Up space
   shot "$what-agreed"
-  keys Tab Tab space
+  keys Return
   sleep 5
   shot "$what-finish"
   keys Return
