@@ -143,11 +143,13 @@ install_through_wizard() {
   wineserver -w
 }
 
+# The two downloaded packages are there before anything is installed.
+mkdir -p "$c/Downloads"
+cp -r "$package" "$c/Downloads/Shelvix-$v1"
+cp -r "$work/pkg2" "$c/Downloads/Shelvix-$v2"
 "$snapshot" "$WINEPREFIX" >"$work/before.txt"
 
 # --- install ---------------------------------------------------------------------------
-mkdir -p "$c/Downloads"
-cp -r "$package" "$c/Downloads/Shelvix-$v1"
 install_through_wizard install "C:\\Downloads\\Shelvix-$v1" "Shelvix $v1 Install"
 folder="$c/Program Files/Shelvix"
 for f in shelvix.exe shelvix-dbf.exe shelvix.chm shelvix.ico licence.txt Uninstall-Shelvix.exe QMXun.dat \
@@ -238,7 +240,6 @@ title_of() {
 check_eq "the book is saved" "THE ODYSSEY" "$(title_of)"
 
 # --- the upgrade ------------------------------------------------------------------
-cp -r "$work/pkg2" "$c/Downloads/Shelvix-$v2"
 install_through_wizard upgrade "C:\\Downloads\\Shelvix-$v2" "Shelvix $v2 Install"
 check_eq "upgrade: the new version is registered" "Shelvix $v2" "$(reg_value "$arp\\Shelvix $v2" DisplayName)"
 check_eq "upgrade: the old version is gone" "" "$(reg_value "$key" DisplayName)"
