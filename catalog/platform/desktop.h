@@ -1,14 +1,19 @@
 // What the catalog needs from the desktop, one implementation per system
-// (desktop_posix.cpp | desktop_win32.cpp): where the settings file lives, the
-// line ending of a new one, and opening a document through the shell.
+// (desktop_posix.cpp | desktop_win32.cpp, data_places_win32.cpp): where the
+// tables and the settings file live, the line ending of a new settings file,
+// and opening a document through the shell.
 #pragma once
 
 #include <string>
 
+#include "catalog/app/data_places.h"
+
 namespace shelvix::catalog::platform {
 
-// The settings file for the program at `programPath`.
-std::string settingsFilePath(const std::string& programPath);
+// The working folder and the settings file for the program at `programPath`
+// started in `startFolder` (the folder named on its command line, or the
+// current folder; it exists).
+DataPlaces dataPlaces(const std::string& programPath, const std::string& startFolder);
 // The folder of the help file for a program in `programFolder`: beside the
 // program, or for an installed Linux program (prefix/bin) the prefix's
 // share/shelvix, where the file system's rules put documents.

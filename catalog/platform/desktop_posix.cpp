@@ -46,8 +46,10 @@ std::string firstLineOf(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-std::string settingsFilePath(const std::string&) {
-  return xdgIniPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+DataPlaces dataPlaces(const std::string&, const std::string& startFolder) {
+  // The settings already live in the user's configuration folder, and a folder
+  // the user cannot write is reported when its tables fail to open.
+  return {startFolder, "", xdgIniPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))};
 }
 
 std::string helpFolder(const std::string& programFolder) {

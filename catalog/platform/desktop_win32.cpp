@@ -1,6 +1,6 @@
-// Windows: the settings file lies beside the program; documents open through
-// ShellExecuteW (paths arrive as UTF-8), whose result is passed on as it is;
-// drop-down lists are told how many rows to show.
+// Windows: documents open through ShellExecuteW (paths arrive as UTF-8), whose
+// result is passed on as it is; drop-down lists are told how many rows to show.
+// Where the tables and settings go is data_places_win32.cpp.
 // windows.h first: shellapi.h needs its declarations.
 #include <windows.h>
 // clang-format off
@@ -10,14 +10,9 @@
 
 #include <string>
 
-#include "catalog/app/settings.h"
 #include "catalog/platform/desktop.h"
 
 namespace shelvix::catalog::platform {
-
-std::string settingsFilePath(const std::string& programPath) {
-  return iniPathBesideProgram(programPath);
-}
 
 std::string helpFolder(const std::string& programFolder) {
   return programFolder;

@@ -11,6 +11,7 @@
 //                              drive the program from outside with mouse and keys
 // The pictures and the tour are in screenshot_tour.h, the layout file in layout_file.h.
 #include <wx/app.h>
+#include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
@@ -121,6 +122,19 @@ bool ShelvixApp::OnInit() {
   std::string programPath(wxStandardPaths::Get().GetExecutablePath().utf8_str());
   // UTF-8, as the engine and the settings take names.
   programFolder_ = storage::platform::utf8Name(storage::platform::utf8Path(programPath).parent_path());
+  // A folder the user may not write (the program's own under Program Files)
+  // gives way to the user's own folder, filled from a read-only collection first.
+  const DataPlaces places = platform::dataPlaces(programPath, std::string(wxGetCwd().utf8_str()));
+  if (!places.seedFrom.empty()) seedCollection(places.seedFrom, places.workingFolder);
+  if (places.workingFolder != std::string(wxGetCwd().utf8_str())) {
+    std::error_code ec;
+    std::filesystem::create_directories(storage::platform::utf8Path(places.workingFolder), ec);
+    if (!wxSetWorkingDirectory(wxString::FromUTF8(places.workingFolder.c_str()))) {
+      wxMessageBox("Cannot use the folder " + wxString::FromUTF8(places.workingFolder.c_str()), "Shelvix",
+                   wxOK | wxICON_ERROR);
+      return false;
+    }
+  }
 
   engine_ = std::make_unique<storage::Engine>();
   engine_->callbacks().errorHandler = [](const storage::EngineError& error) {
@@ -130,7 +144,7 @@ bool ShelvixApp::OnInit() {
       wxMessageBox(wxString::FromUTF8(error.fullText().c_str()), storage::kProgramHaltedCaption, wxOK | wxICON_ERROR);
     std::exit(haltExitCode(error.code));
   };
-  model_ = std::make_unique<MainWindowModel>(platform::settingsFilePath(programPath), platform::settingsLineEnding());
+  model_ = std::make_unique<MainWindowModel>(places.settingsFile, platform::settingsLineEnding());
 
   // 2. Every screen, once, in the fixed order.
   try {
