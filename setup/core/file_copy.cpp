@@ -5,6 +5,7 @@
 
 #include "setup/core/definition_text.h"
 #include "setup/core/locked_files.h"
+#include "setup/core/registry_statements.h"
 #include "setup/platform/ansi_text.h"
 
 namespace shelvix::setup {
@@ -569,6 +570,15 @@ void rollback(InstallRun& run) {
       p.setFileAttributes(base, 0);
       p.removeFolder(base);
     }
+  }
+  // The registry changes this run made go back, newest first, as the uninstaller
+  // would take them back.
+  if (run.registryUndoFrom) {
+    const auto& undo = run.lists.uninstallRegistry;
+    for (std::size_t i = undo.size(); i > *run.registryUndoFrom; --i)
+      applyUndoStatement(p, undo[i - 1], statementView(run));
+    run.lists.uninstallRegistry.resize(*run.registryUndoFrom);
+    run.registryUndoFrom.reset();
   }
   for (auto it = run.installedFiles.rbegin(); it != run.installedFiles.rend(); ++it) {
     p.setFileAttributes(*it, 0);

@@ -13,8 +13,8 @@
 
 #include "setup/core/definition_lists.h"
 #include "setup/core/install_log.h"
-#include "setup/core/installed_version.h"
 #include "setup/core/install_progress.h"
+#include "setup/core/installed_version.h"
 #include "setup/core/language_text.h"
 #include "setup/core/notices.h"
 #include "setup/core/placeholders.h"
@@ -35,11 +35,11 @@ struct InstallRun {
   std::string setupFolder;    // without trailing "\"
   std::string programFolder;  // the chosen install folder, without trailing "\"
   std::string switches;
-  bool allUsers = true;               // install scope all users (else the current user)
-  bool install64 = false;             // a 64-bit installation on 64-bit Windows
-  bool uninstallerEntry = false;      // install entry 1 is the uninstaller
-  bool programFolderCreated = false;  // the folder dialog created it for this run
-  FoundVersion found;                 // the installed version a patch or upgrade applies to
+  bool allUsers = true;                 // install scope all users (else the current user)
+  bool install64 = false;               // a 64-bit installation on 64-bit Windows
+  bool uninstallerEntry = false;        // install entry 1 is the uninstaller
+  bool programFolderCreated = false;    // the folder dialog created it for this run
+  FoundVersion found;                   // the installed version a patch or upgrade applies to
   InstallProgress* progress = nullptr;  // the window showing the install; null without one
 
   // --- What was done ------------------------------------------------------------
@@ -54,17 +54,23 @@ struct InstallRun {
   bool restartNeeded = false;
   bool redirectionChanged = false;
   bool cancel = false;
-  bool userCancelled = false;  // the person cancelled while files were copied
-  bool copying = false;        // the copy step runs: a cancel is honoured by rolling back
+  bool userCancelled = false;      // the person cancelled while files were copied
+  bool copying = false;            // the copy step runs: a cancel is honoured by rolling back
   bool forceRestorePoint = false;  // asked for with Alt+F11 in a window
-  bool shellUpdate = false;                  // tell the shell that associations changed, at the end
+  bool shellUpdate = false;        // tell the shell that associations changed, at the end
+  // Where the undo statements of this run's own registry changes begin in
+  // lists.uninstallRegistry (the definition's own removal statements come first).
+  std::optional<std::size_t> registryUndoFrom;
+  // A patch: the patched program's uninstall file as it was before the patch
+  // tied its own removal into it.
+  std::optional<std::string> patchedUninstallFileBefore;
   bool openElevated = false;                 // the program to open runs elevated
   std::optional<std::int64_t> restorePoint;  // the open restore point's sequence number
   bool skippedOutsideProgramFolder = false;
   bool uninstallerCopied = false;  // the uninstaller was copied into the program folder
-  std::string uninstallerTemp;    // the extracted uninstaller; empty when none
-  std::string uninstallFilePath;  // QMXun.dat or QMXunN.dat once chosen
-  std::string errorReport;        // the very silent mode's reason, when it failed
+  std::string uninstallerTemp;     // the extracted uninstaller; empty when none
+  std::string uninstallFilePath;   // QMXun.dat or QMXunN.dat once chosen
+  std::string errorReport;         // the very silent mode's reason, when it failed
 
   std::string string(int n) const { return text ? text->text(n) : LanguageText().text(n); }
   std::string uninstallerPath() const { return programFolder + "\\" + settings.uninstallerName; }

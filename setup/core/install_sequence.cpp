@@ -192,6 +192,7 @@ InstallOutcome runInstall(InstallRun& run, InstallLog& log, const InstallInput& 
   log.empty();
   // 20. Registry statements.
   log.dated(" - BEGIN Processing Registry");
+  run.registryUndoFrom = run.lists.uninstallRegistry.size();
   log.dated(run.install64 && run.settings.processRegistryAs64Bit ? " - Processing Registry as 64-Bit"
                                                                  : " - Processing Registry as 32-Bit");
   const std::pair<const char*, std::function<void()>> kinds[] = {
@@ -226,8 +227,7 @@ InstallOutcome runInstall(InstallRun& run, InstallLog& log, const InstallInput& 
                           run.install64 ? platform::RegistryView::Bits64 : platform::RegistryView::Default);
     const InstallError e = installErrorOf(p.lastFileStatus());
     // Nor may the patched program's removal go on to run a removal that has no file.
-    if (run.patch())
-      detachPatch(p, run.found.definitionFile, run.uninstallFilePath, run.settings.name, run.settings.version);
+    if (run.patch()) untiePatch(run);
     log.failureBanner(e.number, e.description);
     rollback(run);
     log.closeAndKeep(run.programFolder);

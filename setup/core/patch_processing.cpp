@@ -52,6 +52,7 @@ void specialPatchProcessing(InstallRun& run) {
     p.setFileAttributes(target, ok ? attributes.value_or(0) : platform::kAttrHidden | platform::kAttrReadOnly);
   }
   p.deleteFile(temp);
+  if (ok) run.patchedUninstallFileBefore = *text;
   if (!ok) {
     const InstallError e = installErrorOf(p.lastFileStatus());
     log.empty();
@@ -61,6 +62,19 @@ void specialPatchProcessing(InstallRun& run) {
     log.empty();
   }
   log.dated(" - END Modifying uninstall settings file for program we are patching");
+}
+
+void untiePatch(InstallRun& run) {
+  platform::Platform& p = *run.platform;
+  const std::string& target = run.found.definitionFile;
+  if (run.patchedUninstallFileBefore) {
+    const auto attributes = p.fileAttributes(target);
+    p.setFileAttributes(target, 0);
+    const bool restored = p.writeFile(target, *run.patchedUninstallFileBefore);
+    p.setFileAttributes(target, attributes.value_or(platform::kAttrHidden | platform::kAttrReadOnly));
+    if (restored) return;
+  }
+  detachPatch(p, target, run.uninstallFilePath, run.settings.name, run.settings.version);
 }
 
 void recordPatch(InstallRun& run) {

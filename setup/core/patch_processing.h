@@ -22,6 +22,11 @@ std::string withPatchRemoval(const std::string& text, const std::string& removal
 // Appends "name/*\ version" to qmxpatch.dat, kept hidden and read-only.
 void recordPatch(InstallRun& run);
 
+// An install that stops after the patch tied itself into the patched program's
+// removal takes that back: the program's uninstall file as it was, or, when it
+// cannot be written whole, without the patch's line.
+void untiePatch(InstallRun& run);
+
 // When a patch is removed on its own: the patched program's uninstall definition
 // file no longer runs its removal, and qmxpatch.dat no longer lists it (the file
 // goes with its last line). Errors are ignored.

@@ -153,6 +153,50 @@ TEST(Install, EveryFaultLeavesTheMachineAsItWas) {
   EXPECT_EQ(stopped, static_cast<int>(faults.size()) - 2);
 }
 
+// The same with registry statements and links: an install that stops after they
+// were made takes them back too, and a value the machine had keeps its data.
+TEST(Install, EveryFaultLeavesTheRegistryAndLinksAsTheyWere) {
+  const auto prepare = [](SimInstallMachine& m) {
+    preparePackage(m, {});
+    auto lines = definition({});
+    lines.insert(lines.end(), {"<REGISTRY>", "CREATEKEY:HKEY_CURRENT_USER\\Software\\Acme\\Tool",
+                               "SETKEYVALUE:HKEY_CURRENT_USER\\Software\\Acme\\Tool <VALUE> Path <TO> <PROGRAMFOLDER>",
+                               "SETKEYVALUE:HKEY_CURRENT_USER\\Software\\Shared <VALUE> Editor <TO> acme",
+                               "DELETEVALUE:HKEY_CURRENT_USER\\Software\\Shared <VALUE> Stale", "</REGISTRY>",
+                               "<LINKS>", "DESKTOP:Acme Tool <TO> <PROGRAMFOLDER>\\tool.exe", "</LINKS>"});
+    m.putDefinition(lines);
+    m.with([](platform::Platform& p) {
+      ASSERT_TRUE(p.registryCreateKey("HKEY_CURRENT_USER\\Software\\Shared", platform::RegistryView::Default));
+      ASSERT_TRUE(p.registrySetValue("HKEY_CURRENT_USER\\Software\\Shared", "Editor",
+                                     platform::RegistryValue::string("notepad"), platform::RegistryView::Default));
+      ASSERT_TRUE(p.registrySetValue("HKEY_CURRENT_USER\\Software\\Shared", "Stale",
+                                     platform::RegistryValue::string("x"), platform::RegistryView::Default));
+    });
+  };
+  int writes = 0;
+  {
+    SimInstallMachine m;
+    prepare(m);
+    writes = m.install().writes;
+  }
+  for (int n = 1; n <= writes; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " fails");
+    SimInstallMachine m;
+    prepare(m);
+    const std::string before = m.snapshot();
+    m.machine.failingWrite = n;
+    const auto r = m.install();
+    m.machine = platform::sim::SimMachine::windows7x64();
+    m.machine.resources[5] = "MZ simulated uninstaller";
+    if (r.code == ExitCode::Success) {
+      EXPECT_EQ(m.uninstall(kUninstallFile), 0);
+      EXPECT_EQ(testing::snapshotDifference(before, m.snapshot()), "");
+    } else {
+      EXPECT_EQ(testing::snapshotDifference(before, m.snapshotWithoutKeptFiles()), "");
+    }
+  }
+}
+
 TEST(Install, ALockedFileIsReplacedAtRestart) {
   SimInstallMachine m;
   preparePackage(m, kOverwriteAndSystemFile);

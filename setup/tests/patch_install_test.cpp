@@ -237,7 +237,7 @@ TEST(PatchThroughWindow, CancelAndRefusalsLeaveTheProgramAsItWasButCancelIsNotHe
 // as it was before the patch (but for the kept log), with a notice that says the
 // patch did not go on, or, where the setup had a second way, patched; either way
 // removing the program leaves the machine as it was before version 1.
-// Four writes are known to leave neither state (each is named below with what it
+// Three writes are known to leave neither state (each is named below with what it
 // leaves); they are pinned here so that a change to them shows.
 TEST(PatchThroughWindow, EveryFaultLeavesTheProgramPatchedOrAsItWas) {
   SimInstallMachine clean;
@@ -260,11 +260,9 @@ TEST(PatchThroughWindow, EveryFaultLeavesTheProgramPatchedOrAsItWas) {
     faults.push_back({"disk full after " + std::to_string(bytes) + " bytes",
                       [bytes](auto& machine) { machine.freeDiskBytes = bytes; }, false});
   // Writes 5 and 6 rewrite the patched program's uninstall file: logged and passed
-  // over, so the patch stays when the program is removed. Write 7 (the patch's
-  // uninstall file) rolls back, but the program's file keeps an empty removal
-  // section and the key the patch created stays. Write 8 (qmxpatch.dat) is not
-  // checked: the patch installs unrecorded.
-  const std::vector<std::string> leftAlone{"write 5 fails", "write 6 fails", "write 7 fails", "write 8 fails"};
+  // over, so the patch stays when the program is removed. Write 8 (qmxpatch.dat)
+  // is not checked: the patch installs unrecorded.
+  const std::vector<std::string> leftAlone{"write 5 fails", "write 6 fails", "write 8 fails"};
   for (const char* mode : {"", "/VERYSILENT"}) {
     int stopped = 0;
     for (const auto& fault : faults) {
