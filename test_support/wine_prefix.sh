@@ -22,3 +22,22 @@ end_wine_prefix() {
   [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
   return 0
 }
+
+# A Wine test's whole stage: the X display in SHELVIX_DISPLAY when set, else a
+# desktop of its own (test_support/x_desktop.sh, sourced by the caller), and a
+# fresh prefix; both end when the script exits (this sets its EXIT trap).
+#   start_wine_session "$work/prefix" [WxH]
+start_wine_session() {
+  if [ -n "${SHELVIX_DISPLAY:-}" ]; then
+    export DISPLAY="$SHELVIX_DISPLAY"
+  else
+    start_x_desktop "${2:-1024x768}" || return 1
+  fi
+  trap end_wine_session EXIT
+  make_wine_prefix "$1"
+}
+
+end_wine_session() {
+  end_wine_prefix
+  [ -n "${SHELVIX_DISPLAY:-}" ] || stop_x_desktop
+}

@@ -20,17 +20,7 @@ build="$(cd "$1" && pwd)"
 work="$(mkdir -p "$2" && cd "$2" && pwd)"
 snapshot="$here/../../scripts/prefix-snapshot.sh"
 export LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8
-if [ -n "${SHELVIX_DISPLAY:-}" ]; then
-  export DISPLAY="$SHELVIX_DISPLAY"
-else
-  start_x_desktop 1024x768 || exit 1
-fi
-cleanup() {
-  end_wine_prefix
-  [ -n "${SHELVIX_DISPLAY:-}" ] || stop_x_desktop
-}
-trap cleanup EXIT
-make_wine_prefix "$work/prefix"
+start_wine_session "$work/prefix" || exit 1
 c="$WINEPREFIX/drive_c"
 mkdir -p "$c/pkg/bin"
 cp "$build/setup.exe" "$c/pkg/setup.exe"

@@ -22,17 +22,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"
 work="$(mkdir -p "$2" && cd "$2" && pwd)"
 shift 2
-if [ -n "${SHELVIX_DISPLAY:-}" ]; then
-  export DISPLAY="$SHELVIX_DISPLAY"
-else
-  start_x_desktop 1024x768 || exit 1
-fi
-cleanup() {
-  end_wine_prefix
-  [ -n "${SHELVIX_DISPLAY:-}" ] || stop_x_desktop
-}
-trap cleanup EXIT
-make_wine_prefix "$work/prefix"
+start_wine_session "$work/prefix" || exit 1
 c="$WINEPREFIX/drive_c"
 
 # word, block base, locale

@@ -23,17 +23,7 @@ work="$(mkdir -p "$3" && cd "$3" && pwd)"
 snapshot="$here/../../scripts/prefix-snapshot.sh"
 # shellcheck source=../../test_support/wine_prefix.sh
 . "$here/../../test_support/wine_prefix.sh"
-if [ -n "${SHELVIX_DISPLAY:-}" ]; then
-  export DISPLAY="$SHELVIX_DISPLAY"
-else
-  start_x_desktop 1024x768 || exit 1
-fi
-cleanup() {
-  end_wine_prefix
-  [ -n "${SHELVIX_DISPLAY:-}" ] || stop_x_desktop
-}
-trap cleanup EXIT
-make_wine_prefix "$work/prefix"
+start_wine_session "$work/prefix" || exit 1
 c="$WINEPREFIX/drive_c"
 app="$c/Program Files/Acme"
 mkdir -p "$c/pkg1/bin" "$c/fix/bin" "$c/runner"

@@ -24,17 +24,7 @@ setup="$1"
 runner="$2"
 work="$(mkdir -p "$3" && cd "$3" && pwd)"
 snapshot="$here/../../scripts/prefix-snapshot.sh"
-if [ -n "${SHELVIX_DISPLAY:-}" ]; then
-  export DISPLAY="$SHELVIX_DISPLAY"
-else
-  start_x_desktop 1024x768 || exit 1
-fi
-cleanup() {
-  end_wine_prefix
-  [ -n "${SHELVIX_DISPLAY:-}" ] || stop_x_desktop
-}
-trap cleanup EXIT
-make_wine_prefix "$work/prefix"
+start_wine_session "$work/prefix" || exit 1
 c="$WINEPREFIX/drive_c"
 app="$c/Program Files/Acme"
 mkdir -p "$c/pkg1/bin" "$c/pkg2/bin" "$c/fix" "$c/excl" "$c/runner"
