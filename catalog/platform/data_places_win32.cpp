@@ -10,29 +10,14 @@
 #include <string>
 
 #include "catalog/platform/desktop.h"
+#include "storage/platform/utf8_path.h"
 
 namespace shelvix::catalog::platform {
 
 namespace {
 
-std::wstring wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
-
-std::string utf8(const wchar_t* text) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  std::string out(static_cast<std::size_t>(n - 1), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-  return out;
-}
-
 bool canCreateFileIn(const std::string& folder) {
-  std::wstring probe = wide(folder);
+  std::wstring probe = storage::platform::utf8Path(folder).wstring();
   if (!probe.empty() && probe.back() != L'\\') probe += L'\\';
   probe += L"~shelvix-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
   HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -51,7 +36,7 @@ std::string applicationDataFolder() {
   wchar_t path[MAX_PATH] = {};
   if (SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK)
     return {};
-  return utf8(path);
+  return storage::platform::utf8Name(std::filesystem::path(path));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "catalog/platform/desktop.h"
+#include "storage/platform/utf8_path.h"
 
 namespace shelvix::catalog::platform {
 
@@ -22,21 +23,10 @@ std::string settingsLineEnding() {
   return "\r\n";
 }
 
-namespace {
-
-// The catalog's paths are UTF-8; the wide API takes every character of them.
-std::wstring wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
-
-}  // namespace
-
 int shellOpen(const std::string& file, const std::string& folder) {
-  const std::wstring wideFile = wide(file), wideFolder = wide(folder);
+  // The catalog's paths are UTF-8; the wide API takes every character of them.
+  const std::wstring wideFile = storage::platform::utf8Path(file).wstring(),
+                     wideFolder = storage::platform::utf8Path(folder).wstring();
   HINSTANCE h = ShellExecuteW(nullptr, L"open", wideFile.c_str(), nullptr,
                               wideFolder.empty() ? nullptr : wideFolder.c_str(), SW_SHOWNORMAL);
   return static_cast<int>(reinterpret_cast<INT_PTR>(h));

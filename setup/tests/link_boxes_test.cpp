@@ -7,19 +7,10 @@
 #include "setup/core/classic_window.h"
 #include "setup/core/wizard_window.h"
 #include "setup/tests/install_fixture.h"
+#include "setup/tests/quiet_host.h"
 
 namespace shelvix::setup {
 namespace {
-
-class NoQuestions final : public InterfaceHost {
- public:
-  bool askCreateFolder() override { return true; }
-  std::optional<std::string> browseFolder(const std::string&) override { return std::nullopt; }
-  void wait(int) override {}
-  double seconds() override { return 0; }
-  void refresh() override {}
-  void showDialog(FormLogic&) override {}
-};
 
 struct Box {
   bool visible;
@@ -69,7 +60,7 @@ TEST(LinkBoxes, FollowTheirSettingsWithOrWithoutLinks) {
         m.put({"C:\\Setup\\bin\\tool.exe", "MZ tool", {}});
         m.with([&](platform::sim::SimPlatform& p) {
           RecordedNotices notices;
-          NoQuestions host;
+          testing::QuietHost host;
           DefinitionRunInput in;
           in.platform = &p;
           in.notices = &notices;

@@ -12,6 +12,7 @@
 #include "setup/core/wizard_window.h"
 #include "setup/platform/code_page_text.h"
 #include "setup/tests/definition_fixture.h"
+#include "setup/tests/quiet_host.h"
 
 namespace shelvix::setup {
 namespace {
@@ -22,16 +23,6 @@ class LanguageSplash final : public StartupView {
   void languageChosen(const LanguageText& text) override { chosen.push_back(text.blockBase()); }
   std::vector<SplashCaptions> shown;
   std::vector<int> chosen;
-};
-
-class QuietHost final : public InterfaceHost {
- public:
-  bool askCreateFolder() override { return true; }
-  std::optional<std::string> browseFolder(const std::string&) override { return std::nullopt; }
-  void wait(int) override {}
-  double seconds() override { return 0; }
-  void refresh() override {}
-  void showDialog(FormLogic&) override {}
 };
 
 // String n of a block as a machine with this ANSI code page shows it.
@@ -153,7 +144,7 @@ TEST_F(StartupLanguageTest, ChoiceReachesTheSplashTheWindowsAndTheDialogs) {
     ASSERT_NE(run.text, nullptr);
     EXPECT_EQ(run.string(11), shown(c.block, 11, c.codePage));
 
-    QuietHost host;
+    testing::QuietHost host;
     const Wizard wizard(run, facts, host);
     const Form wf = wizard.form();
     if (c.block != 100) {
