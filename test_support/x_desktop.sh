@@ -26,3 +26,21 @@ stop_x_desktop() {
   kill "${openbox_pid:-}" "${xvfb_pid:-}" 2>/dev/null
   wait 2>/dev/null
 }
+
+# Gives window $1 the keyboard as a person would: Wine passes keys on only after
+# a click in the window, made here on its caption, which presses nothing.
+click_caption() {
+  xdotool windowactivate --sync "$1" 2>/dev/null
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + 4)) click 1
+  sleep 0.3
+}
+
+# Waits until a window named exactly $1 shows (up to ~$2 tenths of a second).
+wait_window() {
+  for _ in $(seq "${2:-100}"); do
+    xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}

@@ -44,10 +44,7 @@ focus_window() {
   done
   [ -n "$wid" ] || return 1
   sleep 0.5
-  xdotool windowactivate --sync "$wid" 2>/dev/null
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + 4)) click 1
-  sleep 0.4
+  click_caption "$wid"
 }
 
 "$snapshot" "$WINEPREFIX" >"$work/before.txt"

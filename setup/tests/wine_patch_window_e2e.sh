@@ -61,20 +61,7 @@ start_patch_window() {
     return 1
   fi
   sleep 1
-  xdotool windowactivate --sync "$wid" 2>/dev/null
-  # Keyboard input reaches a Wine window only after a click in it: one on the
-  # caption, which presses nothing.
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + 4)) click 1
-  sleep 0.3
-}
-
-wait_window() {
-  for _ in $(seq "${2:-100}"); do
-    xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
+  click_caption "$wid"
 }
 
 "$snapshot" "$WINEPREFIX" >"$work/before.txt"
