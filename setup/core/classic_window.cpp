@@ -14,16 +14,6 @@ namespace shelvix::setup {
 
 namespace {
 
-Control make(int id, ControlKind kind, Rect r, std::string text, bool visible = true) {
-  Control c;
-  c.id = id;
-  c.kind = kind;
-  c.rect = r;
-  c.text = std::move(text);
-  c.visible = visible;
-  return c;
-}
-
 std::string parentOf(const std::string& path) {
   const auto slash = path.rfind('\\');
   return slash == std::string::npos ? path : path.substr(0, slash);
@@ -85,8 +75,8 @@ Form ClassicWindow::form() const {
   const bool traditional = facts_.languageBlock == 1000;
   // Their instructions take two lines of the larger size: the title moves up to
   // give them the room above the labels.
-  Control title = make(ProgramTitle, ControlKind::Title, fontBlock ? Rect{12, 2, 550, 34} : Rect{12, 8, 550, 34},
-                       facts_.russian() ? s(3) + " " + st.name : st.name + " " + s(3));
+  Control title = makeControl(ProgramTitle, ControlKind::Title, fontBlock ? Rect{12, 2, 550, 34} : Rect{12, 8, 550, 34},
+                              facts_.russian() ? s(3) + " " + st.name : st.name + " " + s(3));
   title.fontPoints = 18;
   f.controls.push_back(title);
   const std::string instructions = facts_.english() ? "Select the folder in which you wish to install " + st.name +
@@ -94,8 +84,8 @@ Form ClassicWindow::form() const {
                                                           st.name + " will be installed."
                                                     : s(4);
   const int labelPoints = traditional ? 14 : fontBlock ? 12 : 0;
-  Control instructionLabel =
-      make(Instructions, ControlKind::Label, fontBlock ? Rect{12, 36, 550, 48} : Rect{12, 46, 550, 34}, instructions);
+  Control instructionLabel = makeControl(Instructions, ControlKind::Label,
+                                         fontBlock ? Rect{12, 36, 550, 48} : Rect{12, 46, 550, 34}, instructions);
   instructionLabel.fontPoints = traditional ? 16 : fontBlock ? 14 : 0;
   f.controls.push_back(instructionLabel);
   auto label = [&](int id, Rect r, const std::string& text) {
@@ -103,25 +93,25 @@ Form ClassicWindow::form() const {
       r.y -= 4;
       r.height += 4;
     }
-    Control c = make(id, ControlKind::Label, r, text);
+    Control c = makeControl(id, ControlKind::Label, r, text);
     c.fontPoints = labelPoints;
     f.controls.push_back(c);
   };
   label(DriveLabel, {12, 88, 200, 16}, s(7));
-  Control drive = make(Drive, ControlKind::DropList, {12, 106, 200, 200}, facts_.drive);
+  Control drive = makeControl(Drive, ControlKind::DropList, {12, 106, 200, 200}, facts_.drive);
   drive.items = {facts_.drive};
   drive.selected = 0;
   f.controls.push_back(drive);
   label(FolderLabel, {12, 136, 200, 16}, s(8));
-  Control list = make(Folders, ControlKind::List, {12, 154, 200, 150}, listed_, driveReadable_);
+  Control list = makeControl(Folders, ControlKind::List, {12, 154, 200, 150}, listed_, driveReadable_);
   list.items.push_back("[..]");
   for (const auto& sub : subfolders_) list.items.push_back("[" + sub + "]");
   f.controls.push_back(list);
   label(FolderBoxLabel, {230, 88, 330, 16}, s(9));
-  f.controls.push_back(make(FolderBox, ControlKind::Edit, {230, 106, 330, 22}, folderText_));
+  f.controls.push_back(makeControl(FolderBox, ControlKind::Edit, {230, 106, 330, 22}, folderText_));
   int y = 140;
   auto box = [&](int id, int string, const Box& b) {
-    Control c = make(id, ControlKind::Check, {230, y, 330, 20}, s(string), b.visible);
+    Control c = makeControl(id, ControlKind::Check, {230, y, 330, 20}, s(string), b.visible);
     c.checked = b.checked;
     f.controls.push_back(c);
     if (b.visible) y += 24;
@@ -132,14 +122,14 @@ Form ClassicWindow::form() const {
   box(StartMenu, 13, startMenu_);
   box(Desktop, 14, desktop_);
   const int bottom = f.height - 40;
-  Control install = make(Install, ControlKind::Button, {230, bottom, 140, 28}, s(10));
+  Control install = makeControl(Install, ControlKind::Button, {230, bottom, 140, 28}, s(10));
   install.isDefault = true;
   install.bold = true;
   f.controls.push_back(install);
-  Control cancel = make(Cancel, ControlKind::Button, {380, bottom, 90, 28}, s(11));
+  Control cancel = makeControl(Cancel, ControlKind::Button, {380, bottom, 90, 28}, s(11));
   cancel.isCancel = true;
   f.controls.push_back(cancel);
-  f.controls.push_back(make(Restore, ControlKind::Button, {12, bottom, 150, 28}, s(15), restoreVisible_));
+  f.controls.push_back(makeControl(Restore, ControlKind::Button, {12, bottom, 150, 28}, s(15), restoreVisible_));
   applyLanguageFont(f, run_.text);
   return f;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace shelvix::setup {
@@ -55,6 +56,17 @@ struct Control {
   std::vector<std::string> items;
   int selected = -1;
 };
+
+// A control with the fields every form sets; the rest keep their defaults.
+inline Control makeControl(int id, ControlKind kind, Rect r, std::string text, bool visible = true) {
+  Control c;
+  c.id = id;
+  c.kind = kind;
+  c.rect = r;
+  c.text = std::move(text);
+  c.visible = visible;
+  return c;
+}
 
 struct Form {
   std::string title;

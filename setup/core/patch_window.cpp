@@ -20,15 +20,6 @@ Rect twips(int x, int y, int w, int h) {
   return {px(x), px(y), px(w), px(h)};
 }
 
-Control make(int id, ControlKind kind, Rect r, std::string text) {
-  Control c;
-  c.id = id;
-  c.kind = kind;
-  c.rect = r;
-  c.text = std::move(text);
-  return c;
-}
-
 }  // namespace
 
 TargetDecision patchTarget(InstallRun& run) {
@@ -74,15 +65,15 @@ Form PatchWindow::form() const {
     textPoints = facts_.languageBlock == 1000 ? 14 : 12;
   }
 
-  Control title = make(Title, ControlKind::Title, twips(kLeft, 240, kTextWidth, 600), st.name + st.version);
+  Control title = makeControl(Title, ControlKind::Title, twips(kLeft, 240, kTextWidth, 600), st.name + st.version);
   title.fontPoints = 18;
   f.controls.push_back(title);
 
-  Control description = make(DescriptionTitle, ControlKind::Label, twips(kLeft, 1080, kTextWidth, 300), s(60));
+  Control description = makeControl(DescriptionTitle, ControlKind::Label, twips(kLeft, 1080, kTextWidth, 300), s(60));
   description.bold = true;
   description.underline = true;
-  Control info = make(Info, ControlKind::Label, twips(kLeft, 1500, kTextWidth, 1320), {});
-  Control instructions = make(Instructions, ControlKind::Label, twips(kLeft, 2940, kTextWidth, 720), {});
+  Control info = makeControl(Info, ControlKind::Label, twips(kLeft, 1500, kTextWidth, 1320), {});
+  Control instructions = makeControl(Instructions, ControlKind::Label, twips(kLeft, 2940, kTextWidth, 720), {});
 
   int cancelLeft = kCancelLeft, nextLeft = kNextLeft, buttonWidth = kButtonWidth;
   if (wideButtonBlock()) {
@@ -90,10 +81,11 @@ Form PatchWindow::form() const {
     cancelLeft -= kCancelShift;
     nextLeft -= kNextShift;
   }
-  Control cancel = make(Cancel, ControlKind::Button, twips(cancelLeft, kButtonTop, buttonWidth, kButtonHeight), s(11));
+  Control cancel =
+      makeControl(Cancel, ControlKind::Button, twips(cancelLeft, kButtonTop, buttonWidth, kButtonHeight), s(11));
   cancel.isCancel = true;
   Control next =
-      make(Next, ControlKind::Button, twips(nextLeft, kButtonTop, buttonWidth, kButtonHeight), s(61) + " ->");
+      makeControl(Next, ControlKind::Button, twips(nextLeft, kButtonTop, buttonWidth, kButtonHeight), s(61) + " ->");
   next.isDefault = true;
 
   if (found) {

@@ -10,15 +10,6 @@ namespace shelvix::setup {
 
 namespace {
 
-Control make(int id, ControlKind kind, Rect r, std::string text) {
-  Control c;
-  c.id = id;
-  c.kind = kind;
-  c.rect = r;
-  c.text = std::move(text);
-  return c;
-}
-
 // Lines a text takes in a label of `width` pixels with characters about
 // `charWidth` wide, counting its own line breaks.
 int linesOf(const std::string& text, int width, int charWidth) {
@@ -61,22 +52,22 @@ NoticeDialog::NoticeDialog(const std::string& text, const InstallRun& run, bool 
   const int width = text.size() > 40 ? px(6612) : 300;
   const int height = linesOf(text, width, 9) * 20;
   form_.title = run.string(22);
-  Control icon = make(Icon, ControlKind::Icon, {12, 12, 32, 32}, {});
+  Control icon = makeControl(Icon, ControlKind::Icon, {12, 12, 32, 32}, {});
   icon.picture = Picture::InfoIcon;
   form_.controls.push_back(icon);
-  Control label = make(Text, ControlKind::Label, {56, 12, width, height}, text);
+  Control label = makeControl(Text, ControlKind::Label, {56, 12, width, height}, text);
   label.fontPoints = 12;
   form_.controls.push_back(label);
   int y = 12 + height + px(200);
-  Control keep = make(KeepLog, ControlKind::Check, {56, y, width, 20}, run.string(24));
+  Control keep = makeControl(KeepLog, ControlKind::Check, {56, y, width, 20}, run.string(24));
   keep.visible = keepLogBox;
   form_.controls.push_back(keep);
   if (keepLogBox) y += 26;
-  Control reboot = make(NoRestart, ControlKind::Check, {56, y, width, 20}, run.string(41));
+  Control reboot = makeControl(NoRestart, ControlKind::Check, {56, y, width, 20}, run.string(41));
   reboot.visible = noRestartBox;
   form_.controls.push_back(reboot);
   if (noRestartBox) y += 26;
-  Control ok = make(Ok, ControlKind::Button, {56 + (width - 80) / 2, y, 80, 25}, run.string(23));
+  Control ok = makeControl(Ok, ControlKind::Button, {56 + (width - 80) / 2, y, 80, 25}, run.string(23));
   ok.isDefault = ok.isCancel = true;
   form_.controls.push_back(ok);
   form_.focus = Ok;
@@ -116,17 +107,17 @@ DisclaimerWindow::DisclaimerWindow(const InstallRun& run, const InterfaceFacts& 
   form_.width = 520;
   applyLanguageFont(form_, run.text);
   form_.height = 400;
-  Control title = make(Title, ControlKind::Title, {12, 10, 496, 34}, form_.title);
+  Control title = makeControl(Title, ControlKind::Title, {12, 10, 496, 34}, form_.title);
   title.fontPoints = facts.languageBlock <= 700 && name.size() > 18 ? 18 : 20;
   form_.controls.push_back(title);
   const bool box = disclaimerInTextBox(fromFile, run.lists.disclaimer.displayType, content.size());
   form_.controls.push_back(
-      make(Content, box ? ControlKind::TextView : ControlKind::Label, {12, 50, 496, 260}, content));
-  form_.controls.push_back(make(Below, ControlKind::Label, {12, 316, 496, 36}, run.string(27)));
-  Control cancel = make(Cancel, ControlKind::Button, {12, 360, 150, 28}, run.string(28));
+      makeControl(Content, box ? ControlKind::TextView : ControlKind::Label, {12, 50, 496, 260}, content));
+  form_.controls.push_back(makeControl(Below, ControlKind::Label, {12, 316, 496, 36}, run.string(27)));
+  Control cancel = makeControl(Cancel, ControlKind::Button, {12, 360, 150, 28}, run.string(28));
   cancel.isCancel = true;
   form_.controls.push_back(cancel);
-  Control install = make(Install, ControlKind::Button, {258, 360, 250, 28}, run.string(29) + " " + name);
+  Control install = makeControl(Install, ControlKind::Button, {258, 360, 250, 28}, run.string(29) + " " + name);
   install.isDefault = true;
   if (facts.languageBlock <= 700 && name.size() > 15) install.fontPoints = 14;
   form_.controls.push_back(install);
@@ -140,14 +131,14 @@ CreateFolderDialog::CreateFolderDialog(const InstallRun& run) {
   form_.width = 380;
   applyLanguageFont(form_, run.text);
   form_.height = 120;
-  Control icon = make(Icon, ControlKind::Icon, {12, 12, 32, 32}, {});
+  Control icon = makeControl(Icon, ControlKind::Icon, {12, 12, 32, 32}, {});
   icon.picture = Picture::QuestionIcon;
   form_.controls.push_back(icon);
-  form_.controls.push_back(make(Text, ControlKind::Label, {56, 12, 312, 56}, run.string(17)));
-  Control yes = make(Yes, ControlKind::Button, {108, 80, 80, 25}, run.string(18));
+  form_.controls.push_back(makeControl(Text, ControlKind::Label, {56, 12, 312, 56}, run.string(17)));
+  Control yes = makeControl(Yes, ControlKind::Button, {108, 80, 80, 25}, run.string(18));
   yes.isDefault = true;
   form_.controls.push_back(yes);
-  Control no = make(No, ControlKind::Button, {196, 80, 80, 25}, run.string(19));
+  Control no = makeControl(No, ControlKind::Button, {196, 80, 80, 25}, run.string(19));
   no.isCancel = true;
   form_.controls.push_back(no);
   form_.focus = Yes;
@@ -165,14 +156,14 @@ CloseProgramsDialog::CloseProgramsDialog(const InstallRun& run, const InterfaceF
   form_.width = 480;
   applyLanguageFont(form_, run.text);
   form_.height = height + 70;
-  Control icon = make(Icon, ControlKind::Icon, {12, 12, 32, 32}, {});
+  Control icon = makeControl(Icon, ControlKind::Icon, {12, 12, 32, 32}, {});
   icon.picture = Picture::QuestionIcon;
   form_.controls.push_back(icon);
-  form_.controls.push_back(make(Text, ControlKind::Label, {56, 12, 410, height}, text));
-  Control yes = make(Yes, ControlKind::Button, {150, height + 30, 80, 25}, run.string(18));
+  form_.controls.push_back(makeControl(Text, ControlKind::Label, {56, 12, 410, height}, text));
+  Control yes = makeControl(Yes, ControlKind::Button, {150, height + 30, 80, 25}, run.string(18));
   yes.isDefault = true;
   form_.controls.push_back(yes);
-  Control no = make(No, ControlKind::Button, {250, height + 30, 80, 25}, run.string(19));
+  Control no = makeControl(No, ControlKind::Button, {250, height + 30, 80, 25}, run.string(19));
   no.isCancel = true;
   form_.controls.push_back(no);
   form_.focus = Yes;
@@ -187,7 +178,7 @@ ProgressMessage::ProgressMessage(const InstallRun& run) {
   form_.height = 80;
   form_.closeBox = false;
   form_.busy = true;
-  Control text = make(Text, ControlKind::Label, {12, 24, 396, 40}, form_.title + run.string(21));
+  Control text = makeControl(Text, ControlKind::Label, {12, 24, 396, 40}, form_.title + run.string(21));
   text.fontPoints = 12;
   form_.controls.push_back(text);
 }
@@ -199,26 +190,26 @@ SuccessWindow::SuccessWindow(InstallRun& run, const InterfaceFacts& facts) : run
   form_.width = 440;
   applyLanguageFont(form_, run.text);
   form_.height = 200;
-  Control text = make(Text, ControlKind::Label, {12, 12, 416, 48}, successText(run, facts));
+  Control text = makeControl(Text, ControlKind::Label, {12, 12, 416, 48}, successText(run, facts));
   text.fontPoints = 12;
   form_.controls.push_back(text);
   const bool reboot = st.reboot == 1;
-  Control open = make(Open, ControlKind::Check, {12, 70, 416, 20},
-                      facts.english() ? "Open the " + st.name + " program when you click OK" : run.string(32));
+  Control open = makeControl(Open, ControlKind::Check, {12, 70, 416, 20},
+                             facts.english() ? "Open the " + st.name + " program when you click OK" : run.string(32));
   open.visible = !reboot && !st.openProgram.empty();
   open.checked = st.openProgramChecked;
   form_.controls.push_back(open);
-  Control readme = make(Readme, ControlKind::Check, {12, 94, 416, 20}, run.string(63));
+  Control readme = makeControl(Readme, ControlKind::Check, {12, 94, 416, 20}, run.string(63));
   readme.visible = !reboot && !st.openReadme.empty();
   readme.checked = st.openReadmeChecked;
   form_.controls.push_back(readme);
-  Control restart = make(Restart, ControlKind::Label, {12, 66, 416, 48}, run.string(47));
+  Control restart = makeControl(Restart, ControlKind::Label, {12, 66, 416, 48}, run.string(47));
   restart.visible = reboot;
   form_.controls.push_back(restart);
-  Control box = make(Reboot, ControlKind::Check, {12, 120, 416, 20}, run.string(41));
+  Control box = makeControl(Reboot, ControlKind::Check, {12, 120, 416, 20}, run.string(41));
   box.visible = reboot;
   form_.controls.push_back(box);
-  Control ok = make(Ok, ControlKind::Button, {180, 160, 80, 25}, run.string(33));
+  Control ok = makeControl(Ok, ControlKind::Button, {180, 160, 80, 25}, run.string(33));
   ok.isDefault = ok.isCancel = true;
   form_.controls.push_back(ok);
   form_.focus = Ok;
@@ -274,24 +265,24 @@ Form FolderBrowser::form() const {
   f.title = facts_.english() ? "Select Folder" : run_.string(9);
   f.width = 400;
   f.height = 360;
-  Control drive = make(Drive, ControlKind::DropList, {12, 12, 376, 200}, drive_);
+  Control drive = makeControl(Drive, ControlKind::DropList, {12, 12, 376, 200}, drive_);
   drive.items = drives_;
   for (std::size_t i = 0; i < drives_.size(); ++i)
     if (equalsNoCase(drives_[i], drive_)) drive.selected = static_cast<int>(i);
   f.controls.push_back(drive);
-  Control list = make(Folders, ControlKind::List, {12, 42, 376, 220}, folder_);
+  Control list = makeControl(Folders, ControlKind::List, {12, 42, 376, 220}, folder_);
   list.items.push_back("[..]");
   for (const auto& s : subfolders_) list.items.push_back("[" + s + "]");
   f.controls.push_back(list);
-  f.controls.push_back(make(FolderText, ControlKind::Edit, {12, 270, 376, 22}, text_));
-  Control ok = make(Ok, ControlKind::Button, {12, 322, 80, 25}, run_.string(23));
+  f.controls.push_back(makeControl(FolderText, ControlKind::Edit, {12, 270, 376, 22}, text_));
+  Control ok = makeControl(Ok, ControlKind::Button, {12, 322, 80, 25}, run_.string(23));
   ok.isDefault = true;
   f.controls.push_back(ok);
-  Control cancel = make(Cancel, ControlKind::Button, {100, 322, 80, 25}, run_.string(11));
+  Control cancel = makeControl(Cancel, ControlKind::Button, {100, 322, 80, 25}, run_.string(11));
   cancel.isCancel = true;
   if (facts_.languageBlock == 300 || facts_.languageBlock == 500 || facts_.languageBlock == 700) cancel.fontPoints = 10;
   f.controls.push_back(cancel);
-  Control restore = make(Restore, ControlKind::Button, {248, 322, 140, 25}, run_.string(15));
+  Control restore = makeControl(Restore, ControlKind::Button, {248, 322, 140, 25}, run_.string(15));
   restore.visible = restoreVisible_;
   f.controls.push_back(restore);
   f.focus = Folders;
